@@ -1,0 +1,167 @@
+// Scene tree and component lifecycle contracts the screens lean on.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/journal.h"
+
+using namespace pg;
+
+namespace {
+
+struct Recorder : Component {
+    std::vector<std::string>* log;
+    std::string tag;
+    Recorder(std::vector<std::string>* l, std::string t) : log(l), tag(std::move(t)) {}
+    void awake() override { log->push_back(tag + ":awake"); }
+    void onEnable() override { log->push_back(tag + ":enable"); }
+    void start() override { log->push_back(tag + ":start"); }
+    void update() override { log->push_back(tag + ":update"); }
+    void lateUpdate() override { log->push_back(tag + ":late"); }
+    void onDisable() override { log->push_back(tag + ":disable"); }
+    void onDestroy() override { log->push_back(tag + ":destroy"); }
+};
+
+std::vector<std::string> names(const GameObject& o) {
+    std::vector<std::string> out;
+    for (auto& c : o.children()) out.push_back(c->name());
+    return out;
+}
+
+}  // namespace
+
+TEST(Lifecycle, HooksRunInOrderAcrossFrames) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    auto* o = GameObject::create("a");
+    o->addComponent<Recorder>(&log, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable"}));
+    engine.step();
+    engine.step();
+    o->setActive(false);
+    destroy(o);
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:update", "a:late", "a:update",
+                                             "a:late", "a:disable", "a:destroy"}));
+}
+
+TEST(Lifecycle, BuildDefersWakeUntilFieldsAreSet) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    engine.registerScene("S", [&](Scene&) {
+        auto* o = GameObject::create("x");
+        auto& r = o->addComponent<Recorder>(&log, "x");
+        log.push_back("configured");
+        r.tag = "X";
+    });
+    engine.loadScene("S");
+    EXPECT_EQ(log, (std::vector<std::string>{"configured", "X:awake", "X:enable"}));
+}
+
+TEST(Lifecycle, InactiveObjectWakesOnFirstActivation) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still reports
+    Engine engine;
+    auto* parent = GameObject::create("p");
+    parent->setActive(false);
+    auto* child = GameObject::create("c", parent);
+    child->addComponent<Recorder>(&log, "c");
+    EXPECT_TRUE(log.empty());
+    engine.step();
+    EXPECT_TRUE(log.empty());
+    parent->setActive(true);
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"c:awake", "c:enable", "c:start", "c:update", "c:late"}));
+}
+
+TEST(SceneTree, DestroyIsDeferredToTheEndOfTheFrame) {
+    Engine engine;
+    struct Killer : Component {
+        GameObject* victim = nullptr;
+        bool sawVictimAfterDestroy = false;
+        void update() override {
+            if (!victim) return;
+            destroy(victim);
+            sawVictimAfterDestroy = victim->name() == "victim";  // still readable this frame
+            victim = nullptr;
+        }
+    };
+    auto* victim = GameObject::create("victim");
+    GameObject::create("child", victim);
+    ObjectRef ref(victim);
+    auto& k = GameObject::create("k")->addComponent<Killer>();
+    k.victim = victim;
+    EXPECT_TRUE(ref);
+    engine.step();  // destroy queued in update, applied at the end of the frame
+    EXPECT_TRUE(k.sawVictimAfterDestroy);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine.find("victim"), nullptr);
+    EXPECT_EQ(engine.find("victim/child"), nullptr);
+}
+
+TEST(SceneTree, SiblingOrder) {
+    Engine engine;
+    auto* root = GameObject::create("root");
+    for (const char* n : {"a", "b", "c", "d"}) GameObject::create(n, root);
+    root->child(0)->transform().setAsLastSibling();
+    EXPECT_EQ(names(*root), (std::vector<std::string>{"b", "c", "d", "a"}));
+    root->child(3)->transform().setSiblingIndex(1);
+    EXPECT_EQ(names(*root), (std::vector<std::string>{"b", "a", "c", "d"}));
+    root->child(2)->transform().setAsFirstSibling();
+    EXPECT_EQ(names(*root), (std::vector<std::string>{"c", "b", "a", "d"}));
+    EXPECT_EQ(engine.find("root/#2")->name(), "a");
+    EXPECT_EQ(root->child(3)->siblingIndex(), 3);
+}
+
+TEST(SceneTree, ReparentKeepsWorldPlacementOrLocalValues) {
+    Engine engine;
+    auto* a = GameObject::create("a");
+    a->transform().setLocalPosition({10, 0, 0});
+    a->transform().setLocalScale({2, 2, 2});
+    a->transform().setLocalEulerAngles({0, 0, 90});
+    auto* b = GameObject::create("b");
+    b->transform().setLocalPosition({1, 1, 0});
+
+    b->transform().setParent(&a->transform(), true);
+    Vec3 p = b->transform().position();
+    EXPECT_NEAR(p.x, 1, 1e-4);
+    EXPECT_NEAR(p.y, 1, 1e-4);
+    EXPECT_NEAR(b->transform().lossyScale().x, 1, 1e-4);
+    EXPECT_EQ(b->parent(), a);
+
+    auto* c = GameObject::create("c");
+    c->transform().setLocalPosition({1, 0, 0});
+    c->transform().setParent(&a->transform(), false);
+    EXPECT_EQ(c->transform().localPosition(), (Vec3{1, 0, 0}));
+    // Rotated 90 degrees about z and scaled 2: local x=1 lands 2 units up from the parent.
+    p = c->transform().position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+
+    // No cycles.
+    a->transform().setParent(&c->transform());
+    EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST(SceneTree, PersistentObjectsSurviveSceneChanges) {
+    Engine engine;
+    engine.registerScene("One", [](Scene&) { GameObject::create("inOne"); });
+    engine.registerScene("Two", [](Scene&) { GameObject::create("inTwo"); });
+    engine.loadScene("One");
+    auto* keeper = GameObject::create("keeper");
+    engine.keepAcrossScenes(keeper);
+    engine.loadScene("Two");
+    EXPECT_EQ(engine.find("inOne"), nullptr);
+    EXPECT_NE(engine.find("inTwo"), nullptr);
+    EXPECT_EQ(engine.find("keeper"), keeper);
+    EXPECT_EQ(engine.activeScene().name(), "Two");
+}
+
+TEST(SceneTree, AsyncLoadCompletesInALaterFrame) {
+    Engine engine;
+    engine.registerScene("Later", [](Scene&) { GameObject::create("here"); });
+    auto op = engine.loadSceneAsync("Later");
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(engine.find("here"), nullptr);
+    engine.step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_NE(engine.find("here"), nullptr);
+}
