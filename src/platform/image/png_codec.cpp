@@ -1,0 +1,313 @@
+// PNG reading and writing with libpng; every libpng call that can fail runs under its own setjmp.
+#include "platform/image/png_codec.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+namespace pg {
+namespace {
+
+// libpng reports errors by longjmp, which skips C++ destructors. So the functions that call
+// setjmp hold only plain values, and everything with a destructor (the png structs' owner, the
+// pixel buffers) lives in their callers, outside the jump.
+
+// Shared with libpng's callbacks; trivially destructible on purpose.
+struct PngContext {
+    char message[256] = {};
+    const std::uint8_t* data = nullptr;  // reading
+    std::size_t size = 0;
+    std::size_t pos = 0;
+    std::vector<std::uint8_t>* out = nullptr;  // writing
+};
+
+void setMessage(PngContext& ctx, const char* text) {
+    std::snprintf(ctx.message, sizeof ctx.message, "%s", text ? text : "unknown error");
+}
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+    if (auto* ctx = static_cast<PngContext*>(png_get_error_ptr(png))) setMessage(*ctx, message);
+    png_longjmp(png, 1);
+}
+
+// Warnings concern chunks we do not use (text, colour profiles); the game must not print them.
+void onPngWarning(png_structp, png_const_charp) {}
+
+void readFromMemory(png_structp png, png_bytep dest, png_size_t length) {
+    auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
+    if (length > ctx->size - ctx->pos) png_error(png, "unexpected end of data (truncated file)");
+    std::memcpy(dest, ctx->data + ctx->pos, length);
+    ctx->pos += length;
+}
+
+void writeToMemory(png_structp png, png_bytep src, png_size_t length) {
+    auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
+    bool ok = true;
+    try {
+        ctx->out->insert(ctx->out->end(), src, src + length);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    // Raised only after the try block is gone, so nothing with a destructor is jumped over.
+    if (!ok) png_error(png, "out of memory while encoding");
+}
+
+// Must exist: without it libpng would treat our io pointer as a FILE* when flushing.
+void flushMemory(png_structp) {}
+
+void failWith(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+struct ReadStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~ReadStructs() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+struct WriteStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~WriteStructs() {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+};
+
+struct DecodedLayout {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int channels = 0;
+    std::size_t rowBytes = 0;
+    bool alpha = false;
+};
+
+// Reads up to the first image data and sets up the transforms to 8-bit RGB or RGBA.
+bool readHeader(png_structp png, png_infop info, DecodedLayout* layout) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    const int colorType = png_get_color_type(png, info);
+    const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (trns) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_scale_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    layout->width = width;
+    layout->height = height;
+    layout->channels = png_get_channels(png, info);
+    layout->rowBytes = png_get_rowbytes(png, info);
+    layout->alpha = trns || (colorType & PNG_COLOR_MASK_ALPHA) != 0;
+    return true;
+}
+
+bool readRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    // Reads on to IEND so that a file cut after its pixel data still counts as broken.
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
+                int colorType, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// PNG rows run top-down, ours bottom-up: row i of the file is row (height - 1 - i) of the image.
+std::vector<png_bytep> flippedRows(std::uint8_t* pixels, std::size_t height, std::size_t stride) {
+    std::vector<png_bytep> rows(height);
+    for (std::size_t i = 0; i < height; ++i) rows[i] = pixels + (height - 1 - i) * stride;
+    return rows;
+}
+
+}  // namespace
+
+std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string* error) {
+    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
+        failWith(error, "not a PNG file (bad signature)");
+        return std::nullopt;
+    }
+    PngContext ctx;
+    ctx.data = data.data();
+    ctx.size = data.size();
+
+    ReadStructs s;
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, onPngError, onPngWarning);
+    if (s.png) s.info = png_create_info_struct(s.png);
+    if (!s.png || !s.info) {
+        failWith(error, "PNG decoder could not start (out of memory)");
+        return std::nullopt;
+    }
+    png_set_read_fn(s.png, &ctx, readFromMemory);
+    png_set_user_limits(s.png, kMaxImageDimension, kMaxImageDimension);
+
+    DecodedLayout layout;
+    if (!readHeader(s.png, s.info, &layout)) {
+        failWith(error, std::string("corrupt PNG: ") + ctx.message);
+        return std::nullopt;
+    }
+    const PixelFormat format = layout.alpha ? PixelFormat::RGBA32 : PixelFormat::RGB24;
+    if (layout.width > static_cast<png_uint_32>(kMaxImageDimension) ||
+        layout.height > static_cast<png_uint_32>(kMaxImageDimension) ||
+        !imageSizeAllowed(static_cast<int>(layout.width), static_cast<int>(layout.height),
+                          format)) {
+        failWith(error, "PNG too large: " + std::to_string(layout.width) + " x " +
+                            std::to_string(layout.height));
+        return std::nullopt;
+    }
+    const std::size_t stride = static_cast<std::size_t>(layout.width) * bytesPerPixel(format);
+    if (layout.channels != bytesPerPixel(format) || layout.rowBytes != stride) {
+        failWith(error, "PNG decoder produced an unexpected pixel layout");
+        return std::nullopt;
+    }
+
+    std::vector<std::uint8_t> pixels(stride * layout.height);
+    std::vector<png_bytep> rows = flippedRows(pixels.data(), layout.height, stride);
+    if (!readRows(s.png, rows.data())) {
+        failWith(error, std::string("corrupt PNG: ") + ctx.message);
+        return std::nullopt;
+    }
+    return Image::fromBytes(static_cast<int>(layout.width), static_cast<int>(layout.height), format,
+                            std::move(pixels));
+}
+
+std::vector<std::uint8_t> encodePng(const Image& image, std::string* error) {
+    std::vector<std::uint8_t> out;
+    if (image.empty()) {
+        failWith(error, "cannot encode an empty image as PNG");
+        return out;
+    }
+    PngContext ctx;
+    ctx.out = &out;
+
+    WriteStructs s;
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, onPngError, onPngWarning);
+    if (s.png) s.info = png_create_info_struct(s.png);
+    if (!s.png || !s.info) {
+        failWith(error, "PNG encoder could not start (out of memory)");
+        return out;
+    }
+    png_set_write_fn(s.png, &ctx, writeToMemory, flushMemory);
+
+    const std::size_t stride = static_cast<std::size_t>(image.width()) * image.bytesPerPixel();
+    // libpng takes non-const rows but only reads them when writing.
+    std::vector<png_bytep> rows =
+        flippedRows(const_cast<std::uint8_t*>(image.bytes().data()), image.height(), stride);
+    const int colorType =
+        image.format() == PixelFormat::RGBA32 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
+    if (!writeImage(s.png, s.info, image.width(), image.height(), colorType, rows.data())) {
+        failWith(error, std::string("PNG encoding failed: ") + ctx.message);
+        out.clear();
+    }
+    return out;
+}
+
+std::optional<Image> loadPngFile(const std::filesystem::path& path, std::string* error) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        failWith(error, path.string() + ": " + ec.message());
+        return std::nullopt;
+    }
+    if (size > kMaxImageBytes) {
+        failWith(error, path.string() + ": file too large for a picture");
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size))) {
+        failWith(error, path.string() + ": cannot read file");
+        return std::nullopt;
+    }
+    std::string reason;
+    std::optional<Image> image = decodePng(data, &reason);
+    if (!image) failWith(error, path.string() + ": " + reason);
+    return image;
+}
+
+namespace {
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here loses nothing already written.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool savePngFile(const std::filesystem::path& path, const Image& image, std::string* error) {
+    std::string reason;
+    const std::vector<std::uint8_t> encoded = encodePng(image, &reason);
+    if (encoded.empty()) {
+        failWith(error, path.string() + ": " + reason);
+        return false;
+    }
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        failWith(error, path.string() + ": cannot create temporary file: " + std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0644);  // mkstemp makes it private; pictures are ordinary files
+    bool ok = writeAll(fd, encoded.data(), encoded.size()) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        failWith(error, path.string() + ": cannot write file: " + std::strerror(savedErrno));
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+}  // namespace pg
