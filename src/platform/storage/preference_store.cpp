@@ -1,0 +1,387 @@
+// SQLite behind PreferenceStore: cached statements, durable single-row writes, recovery from a damaged file.
+#include "platform/storage/preference_store.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cmath>
+#include <system_error>
+
+#include "platform/storage/storage_log.h"
+
+namespace pg {
+
+namespace {
+
+using storage::logError;
+using storage::logInfo;
+
+PreferenceStore* gCurrent = nullptr;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    "key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT) WITHOUT ROWID";
+
+// Result codes that mean the file itself is not a usable store.
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_SCHEMA ||
+           primary == SQLITE_ERROR || primary == SQLITE_FORMAT;
+}
+
+// The file is there but cannot be read; moving it aside is the only way to a working store.
+bool isUnreadable(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_PERM ||
+           primary == SQLITE_AUTH;
+}
+
+const char* kindName(PreferenceKind kind) {
+    switch (kind) {
+        case PreferenceKind::Int: return "int";
+        case PreferenceKind::Float: return "float";
+        case PreferenceKind::String: return "string";
+    }
+    return "unknown";
+}
+
+// A string_view may carry a null pointer; SQLite would bind that as NULL instead of "".
+const char* textOf(std::string_view s) { return s.data() ? s.data() : ""; }
+
+int bindText(sqlite3_stmt* stmt, int index, std::string_view s) {
+    return sqlite3_bind_text64(stmt, index, textOf(s), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Leaves a cached statement ready for the next call whatever path the caller takes out.
+struct StatementUse {
+    sqlite3_stmt* stmt;
+    ~StatementUse() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+std::string quoted(std::string_view key) {
+    std::string out = "\"";
+    out.append(key);
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+PreferenceStore::~PreferenceStore() {
+    closeConnection();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& target, bool inMemory) const {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (inMemory ? SQLITE_OPEN_MEMORY : 0);
+    int rc = sqlite3_open_v2(target.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        logError(std::string("preferences: cannot open ") + target + ": " +
+                 (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+        closeConnection();
+        return isUnreadable(rc) ? OpenResult::Unreadable : OpenResult::Failed;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+
+    auto exec = [&](const char* sql, std::string* firstValue) {
+        auto collect = [](void* out, int columns, char** values, char**) -> int {
+            auto* s = static_cast<std::string*>(out);
+            if (s && s->empty() && columns > 0 && values[0]) *s = values[0];
+            return 0;
+        };
+        char* message = nullptr;
+        const int result = sqlite3_exec(db_, sql, collect, firstValue, &message);
+        if (result != SQLITE_OK) {
+            logError(std::string("preferences: ") + sql + " failed on " + target + ": " +
+                     (message ? message : sqlite3_errstr(result)));
+        }
+        sqlite3_free(message);
+        return result;
+    };
+    // A busy or locked file (another copy of the game) is left alone: nothing is wrong with its bytes.
+    auto failWith = [&](int result) {
+        closeConnection();
+        if (isDamage(result)) return OpenResult::Damaged;
+        return isUnreadable(result) ? OpenResult::Unreadable : OpenResult::Failed;
+    };
+
+    // Nothing is written to the file until it has proven to be a sound store of ours, so a file
+    // that gets moved aside keeps exactly the bytes it had.
+    if (!inMemory) {
+        // The store is small, so a full check at start costs little and catches damage before
+        // the game writes progress into a file that would lose it.
+        std::string check;
+        if ((rc = exec("PRAGMA quick_check", &check)) != SQLITE_OK) return failWith(rc);
+        if (check != "ok") {
+            logError("preferences: " + target + " failed its check: " + check);
+            closeConnection();
+            return OpenResult::Damaged;
+        }
+    }
+    if ((rc = exec(kCreateTable, nullptr)) != SQLITE_OK) return failWith(rc);
+
+    const struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        {&select_, "SELECT kind, ival, sval FROM prefs WHERE key = ?1"},
+        {&upsert_, "INSERT OR REPLACE INTO prefs (key, kind, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5)"},
+        {&exists_, "SELECT kind FROM prefs WHERE key = ?1"},
+        {&erase_, "DELETE FROM prefs WHERE key = ?1"},
+        {&eraseAll_, "DELETE FROM prefs"},
+    };
+    for (const auto& s : statements) {
+        rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            // A table of the same name but another shape: not a file this game wrote.
+            logError(std::string("preferences: unusable table in ") + target + ": " + sqlite3_errmsg(db_));
+            return failWith(rc);
+        }
+    }
+    if (!inMemory) {
+        std::string mode;
+        if ((rc = exec("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failWith(rc);
+        if (mode != "wal") {
+            // Some file systems cannot share WAL memory; a rollback journal with full sync is as durable.
+            logInfo("preferences: WAL unavailable (" + mode + "), using a rollback journal");
+            if ((rc = exec("PRAGMA journal_mode=DELETE", nullptr)) != SQLITE_OK) return failWith(rc);
+        }
+        if ((rc = exec("PRAGMA synchronous=FULL", nullptr)) != SQLITE_OK) return failWith(rc);
+    }
+    if (!inMemory && sqlite3_db_readonly(db_, "main") == 1) {
+        logError("preferences: " + target + " is read-only; changes will not be kept");
+    }
+    return OpenResult::Ok;
+}
+
+void PreferenceStore::closeConnection() const {
+    for (sqlite3_stmt** stmt : {&select_, &upsert_, &exists_, &erase_, &eraseAll_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool PreferenceStore::moveAside() const {
+    // The journal files belong to the damaged file; left in place they would be replayed into the new one.
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path from = path_;
+        from += suffix;
+        if (!std::filesystem::exists(from, ec)) continue;
+        std::filesystem::path to = path_;
+        to += ".corrupt";
+        to += suffix;
+        std::filesystem::rename(from, to, ec);
+        if (ec) {
+            // Never delete the player's file; without the move the store runs in memory instead.
+            logError("preferences: cannot move " + from.string() + " aside: " + ec.message());
+            return false;
+        }
+    }
+    logError("preferences: damaged store moved to " + path_.string() + ".corrupt; starting empty");
+    return true;
+}
+
+bool PreferenceStore::open(const std::filesystem::path& path) {
+    close();
+    path_ = path;
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+
+    OpenResult result = openConnection(path.string(), false);
+    if ((result == OpenResult::Damaged || result == OpenResult::Unreadable) && std::filesystem::exists(path, ec)) {
+        // Keep the bytes for inspection and start over.
+        if (moveAside()) result = openConnection(path.string(), false);
+    }
+    if (result == OpenResult::Ok) return true;
+
+    logError("preferences: no usable file at " + path.string() + "; values last for this run only");
+    path_.clear();
+    openConnection(":memory:", true);
+    return false;
+}
+
+bool PreferenceStore::openInMemory() {
+    close();
+    return openConnection(":memory:", true) == OpenResult::Ok;
+}
+
+void PreferenceStore::close() {
+    closeConnection();
+    path_.clear();
+    mismatchReported_.clear();
+}
+
+bool PreferenceStore::fail(int rc, const char* what) const {
+    logError(std::string("preferences: ") + what + " failed: " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
+    if (recovering_ || path_.empty() || ((rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB)) {
+        return false;
+    }
+    recovering_ = true;
+    closeConnection();
+    if (!moveAside() || openConnection(path_.string(), false) != OpenResult::Ok) openConnection(":memory:", true);
+    recovering_ = false;
+    return true;
+}
+
+std::optional<PreferenceStore::Row> PreferenceStore::fetch(std::string_view key, bool wantText) const {
+    if (!select_) return std::nullopt;
+    StatementUse use{select_};
+    bindText(select_, 1, key);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) {
+        fail(rc, "read");
+        return std::nullopt;
+    }
+    Row row{static_cast<PreferenceKind>(sqlite3_column_int(select_, 0)), sqlite3_column_int64(select_, 1), {}};
+    if (wantText && row.kind == PreferenceKind::String) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 2));
+        const int bytes = sqlite3_column_bytes(select_, 2);
+        if (text) row.sval.assign(text, static_cast<std::size_t>(bytes));
+    }
+    return row;
+}
+
+void PreferenceStore::reportMismatch(std::string_view key, PreferenceKind stored, PreferenceKind wanted) const {
+    if (!mismatchReported_.emplace(key).second) return;
+    logError("preferences: key " + quoted(key) + " holds a " + kindName(stored) + ", read as " + kindName(wanted) +
+             "; using the default");
+}
+
+std::int32_t PreferenceStore::getInt(std::string_view key, std::int32_t defaultValue) const {
+    auto row = fetch(key, false);
+    if (!row) return defaultValue;
+    if (row->kind != PreferenceKind::Int) {
+        reportMismatch(key, row->kind, PreferenceKind::Int);
+        return defaultValue;
+    }
+    return static_cast<std::int32_t>(row->ival);
+}
+
+float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
+    auto row = fetch(key, false);
+    if (!row) return defaultValue;
+    if (row->kind != PreferenceKind::Float) {
+        reportMismatch(key, row->kind, PreferenceKind::Float);
+        return defaultValue;
+    }
+    return std::bit_cast<float>(static_cast<std::uint32_t>(row->ival));
+}
+
+std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
+    auto row = fetch(key, true);
+    if (!row) return std::string(defaultValue);
+    if (row->kind != PreferenceKind::String) {
+        reportMismatch(key, row->kind, PreferenceKind::String);
+        return std::string(defaultValue);
+    }
+    return std::move(row->sval);
+}
+
+bool PreferenceStore::write(std::string_view key, PreferenceKind kind, std::int64_t ival, double fval, bool fvalNull,
+                            std::string_view sval) {
+    if (!upsert_) {
+        logError("preferences: set of " + quoted(key) + " on a closed store");
+        return false;
+    }
+    if (!mismatchReported_.empty()) mismatchReported_.erase(std::string(key));
+    for (int attempt = 0; attempt < 2 && upsert_; ++attempt) {
+        int rc;
+        {
+            StatementUse use{upsert_};
+            bindText(upsert_, 1, key);
+            sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
+            sqlite3_bind_int64(upsert_, 3, ival);
+            if (fvalNull) {
+                sqlite3_bind_null(upsert_, 4);
+            } else {
+                sqlite3_bind_double(upsert_, 4, fval);
+            }
+            if (kind == PreferenceKind::String) {
+                bindText(upsert_, 5, sval);
+            } else {
+                sqlite3_bind_null(upsert_, 5);
+            }
+            rc = sqlite3_step(upsert_);
+        }
+        if (rc == SQLITE_DONE) return true;
+        // After a damaged file was replaced, the value goes into the fresh store rather than being lost.
+        if (!fail(rc, "write")) return false;
+    }
+    return false;
+}
+
+bool PreferenceStore::setInt(std::string_view key, std::int32_t value) {
+    return write(key, PreferenceKind::Int, value, value, false, {});
+}
+
+bool PreferenceStore::setFloat(std::string_view key, float value) {
+    // The bits are the value; fval is only for people reading the file. NaN would bind as NULL anyway.
+    const auto bits = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value));
+    return write(key, PreferenceKind::Float, bits, static_cast<double>(value), !std::isfinite(value), {});
+}
+
+bool PreferenceStore::setString(std::string_view key, std::string_view value) {
+    return write(key, PreferenceKind::String, 0, 0.0, true, value);
+}
+
+std::optional<PreferenceKind> PreferenceStore::kindOf(std::string_view key) const {
+    if (!exists_) return std::nullopt;
+    StatementUse use{exists_};
+    bindText(exists_, 1, key);
+    const int rc = sqlite3_step(exists_);
+    if (rc == SQLITE_ROW) return static_cast<PreferenceKind>(sqlite3_column_int(exists_, 0));
+    if (rc != SQLITE_DONE) fail(rc, "key lookup");
+    return std::nullopt;
+}
+
+bool PreferenceStore::hasKey(std::string_view key) const { return kindOf(key).has_value(); }
+
+bool PreferenceStore::runKeyed(sqlite3_stmt* stmt, std::string_view key, const char* what) const {
+    if (!stmt) {
+        logError(std::string("preferences: ") + what + " on a closed store");
+        return false;
+    }
+    int rc;
+    {
+        StatementUse use{stmt};
+        if (sqlite3_bind_parameter_count(stmt) > 0) bindText(stmt, 1, key);
+        rc = sqlite3_step(stmt);
+    }
+    if (rc == SQLITE_DONE) return true;
+    fail(rc, what);
+    return false;
+}
+
+bool PreferenceStore::deleteKey(std::string_view key) {
+    mismatchReported_.erase(std::string(key));
+    return runKeyed(erase_, key, "delete");
+}
+
+bool PreferenceStore::deleteAll() {
+    mismatchReported_.clear();
+    return runKeyed(eraseAll_, {}, "delete all");
+}
+
+PreferenceStore& PreferenceStore::current() {
+    if (gCurrent) return *gCurrent;
+    static PreferenceStore* fallback = [] {
+        logError("preferences: used before the app set a store; values last for this run only");
+        auto* store = new PreferenceStore();  // never freed: callers may hold it until exit
+        store->openInMemory();
+        return store;
+    }();
+    return *fallback;
+}
+
+void PreferenceStore::setCurrent(PreferenceStore* store) { gCurrent = store; }
+
+}  // namespace pg

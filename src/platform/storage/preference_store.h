@@ -1,0 +1,99 @@
+// Persistent key-value store of ints, floats and strings that keeps the player's settings and progress.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pg {
+
+// The kind a key holds; the numbers are what the table stores.
+enum class PreferenceKind : int { Int = 1, Float = 2, String = 3 };
+
+// One SQLite table (key, kind, ival, fval, sval). Every set is its own durable transaction
+// (WAL, synchronous=FULL): a value whose set has returned survives the process being killed.
+// Floats keep their exact bits (held in ival; fval is a readable copy), so 99.5f reads 99.5f
+// and 100 reads exactly 100, which the game uses to mean "complete".
+// Reads never fail: an absent key, a key of another kind or a storage error gives the caller's default.
+// Main thread only, like the rest of the game.
+class PreferenceStore {
+public:
+    PreferenceStore() = default;
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // Opens or creates the store file (and its folder). A damaged or unreadable file is moved to
+    // path + ".corrupt" and the store starts empty. Returns false only if no file could be used at
+    // all; the store then keeps values in memory for this run so the game still works.
+    bool open(const std::filesystem::path& path);
+    // A store that lives only as long as this object; for tests and as a last resort.
+    bool openInMemory();
+    void close();
+
+    bool isOpen() const { return db_ != nullptr; }
+    // Empty for a store in memory.
+    const std::filesystem::path& path() const { return path_; }
+
+    std::int32_t getInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    // Setting a key replaces its value and its kind. False (with a log line) if it could not be stored.
+    bool setInt(std::string_view key, std::int32_t value);
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
+
+    bool hasKey(std::string_view key) const;
+    std::optional<PreferenceKind> kindOf(std::string_view key) const;
+    // Deleting an absent key is not an error.
+    bool deleteKey(std::string_view key);
+    bool deleteAll();
+
+    // The store the game uses process-wide. Until the app sets one, a store in memory stands in
+    // (with a log line) so that early callers cannot crash.
+    static PreferenceStore& current();
+    static void setCurrent(PreferenceStore* store);
+
+private:
+    enum class OpenResult { Ok, Damaged, Unreadable, Failed };
+
+    struct Row {
+        PreferenceKind kind;
+        std::int64_t ival;
+        std::string sval;
+    };
+
+    OpenResult openConnection(const std::string& target, bool inMemory) const;
+    void closeConnection() const;
+    bool moveAside() const;
+    // Looks the key up; nullopt when absent or on error.
+    std::optional<Row> fetch(std::string_view key, bool wantText) const;
+    bool write(std::string_view key, PreferenceKind kind, std::int64_t ival, double fval, bool fvalNull,
+               std::string_view sval);
+    bool runKeyed(sqlite3_stmt* stmt, std::string_view key, const char* what) const;
+    void reportMismatch(std::string_view key, PreferenceKind stored, PreferenceKind wanted) const;
+    // Logs a failed call; a damaged file found mid-run is moved aside and the store restarts empty
+    // (returns true then, so a write can be retried).
+    bool fail(int rc, const char* what) const;
+
+    // Mutable because a read that finds the file damaged replaces the connection.
+    mutable sqlite3* db_ = nullptr;
+    mutable sqlite3_stmt* select_ = nullptr;
+    mutable sqlite3_stmt* upsert_ = nullptr;
+    mutable sqlite3_stmt* exists_ = nullptr;
+    mutable sqlite3_stmt* erase_ = nullptr;
+    mutable sqlite3_stmt* eraseAll_ = nullptr;
+    std::filesystem::path path_;
+    mutable bool recovering_ = false;
+    // Keys whose kind mismatch was already reported, so a read every frame logs once.
+    mutable std::unordered_set<std::string> mismatchReported_;
+};
+
+}  // namespace pg

@@ -1,0 +1,298 @@
+// Preference store: defaults, exact round trips across reopen, kinds, deletion, durability and damaged files.
+#include "platform/storage/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <limits>
+
+#include "storage_test_support.h"
+
+namespace pg {
+namespace {
+
+using testing::LogCapture;
+using testing::readRaw;
+using testing::TempDir;
+using testing::writeRaw;
+
+class PreferenceStoreFile : public ::testing::Test {
+protected:
+    std::filesystem::path file() const { return dir_ / "prefs.db"; }
+    // Closes and opens again, so every check below reads what reached the file.
+    void reopen() {
+        store_.close();
+        ASSERT_TRUE(store_.open(file()));
+    }
+    void SetUp() override { ASSERT_TRUE(store_.open(file())); }
+
+    TempDir dir_;
+    PreferenceStore store_;
+};
+
+TEST(PreferenceStore, AbsentKeysGiveTheCallersDefault) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.openInMemory());
+    EXPECT_EQ(store.getInt("IsMusicOn", 1), 1);
+    EXPECT_EQ(store.getInt("currentCategory", 7), 7);
+    EXPECT_EQ(store.getFloat("P3-7", 0.0f), 0.0f);
+    EXPECT_EQ(store.getString("S1-4", "0"), "0");
+    EXPECT_EQ(store.getString("Progress"), "");
+    EXPECT_FALSE(store.hasKey("IsMusicOn"));
+    EXPECT_FALSE(store.kindOf("IsMusicOn").has_value());
+}
+
+TEST_F(PreferenceStoreFile, StringsAndKeysComeBackByteForByte) {
+    const std::string values[] = {
+        "",
+        "3-7,V1-4,3-2",
+        "0.50,0.25,1.00",
+        "say \"hi\" it's",
+        "'); DROP TABLE prefs; --",
+        "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x9A\x97",
+        std::string("nul\0inside", 10),
+        "\xFF\xFE not utf-8 \x80",
+        std::string(200000, 'x'),
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        ASSERT_TRUE(store_.setString("C1-4-" + std::to_string(i), values[i]));
+    }
+    const std::string oddKey = "key, with \"quotes\" and \xE2\x9C\x93";
+    ASSERT_TRUE(store_.setInt(oddKey, 5));
+    reopen();
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        EXPECT_EQ(store_.getString("C1-4-" + std::to_string(i), "default"), values[i]) << "value " << i;
+    }
+    EXPECT_EQ(store_.getInt(oddKey, 0), 5);
+    EXPECT_FALSE(store_.hasKey("key, with"));
+}
+
+TEST_F(PreferenceStoreFile, IntsKeepTheirFullRange) {
+    const std::int32_t values[] = {0, 1, -1, 10, std::numeric_limits<std::int32_t>::max(),
+                                   std::numeric_limits<std::int32_t>::min()};
+    for (std::size_t i = 0; i < std::size(values); ++i) ASSERT_TRUE(store_.setInt("I" + std::to_string(i), values[i]));
+    reopen();
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        EXPECT_EQ(store_.getInt("I" + std::to_string(i), 42), values[i]);
+        EXPECT_EQ(store_.kindOf("I" + std::to_string(i)), PreferenceKind::Int);
+    }
+}
+
+// "Exactly 100" means complete, so a float must come back with the very bits it was stored with.
+TEST_F(PreferenceStoreFile, FloatsComeBackBitForBit) {
+    const float values[] = {99.5f,
+                            100.0f,
+                            99.9f,
+                            0.1f,
+                            1.0f / 3.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::lowest(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (std::size_t i = 0; i < std::size(values); ++i) ASSERT_TRUE(store_.setFloat("P3-" + std::to_string(i), values[i]));
+    reopen();
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const float back = store_.getFloat("P3-" + std::to_string(i), 12345.0f);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(values[i])) << "value " << i;
+    }
+    EXPECT_TRUE(store_.getFloat("P3-1", 0.0f) == 100.0f);
+}
+
+TEST(PreferenceStore, SettingAKeyReplacesItsValueAndKind) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.openInMemory());
+    ASSERT_TRUE(store.setInt("ColoredButton", 3));
+    ASSERT_TRUE(store.setInt("ColoredButton", 4));
+    EXPECT_EQ(store.getInt("ColoredButton", 0), 4);
+    ASSERT_TRUE(store.setString("ColoredButton", "many"));
+    EXPECT_EQ(store.kindOf("ColoredButton"), PreferenceKind::String);
+    EXPECT_EQ(store.getString("ColoredButton"), "many");
+}
+
+TEST(PreferenceStore, ReadingAnotherKindGivesTheDefaultAndLogsOnce) {
+    LogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.openInMemory());
+    ASSERT_TRUE(store.setFloat("P3-7", 40.5f));
+    ASSERT_TRUE(store.setInt("Coins", 12));
+
+    EXPECT_EQ(store.getInt("P3-7", -1), -1);
+    EXPECT_EQ(store.getInt("P3-7", -2), -2);
+    EXPECT_EQ(store.getString("Coins", "none"), "none");
+    EXPECT_EQ(store.getFloat("Coins", 1.5f), 1.5f);
+    EXPECT_EQ(log.errors(), 2) << "one line per key, however often it is read";
+    EXPECT_TRUE(log.contains("P3-7"));
+    // The value itself is untouched.
+    EXPECT_EQ(store.getFloat("P3-7", 0.0f), 40.5f);
+}
+
+TEST_F(PreferenceStoreFile, DeletingKeysLastsAcrossReopen) {
+    ASSERT_TRUE(store_.setFloat("P3-7", 100.0f));
+    ASSERT_TRUE(store_.setFloat("P3-2", 40.0f));
+    ASSERT_TRUE(store_.setString("Progress", "3-7,3-2"));
+    EXPECT_TRUE(store_.deleteKey("P3-2"));
+    EXPECT_TRUE(store_.deleteKey("never-set"));
+    reopen();
+    EXPECT_TRUE(store_.hasKey("P3-7"));
+    EXPECT_FALSE(store_.hasKey("P3-2"));
+    EXPECT_EQ(store_.getFloat("P3-2", -1.0f), -1.0f);
+
+    EXPECT_TRUE(store_.deleteAll());
+    reopen();
+    EXPECT_FALSE(store_.hasKey("P3-7"));
+    EXPECT_FALSE(store_.hasKey("Progress"));
+    ASSERT_TRUE(store_.setInt("IsMusicOn", 0));
+    EXPECT_EQ(store_.getInt("IsMusicOn", 1), 0);
+}
+
+// The game never flushes: a set that has returned must be on disk even if the process dies at once.
+TEST(PreferenceStoreDurability, ValueSetJustBeforeSigkillIsThereOnNextOpen) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    {
+        PreferenceStore earlier;
+        ASSERT_TRUE(earlier.open(file));
+        ASSERT_TRUE(earlier.setString("Progress", "3-7"));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceStore store;
+        if (!store.open(file)) ::_exit(2);
+        if (!store.setString("Progress", "3-7,3-2")) ::_exit(3);
+        if (!store.setFloat("P3-2", 99.5f)) ::_exit(3);
+        ::raise(SIGKILL);
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(file));
+    EXPECT_EQ(store.getString("Progress"), "3-7,3-2");
+    EXPECT_EQ(store.getFloat("P3-2", 0.0f), 99.5f);
+}
+
+// Ways a store file can be useless; each must give an empty, working store and keep the bad bytes.
+struct DamagedFile {
+    const char* name;
+    void (*make)(const std::filesystem::path& file);
+};
+
+void writeGarbage(const std::filesystem::path& file) {
+    std::string bytes;
+    for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 7919 + 13) & 0xff);
+    writeRaw(file, bytes);
+}
+
+void writeStoreWithManyKeys(const std::filesystem::path& file) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(file));
+    for (int i = 0; i < 2000; ++i) ASSERT_TRUE(store.setString("S1-" + std::to_string(i), std::string(40, 'a' + i % 26)));
+}
+
+void damagePages(const std::filesystem::path& file) {
+    writeStoreWithManyKeys(file);
+    std::string bytes = readRaw(file);
+    ASSERT_GT(bytes.size(), 16384u);
+    // Keep the header page, wreck the b-tree pages after it.
+    for (std::size_t i = 4096; i < bytes.size(); i += 3) bytes[i] = static_cast<char>(0xA5);
+    writeRaw(file, bytes);
+}
+
+void truncateFile(const std::filesystem::path& file) {
+    writeStoreWithManyKeys(file);
+    const std::string bytes = readRaw(file);
+    writeRaw(file, bytes.substr(0, bytes.size() / 3 + 100));
+}
+
+void writeForeignTable(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, value BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+class PreferenceStoreDamaged : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(PreferenceStoreDamaged, OpensEmptyAndMovesTheFileAside) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    GetParam().make(file);
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string damaged = readRaw(file);
+
+    LogCapture log;
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.open(file));
+        EXPECT_GE(log.errors(), 1);
+        EXPECT_TRUE(log.contains(".corrupt"));
+        EXPECT_FALSE(store.hasKey("S1-0"));
+        ASSERT_TRUE(store.setInt("IsSoundOn", 0));
+    }
+    EXPECT_TRUE(readRaw(dir / "prefs.db.corrupt") == damaged) << "the moved file must keep its bytes";
+    PreferenceStore again;
+    ASSERT_TRUE(again.open(file));
+    EXPECT_EQ(again.getInt("IsSoundOn", 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PreferenceStoreDamaged,
+                         ::testing::Values(DamagedFile{"Garbage", &writeGarbage}, DamagedFile{"WreckedPages", &damagePages},
+                                           DamagedFile{"Truncated", &truncateFile},
+                                           DamagedFile{"ForeignTable", &writeForeignTable}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreferenceStore, NoUsableFileStillGivesAWorkingStoreForTheRun) {
+    TempDir dir;
+    writeRaw(dir / "blocker", "a file where a folder should be");
+    LogCapture log;
+    PreferenceStore store;
+    EXPECT_FALSE(store.open(dir / "blocker" / "prefs.db"));
+    EXPECT_GE(log.errors(), 1);
+    ASSERT_TRUE(store.setInt("Level", 3));
+    EXPECT_EQ(store.getInt("Level", 0), 3);
+    EXPECT_EQ(readRaw(dir / "blocker"), "a file where a folder should be");
+}
+
+TEST(PreferenceStore, ClosedStoreAnswersDefaultsWithoutCrashing) {
+    LogCapture log;
+    PreferenceStore store;
+    EXPECT_EQ(store.getInt("Coins", 5), 5);
+    EXPECT_FALSE(store.hasKey("Coins"));
+    EXPECT_FALSE(store.setInt("Coins", 6));
+    EXPECT_FALSE(store.deleteKey("Coins"));
+    EXPECT_GE(log.errors(), 1);
+}
+
+TEST(PreferenceStoreCurrent, FollowsSetCurrentAndNeverDangles) {
+    LogCapture log;
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.openInMemory());
+        PreferenceStore::setCurrent(&store);
+        PreferenceStore::current().setInt("RewardDate", 17);
+        EXPECT_EQ(&PreferenceStore::current(), &store);
+        EXPECT_EQ(store.getInt("RewardDate", 0), 17);
+    }
+    // The store above is gone; current() must fall back to a live store rather than a dead pointer.
+    PreferenceStore& fallback = PreferenceStore::current();
+    EXPECT_TRUE(fallback.isOpen());
+    EXPECT_EQ(fallback.getInt("RewardDate", 0), 0);
+    ASSERT_TRUE(fallback.setInt("RewardDate", 2));
+    EXPECT_EQ(PreferenceStore::current().getInt("RewardDate", 0), 2);
+    fallback.deleteAll();
+}
+
+}  // namespace
+}  // namespace pg
