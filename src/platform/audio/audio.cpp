@@ -1,0 +1,165 @@
+// Audio players, the journalling headless backend and the process-wide backend slot.
+#include "platform/audio/audio.h"
+
+#include "platform/core/journal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace pg {
+
+namespace {
+
+std::string twoDecimals(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    return buf;
+}
+
+std::string clipLabel(const AudioClip& clip) { return clip.name.empty() ? clip.path : clip.name; }
+
+void sound(std::string text) { Journal::instance().record(JournalKind::Sound, std::move(text)); }
+
+std::shared_ptr<AudioBackend>& slot() {
+    static std::shared_ptr<AudioBackend> backend;
+    return backend;
+}
+
+}  // namespace
+
+std::string audioPlayText(const AudioClip& clip, const VoiceSettings& settings) {
+    std::string text = "play " + clipLabel(clip);
+    if (std::fabs(settings.pitch - 1.0f) >= 0.005f) text += " pitch=" + twoDecimals(settings.pitch);
+    if (std::fabs(settings.volume - 1.0f) >= 0.005f) text += " volume=" + twoDecimals(settings.volume);
+    if (settings.loop) text += " loop";
+    return text;
+}
+
+// ---- RecordingAudioBackend ----
+
+VoiceId RecordingAudioBackend::play(const AudioClip& clip, const VoiceSettings& settings) {
+    plays_.push_back(Play{clipLabel(clip), settings});
+    if (!settings.muted) sound(audioPlayText(clip, settings));
+    const VoiceId id = next_++;
+    voices_[id] = Voice{clipLabel(clip), std::max(0.0, clip.length), 0.0, settings};
+    return id;
+}
+
+void RecordingAudioBackend::stop(VoiceId voice) { voices_.erase(voice); }
+
+bool RecordingAudioBackend::isPlaying(VoiceId voice) const { return voices_.count(voice) != 0; }
+
+void RecordingAudioBackend::update(VoiceId voice, const VoiceSettings& settings) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    if (it->second.settings.muted != settings.muted) {
+        sound((settings.muted ? "mute " : "unmute ") + it->second.clip);
+    }
+    it->second.settings = settings;
+}
+
+void RecordingAudioBackend::advance(double seconds) {
+    if (!(seconds > 0)) return;
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        Voice& v = it->second;
+        if (v.settings.loop) {
+            ++it;
+            continue;
+        }
+        v.played += seconds * static_cast<double>(v.settings.pitch);
+        if (v.played >= v.length) {
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Audio ----
+
+std::shared_ptr<AudioBackend> Audio::backendPtr() {
+    auto& s = slot();
+    if (!s) s = std::make_shared<RecordingAudioBackend>();
+    return s;
+}
+
+AudioBackend& Audio::backend() { return *backendPtr(); }
+
+void Audio::setBackend(std::shared_ptr<AudioBackend> backend) { slot() = std::move(backend); }
+
+RecordingAudioBackend* Audio::recordingBackend() {
+    return dynamic_cast<RecordingAudioBackend*>(&backend());
+}
+
+// ---- AudioPlayer ----
+
+AudioPlayer::AudioPlayer(AudioClip clip) : clip_(std::move(clip)) {}
+
+AudioPlayer::~AudioPlayer() { stop(); }
+
+AudioPlayer::AudioPlayer(AudioPlayer&& other) noexcept
+    : clip_(std::move(other.clip_)),
+      settings_(other.settings_),
+      backend_(std::move(other.backend_)),
+      voice_(std::exchange(other.voice_, 0)) {}
+
+AudioPlayer& AudioPlayer::operator=(AudioPlayer&& other) noexcept {
+    if (this != &other) {
+        stop();
+        clip_ = std::move(other.clip_);
+        settings_ = other.settings_;
+        backend_ = std::move(other.backend_);
+        voice_ = std::exchange(other.voice_, 0);
+    }
+    return *this;
+}
+
+void AudioPlayer::setClip(AudioClip clip) {
+    if (clip.name != clip_.name || clip.path != clip_.path) stop();
+    clip_ = std::move(clip);
+}
+
+void AudioPlayer::play() {
+    stop();
+    if (clip_.empty()) return;
+    backend_ = Audio::backendPtr();
+    voice_ = backend_->play(clip_, settings_);
+    if (voice_ == 0) backend_.reset();
+}
+
+void AudioPlayer::stop() {
+    if (voice_ != 0 && backend_) backend_->stop(voice_);
+    voice_ = 0;
+    backend_.reset();
+}
+
+bool AudioPlayer::isPlaying() const { return voice_ != 0 && backend_ && backend_->isPlaying(voice_); }
+
+void AudioPlayer::pushSettings() {
+    if (isPlaying()) backend_->update(voice_, settings_);
+}
+
+void AudioPlayer::setMute(bool muted) {
+    if (settings_.muted == muted) return;
+    settings_.muted = muted;
+    pushSettings();
+}
+
+void AudioPlayer::setVolume(float volume) {
+    settings_.volume = std::isnan(volume) ? 1.0f : std::clamp(volume, 0.0f, 1.0f);
+    pushSettings();
+}
+
+void AudioPlayer::setPitch(float pitch) {
+    settings_.pitch = std::isnan(pitch) ? 1.0f : std::clamp(pitch, 0.05f, 3.0f);
+    pushSettings();
+}
+
+void AudioPlayer::setLoop(bool loop) {
+    settings_.loop = loop;
+    pushSettings();
+}
+
+}  // namespace pg
