@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,10 @@ public:
     // preference) that exists. A path that already ends in one of them is found as well.
     std::optional<std::filesystem::path> resolve(std::string_view resourcePath,
                                                  std::span<const std::string_view> extensions) const;
+    std::optional<std::filesystem::path> resolve(std::string_view resourcePath,
+                                                 std::initializer_list<std::string_view> extensions) const {
+        return resolve(resourcePath, std::span<const std::string_view>(extensions.begin(), extensions.size()));
+    }
     // Any extension: the known ones in the order of kKnownExtensions, then any other.
     std::optional<std::filesystem::path> resolve(std::string_view resourcePath) const;
 

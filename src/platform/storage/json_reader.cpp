@@ -38,6 +38,11 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string* erro
         if (error) *error = "JSON nested deeper than " + std::to_string(kJsonMaxDepth) + " levels";
         return std::nullopt;
     }
+    // A raw NUL can never be part of JSON (not even inside a string), and the parser would stop at it.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        if (error) *error = "malformed JSON: NUL byte at offset " + std::to_string(nul);
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
