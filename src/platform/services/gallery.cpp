@@ -3,6 +3,7 @@
 
 #include "platform/core/journal.h"
 #include "platform/services/service_files.h"
+#include "platform/storage/data_folder.h"
 
 #include <algorithm>
 #include <array>
@@ -63,9 +64,8 @@ GalleryResult FolderGallery::doSave(std::span<const std::uint8_t> png, const std
         log::error("gallery: cannot create " + folder.string() + ": " + ec.message());
         return GalleryResult::Denied;
     }
-    std::string why;
-    if (!writeFileAtomically(folder / fileName, png, &why)) {
-        log::error("gallery: " + why);
+    if (!DataFolder::writeFileAtomicAbsolute(folder / fileName, png)) {
+        log::error("gallery: cannot write " + (folder / fileName).string());
         return GalleryResult::Denied;
     }
     return GalleryResult::Granted;

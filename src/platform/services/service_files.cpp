@@ -1,13 +1,9 @@
-// Pictures folder lookup, file name checks and whole-file writes for the desktop services.
+// Pictures folder lookup and file name checks for the desktop services.
 #include "platform/services/service_files.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <string>
 
 namespace pg {
 
@@ -43,8 +39,6 @@ std::filesystem::path userDirsPictures(const std::string& home) {
     return {};
 }
 
-std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
-
 }  // namespace
 
 std::filesystem::path picturesFolder() {
@@ -63,47 +57,6 @@ bool isPlainFileName(std::string_view name) {
     }
     // ".." anywhere is refused too: no name of ours needs it and it reads like an escape.
     return name.find("..") == std::string_view::npos;
-}
-
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
-    std::filesystem::path temp = path;
-    temp += ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(errnoText("cannot create " + temp.string()));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string why = errnoText("cannot write " + temp.string());
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return fail(std::move(why));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        std::string why = errnoText("cannot flush " + temp.string());
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(std::move(why));
-    }
-    if (::close(fd) != 0) {
-        std::string why = errnoText("cannot close " + temp.string());
-        ::unlink(temp.c_str());
-        return fail(std::move(why));
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        std::string why = errnoText("cannot rename onto " + path.string());
-        ::unlink(temp.c_str());
-        return fail(std::move(why));
-    }
-    return true;
 }
 
 }  // namespace pg

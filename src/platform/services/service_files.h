@@ -1,10 +1,7 @@
-// File helpers the desktop services share: the pictures folder, safe names, atomic writes.
+// File helpers the desktop services share: the user's pictures folder and safe file names.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <span>
-#include <string>
 #include <string_view>
 
 namespace pg {
@@ -13,13 +10,8 @@ namespace pg {
 // ~/Pictures. Empty when no home folder is known.
 std::filesystem::path picturesFolder();
 
-// True for a single path component the game may create: not empty, not "." or "..", no
+// True for a single path component the game may create: not empty, not ".", no ".." anywhere, no
 // separators and no control characters.
 bool isPlainFileName(std::string_view name);
-
-// Writes bytes to path whole or not at all: a temporary file beside it, flushed to disk, then
-// renamed over path. On failure path is untouched, the temporary is removed and error says why.
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::string* error = nullptr);
 
 }  // namespace pg

@@ -3,10 +3,9 @@
 
 #include "platform/core/journal.h"
 #include "platform/services/service_files.h"
+#include "platform/storage/data_folder.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -30,11 +29,9 @@ std::string oneLine(std::string_view s) {
 }
 
 std::optional<std::string> readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    auto bytes = DataFolder::readFileAbsolute(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 }  // namespace
@@ -87,15 +84,13 @@ ShareResult FolderShareSheet::doShare(const ShareRequest& request) {
         return ShareResult::NotShared;
     }
     for (const auto& file : request.files) {
-        const auto bytes = readWhole(file);
+        const auto bytes = DataFolder::readFileAbsolute(file);
         if (!bytes) {
             log::error("share: cannot read " + file.string());
             return ShareResult::NotShared;
         }
-        std::string why;
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-        if (!writeFileAtomically(folder_ / file.filename(), {data, bytes->size()}, &why)) {
-            log::error("share: " + why);
+        if (!DataFolder::writeFileAtomicAbsolute(folder_ / file.filename(), *bytes)) {
+            log::error("share: cannot write " + (folder_ / file.filename()).string());
             return ShareResult::NotShared;
         }
     }
