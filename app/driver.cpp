@@ -1,0 +1,477 @@
+// Automation driver commands: stepping, input, inspection, preferences, global state, ads, journal.
+#include "driver.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+#include "core/global_values.h"
+#include "game_app.h"
+#include "platform/core/engine.h"
+#include "platform/core/journal.h"
+#include "platform/core/object.h"
+#include "platform/services/services.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<Driver::Inspector>& inspectors() {
+    static std::vector<Driver::Inspector> v;
+    return v;
+}
+std::vector<Driver::RectFinder>& rectFinders() {
+    static std::vector<Driver::RectFinder> v;
+    return v;
+}
+
+json fail(std::string message) { return json{{"ok", false}, {"error", std::move(message)}}; }
+json ok() { return json{{"ok", true}}; }
+json vec(pg::Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+std::vector<std::string> splitArgs(std::string_view line) {
+    // Words split on spaces; "double quotes" keep spaces (paths of objects with spaces in names).
+    std::vector<std::string> out;
+    std::string cur;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (any) out.push_back(cur);
+            cur.clear();
+            any = false;
+        } else if (c != '\r' && c != '\n') {
+            cur.push_back(c);
+            any = true;
+        }
+    }
+    if (any) out.push_back(cur);
+    return out;
+}
+
+bool toInt(const std::string& s, int& v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+bool toFloat(const std::string& s, float& v) {
+    char* end = nullptr;
+    v = std::strtof(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(v);
+}
+
+// GlobalValues fields reachable by name.
+struct GlobalField {
+    const char* name;
+    std::function<json()> get;
+    std::function<bool(const std::string&)> set;
+};
+
+template <class T>
+GlobalField field(const char* name, T& ref) {
+    GlobalField f{name, [&ref] { return json(ref); }, nullptr};
+    f.set = [&ref](const std::string& s) -> bool {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (s == "1" || s == "true") ref = true;
+            else if (s == "0" || s == "false") ref = false;
+            else return false;
+            return true;
+        } else if constexpr (std::is_same_v<T, int>) {
+            return toInt(s, ref);
+        } else if constexpr (std::is_same_v<T, float>) {
+            return toFloat(s, ref);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            ref = s;
+            return true;
+        } else {
+            // Lists: comma-joined text.
+            ref.clear();
+            std::stringstream ss(s);
+            std::string item;
+            while (std::getline(ss, item, ',')) {
+                if constexpr (std::is_same_v<typename T::value_type, std::string>) {
+                    ref.push_back(item);
+                } else {
+                    typename T::value_type v{};
+                    if (!toInt(item, v)) return false;
+                    ref.push_back(v);
+                }
+            }
+            return true;
+        }
+    };
+    return f;
+}
+
+const std::vector<GlobalField>& globalFields() {
+    using G = GlobalValues;
+    static const std::vector<GlobalField> f = {
+        field("categories", G::categories),
+        field("categoriesOrder", G::categoriesOrder),
+        field("totalModels", G::totalModels),
+        field("totalVoxelModels", G::totalVoxelModels),
+        field("VoxelOffset", G::VoxelOffset),
+        field("defaultText", G::defaultText),
+        field("localizationDirectory", G::localizationDirectory),
+        field("currentCategory", G::currentCategory),
+        field("currentModel", G::currentModel),
+        field("currentVoxelModel", G::currentVoxelModel),
+        field("indexOfCurrentModel", G::indexOfCurrentModel),
+        field("previousCategory", G::previousCategory),
+        field("locked", G::locked),
+        field("specialEvent", G::specialEvent),
+        field("fromSpecialEvent", G::fromSpecialEvent),
+        field("specialEventCategory", G::specialEventCategory),
+        field("totalSpecialEventImages", G::totalSpecialEventImages),
+        field("specialEventCellPerRow", G::specialEventCellPerRow),
+        field("myWork", G::myWork),
+        field("myWorkOption", G::myWorkOption),
+        field("trackList", G::trackList),
+        field("subtrackList", G::subtrackList),
+        field("progressString", G::progressString),
+        field("numberofCellsPerRow", G::numberofCellsPerRow),
+        field("totalIcons", G::totalIcons),
+        field("numberofRows", G::numberofRows),
+        field("completedImages", G::completedImages),
+        field("PageCurrent", G::PageCurrent),
+        field("durationBetweenInterstitialAd", G::durationBetweenInterstitialAd),
+        field("adAfterColoringButtonsCount", G::adAfterColoringButtonsCount),
+        field("isAmazon", G::isAmazon),
+        field("isAdsOn", G::isAdsOn),
+        field("adsActive", G::adsActive),
+        field("isDone", G::isDone),
+        field("isGestureUnlock", G::isGestureUnlock),
+        field("isGrayScale", G::isGrayScale),
+        field("isPanelOpen", G::isPanelOpen),
+        field("voxelEffectIdentifier", G::voxelEffectIdentifier),
+        field("time_", G::time_),
+        field("comingfromVoxelScene", G::comingfromVoxelScene),
+        field("currentCategoryNumber", ListManagerStatics::currentCategoryNumber),
+        {"scrollPosition", [] { return json(GlobalValues::scrollPosition); }, nullptr},
+        {"myWorkScrollPosition", [] { return json(GlobalValues::myWorkScrollPosition); }, nullptr},
+        {"CompletedEventImages", [] { return json(GlobalValues::CompletedEventImages.get()); },
+         [](const std::string& s) { int v; if (!toInt(s, v)) return false; GlobalValues::CompletedEventImages = v; return true; }},
+        {"IsLearning", [] { return json(GlobalValues::IsLearning.get()); },
+         [](const std::string& s) { int v; if (!toInt(s, v)) return false; GlobalValues::IsLearning = v; return true; }},
+        {"ColoredButton", [] { return json(GlobalValues::ColoredButton.get()); },
+         [](const std::string& s) { int v; if (!toInt(s, v)) return false; GlobalValues::ColoredButton = v; return true; }},
+        {"userContry", [] { return json(GlobalValues::userContry.get()); },
+         [](const std::string& s) { GlobalValues::userContry = s; return true; }},
+    };
+    return f;
+}
+
+std::string rest(const std::vector<std::string>& args, std::size_t from) {
+    std::string s;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        if (i > from) s += ' ';
+        s += args[i];
+    }
+    return s;
+}
+
+}  // namespace
+
+void Driver::addInspector(Inspector inspector) { inspectors().push_back(std::move(inspector)); }
+void Driver::addRectFinder(RectFinder finder) { rectFinders().push_back(std::move(finder)); }
+
+Driver::Driver(GameApp& app) : app_(app) {}
+
+json Driver::handle(std::string_view line) {
+    auto args = splitArgs(line);
+    if (args.empty()) return fail("empty command");
+    try {
+        return run(args);
+    } catch (const std::exception& e) {
+        // Nothing a command does may end the session; report and go on.
+        return fail(std::string("command failed: ") + e.what());
+    }
+}
+
+json Driver::advance(int frames) {
+    for (int i = 0; i < frames && !app_.quitRequested(); ++i) app_.frame();
+    const auto& t = app_.engine().time();
+    return json{{"ok", true}, {"frame", t.frameCount}, {"time", t.time}, {"realTime", t.unscaledTime}};
+}
+
+bool Driver::screenRect(const pg::GameObject& o, pg::Rect& rect) const {
+    for (auto& f : rectFinders())
+        if (f(o, rect)) return true;
+    return false;
+}
+
+json Driver::describe(const pg::GameObject& o) const {
+    json j{{"ok", true},
+           {"name", o.name()},
+           {"tag", o.tag()},
+           {"path", o.path()},
+           {"activeSelf", o.activeSelf()},
+           {"activeInHierarchy", o.activeInHierarchy()},
+           {"position", vec(o.transform().position())},
+           {"localPosition", vec(o.transform().localPosition())},
+           {"localScale", vec(o.transform().localScale())},
+           {"localEulerAngles", vec(o.transform().localEulerAngles())}};
+    json children = json::array();
+    for (auto& c : o.children()) children.push_back(c->name());
+    j["children"] = children;
+    json comps = json::array();
+    for (auto& c : o.components()) {
+        std::string n = typeid(*c).name();
+        comps.push_back(n);
+    }
+    j["components"] = comps;
+    pg::Rect r;
+    if (screenRect(o, r)) j["rect"] = json::array({r.x, r.y, r.width, r.height});
+    for (auto& ins : inspectors()) ins(o, j);
+    return j;
+}
+
+json Driver::tree(const pg::GameObject& o, int depth) const {
+    json j{{"name", o.name()}, {"active", o.activeSelf()}};
+    if (depth != 0 && o.childCount() > 0) {
+        json ch = json::array();
+        for (auto& c : o.children()) ch.push_back(tree(*c, depth - 1));
+        j["children"] = ch;
+    }
+    return j;
+}
+
+json Driver::run(const std::vector<std::string>& args) {
+    const std::string& cmd = args[0];
+    pg::Engine& e = app_.engine();
+    pg::Input& in = e.input();
+    auto argc = args.size();
+    auto point = [&](std::size_t i, pg::Vec2& p) {
+        return argc > i + 1 && toFloat(args[i], p.x) && toFloat(args[i + 1], p.y);
+    };
+
+    if (cmd == "frames" || cmd == "seconds") {
+        float n = 0;
+        if (argc != 2 || !toFloat(args[1], n) || n < 0 || n > 1e6) return fail(cmd + " wants a count");
+        int frames = cmd == "frames" ? static_cast<int>(n) : static_cast<int>(std::lround(n * 60.0f));
+        return advance(frames);
+    }
+    if (cmd == "load" || cmd == "change") {
+        if (argc != 2) return fail(cmd + " wants a scene name");
+        if (!e.hasScene(args[1])) return fail("no scene named " + args[1]);
+        if (cmd == "load") {
+            e.loadScene(args[1]);
+            return ok();
+        }
+        if (!changeSceneHook) return fail("the scene loader is not running");
+        changeSceneHook(args[1]);
+        return ok();
+    }
+    if (cmd == "press" || cmd == "move") {
+        pg::Vec2 p;
+        if (!point(1, p)) return fail(cmd + " wants X Y");
+        if (cmd == "press")
+            in.fingerDown(0, p);
+        else
+            in.fingerMove(0, p);
+        return advance(1);
+    }
+    if (cmd == "release") {
+        in.fingerUp(0);
+        return advance(1);
+    }
+    if (cmd == "touch") {
+        int id = 0;
+        pg::Vec2 p;
+        if (argc != 5 || !toInt(args[1], id) || id < 0 || id > 9 || !point(3, p))
+            return fail("touch wants ID began|moved|ended X Y");
+        if (args[2] == "began") in.fingerDown(id, p);
+        else if (args[2] == "moved") in.fingerMove(id, p);
+        else if (args[2] == "ended") in.fingerUp(id, p);
+        else return fail("touch phase is began, moved or ended");
+        return advance(1);
+    }
+    if (cmd == "tap") {
+        if (argc < 2) return fail("tap wants a path");
+        pg::GameObject* o = e.find(rest(args, 1));
+        if (!o) return fail("no object at " + rest(args, 1));
+        pg::Rect r;
+        if (!screenRect(*o, r)) return fail("object has no screen rectangle: " + rest(args, 1));
+        pg::Vec2 c = r.center();
+        in.fingerDown(0, c);
+        advance(1);
+        in.fingerUp(0, c);
+        json j = advance(1);
+        j["at"] = json::array({c.x, c.y});
+        return j;
+    }
+    if (cmd == "back") {
+        in.pressBack();
+        return advance(1);
+    }
+    if (cmd == "get") {
+        if (argc < 2) return fail("get wants a path");
+        pg::GameObject* o = e.find(rest(args, 1));
+        if (!o) return fail("no object at " + rest(args, 1));
+        return describe(*o);
+    }
+    if (cmd == "tree") {
+        int depth = -1;
+        json roots = json::array();
+        if (argc >= 2) {
+            std::string path = args[1];
+            if (argc >= 3 && !toInt(args[2], depth)) return fail("tree depth is a number");
+            pg::GameObject* o = e.find(path);
+            if (!o) return fail("no object at " + path);
+            roots.push_back(tree(*o, depth));
+        } else {
+            for (pg::GameObject* r : e.roots()) roots.push_back(tree(*r, depth));
+        }
+        return json{{"ok", true}, {"tree", roots}};
+    }
+    if (cmd == "find") {
+        if (argc < 2) return fail("find wants a name");
+        std::string name = rest(args, 1);
+        json paths = json::array();
+        e.forEachObject([&](pg::GameObject& o) {
+            if (o.name() != name) return;
+            // Build a path that selects this very object: "#k" where siblings share a name.
+            std::vector<std::string> segs;
+            for (const pg::GameObject* cur = &o; cur; cur = cur->parent()) {
+                int same = 0;
+                if (cur->parent()) {
+                    for (auto& s : cur->parent()->children())
+                        if (s->name() == cur->name()) ++same;
+                } else {
+                    for (auto* s : e.roots())
+                        if (s->name() == cur->name()) ++same;
+                }
+                int idx = cur->parent() ? cur->siblingIndex() : -1;
+                if (!cur->parent()) {
+                    auto roots = e.roots();
+                    for (std::size_t i = 0; i < roots.size(); ++i)
+                        if (roots[i] == cur) idx = static_cast<int>(i);
+                }
+                segs.push_back(same > 1 ? "#" + std::to_string(idx) : cur->name());
+            }
+            std::string p;
+            for (auto it = segs.rbegin(); it != segs.rend(); ++it) p += (p.empty() ? "" : "/") + *it;
+            paths.push_back(p);
+        });
+        return json{{"ok", true}, {"paths", paths}};
+    }
+    if (cmd == "screen") {
+        if (!worldToScreenHook) return fail("no main camera");
+        float x, y, z;
+        if (argc != 4 || !toFloat(args[1], x) || !toFloat(args[2], y) || !toFloat(args[3], z))
+            return fail("screen wants X Y Z");
+        pg::Vec3 s;
+        if (!worldToScreenHook({x, y, z}, s)) return fail("no main camera");
+        return json{{"ok", true}, {"screen", vec(s)}};
+    }
+    if (cmd == "pref") {
+        auto& p = app_.prefs();
+        if (argc >= 2 && args[1] == "has" && argc == 3) return json{{"ok", true}, {"value", p.hasKey(args[2])}};
+        if (argc >= 2 && args[1] == "del" && argc == 3) {
+            p.deleteKey(args[2]);
+            return ok();
+        }
+        if (argc >= 5 && (args[1] == "get" || args[1] == "set")) {
+            const std::string& kind = args[2];
+            const std::string& key = args[3];
+            std::string value = rest(args, 4);
+            bool get = args[1] == "get";
+            if (kind == "int") {
+                int v;
+                if (!toInt(value, v)) return fail("not an int: " + value);
+                if (get) return json{{"ok", true}, {"value", p.getInt(key, v)}};
+                return p.setInt(key, v) ? ok() : fail("could not store " + key);
+            }
+            if (kind == "float") {
+                float v;
+                if (!toFloat(value, v)) return fail("not a float: " + value);
+                if (get) return json{{"ok", true}, {"value", p.getFloat(key, v)}};
+                return p.setFloat(key, v) ? ok() : fail("could not store " + key);
+            }
+            if (kind == "string") {
+                if (get) return json{{"ok", true}, {"value", p.getString(key, value)}};
+                return p.setString(key, value) ? ok() : fail("could not store " + key);
+            }
+            return fail("pref kind is int, float or string");
+        }
+        return fail("pref get|set int|float|string KEY VALUE, pref has KEY, pref del KEY");
+    }
+    if (cmd == "global") {
+        if (argc < 2) return fail("global wants a field name");
+        bool set = args[1] == "set";
+        const std::string& name = set ? (argc >= 3 ? args[2] : args[1]) : args[1];
+        for (const auto& f : globalFields()) {
+            if (name != f.name) continue;
+            if (!set) return json{{"ok", true}, {"value", f.get()}};
+            if (argc < 4) return fail("global set NAME VALUE");
+            if (!f.set) return fail(name + " cannot be set");
+            if (!f.set(rest(args, 3))) return fail("bad value for " + name);
+            return json{{"ok", true}, {"value", f.get()}};
+        }
+        return fail("no global field " + name);
+    }
+    if (cmd == "ads") {
+        pg::SimulatedAds* sim = pg::Services::simulatedAds();
+        if (!sim) return fail("the simulated ad mediator is not installed");
+        if (argc == 4 && args[1] == "ready") {
+            pg::AdKind kind;
+            if (args[2] == "rewarded") kind = pg::AdKind::RewardedVideo;
+            else if (args[2] == "rewardedInterstitial") kind = pg::AdKind::RewardedInterstitial;
+            else if (args[2] == "interstitial") kind = pg::AdKind::Interstitial;
+            else return fail("ad kind is rewarded, rewardedInterstitial or interstitial");
+            if (args[3] != "0" && args[3] != "1") return fail("ads ready KIND 0|1");
+            sim->setReady(kind, args[3] == "1");
+            return ok();
+        }
+        if (argc == 3 && args[1] == "answer") {
+            if (args[2] != "0" && args[2] != "1") return fail("ads answer 0|1");
+            if (!sim->answer(args[2] == "1")) return fail("no ad is being shown");
+            return advance(1);
+        }
+        if (argc == 2 && args[1] == "state") {
+            json j{{"ok", true}, {"showing", sim->showing()}, {"secondsLeft", sim->secondsLeft()},
+                   {"banner", sim->bannerVisible()}};
+            if (auto k = sim->showingKind()) j["kind"] = std::string(pg::adKindName(*k));
+            return j;
+        }
+        return fail("ads ready KIND 0|1, ads answer 0|1, ads state");
+    }
+    if (cmd == "journal") {
+        int from = 0;
+        if (argc >= 2 && (!toInt(args[1], from) || from < 0)) return fail("journal wants an index");
+        json entries = json::array();
+        for (const auto& en : pg::Journal::instance().since(static_cast<std::size_t>(from)))
+            entries.push_back({{"index", en.index}, {"kind", std::string(pg::journalKindName(en.kind))}, {"text", en.text}});
+        return json{{"ok", true}, {"entries", entries}, {"next", pg::Journal::instance().nextIndex()}};
+    }
+    if (cmd == "screenshot") {
+        if (argc < 2) return fail("screenshot wants a file");
+        if (!app_.screenshot) return fail("no drawing backend: run with the window or offscreen renderer");
+        std::string err;
+        if (!app_.screenshot(rest(args, 1), err)) return fail(err);
+        return ok();
+    }
+    if (cmd == "quit") {
+        quit_ = true;
+        return ok();
+    }
+    return fail("unknown command " + cmd);
+}
+
+int runDriver(GameApp& app, std::FILE* in, std::FILE* out) {
+    Driver d(app);
+    std::string line;
+    int ch;
+    while (!d.quit() && !app.quitRequested()) {
+        line.clear();
+        while ((ch = std::fgetc(in)) != EOF && ch != '\n') line.push_back(static_cast<char>(ch));
+        if (ch == EOF && line.empty()) break;
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        json answer = d.handle(line);
+        std::string text = answer.dump(-1, ' ', false, json::error_handler_t::replace);
+        std::fprintf(out, "%s\n", text.c_str());
+        std::fflush(out);
+    }
+    return 0;
+}

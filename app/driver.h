@@ -1,0 +1,49 @@
+// The automation driver: one command per line in, one JSON object per line out.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/math.h"
+
+namespace pg {
+class GameObject;
+}
+class GameApp;
+
+class Driver {
+public:
+    explicit Driver(GameApp& app);
+
+    // Runs one command line; the answer is {"ok":true,...} or {"ok":false,"error":"..."}.
+    nlohmann::json handle(std::string_view line);
+    bool quit() const { return quit_; }
+
+    // Modules that know a kind of component add what it shows to "get" (text, colour, fill...).
+    using Inspector = std::function<void(const pg::GameObject&, nlohmann::json&)>;
+    static void addInspector(Inspector inspector);
+    // The screen rectangle of an object (UI rect or projected bounds), if it has one.
+    using RectFinder = std::function<bool(const pg::GameObject&, pg::Rect&)>;
+    static void addRectFinder(RectFinder finder);
+
+    // Installed by the scene loader and the rendering model once they exist.
+    static inline std::function<void(const std::string&)> changeSceneHook;
+    static inline std::function<bool(pg::Vec3 world, pg::Vec3& screen)> worldToScreenHook;
+
+private:
+    nlohmann::json run(const std::vector<std::string>& args);
+    nlohmann::json advance(int frames);
+    nlohmann::json describe(const pg::GameObject& o) const;
+    nlohmann::json tree(const pg::GameObject& o, int depth) const;
+    bool screenRect(const pg::GameObject& o, pg::Rect& rect) const;
+
+    GameApp& app_;
+    bool quit_ = false;
+};
+
+// Reads commands from in until "quit" or end of input, answering on out.
+int runDriver(GameApp& app, std::FILE* in, std::FILE* out);

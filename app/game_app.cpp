@@ -1,0 +1,151 @@
+// Start-up order of the game and the per-frame work outside the engine's own loop.
+#include "game_app.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "core/global_values.h"
+#include "platform/core/journal.h"
+#include "platform/core/resources.h"
+#include "platform/services/services.h"
+#include "platform/storage/storage_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool parseInt(const char* s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (!s[0] || *end || v < -1000000 || v > 1000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+void storageToJournal(bool error, std::string_view message) {
+    if (error)
+        pg::log::error(message);
+    else
+        pg::log::info(message);
+}
+
+}  // namespace
+
+std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto need = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--drive") o.drive = true;
+        else if (a == "--tour") o.tour = true;
+        else if (a == "--data-dir") { auto v = need("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
+        else if (a == "--assets") { auto v = need("a folder"); if (!v) return std::nullopt; o.assetsDir = v; }
+        else if (a == "--scene") { auto v = need("a scene name"); if (!v) return std::nullopt; o.scene = v; }
+        else if (a == "--screenshot") { auto v = need("a file"); if (!v) return std::nullopt; o.screenshot = v; }
+        else if (a == "--screen") {
+            auto v = need("WxH");
+            if (!v) return std::nullopt;
+            int w = 0, h = 0;
+            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384) {
+                error = "--screen wants WxH, for example 1080x1920";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--frames" || a == "--category" || a == "--model") {
+            auto v = need("a number");
+            int n = 0;
+            if (!v || !parseInt(v, n)) {
+                if (error.empty()) error = a + " wants a number";
+                return std::nullopt;
+            }
+            if (a == "--frames") o.frames = n;
+            else if (a == "--category") o.category = n;
+            else o.model = n;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+fs::path defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "paint-garage";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/paint-garage";
+    return fs::current_path() / "paint-garage-data";
+}
+
+fs::path defaultAssetsDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    for (const fs::path& p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+        if (fs::exists(p / "manifest.json", ec)) return p;
+#ifdef PG_DEFAULT_ASSET_DIR
+    return PG_DEFAULT_ASSET_DIR;
+#else
+    return exe.parent_path() / "assets";
+#endif
+}
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+    // The scenes go first: their teardown may still write preferences.
+    engine_.reset();
+    pg::PreferenceStore::setCurrent(nullptr);
+    pg::Resources::instance().setFileLoader(nullptr);
+}
+
+bool GameApp::start(std::string& error) {
+    pg::storage::setLogSink(&storageToJournal);
+    if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
+    if (options_.assetsDir.empty()) options_.assetsDir = defaultAssetsDir(nullptr);
+    std::error_code ec;
+    fs::create_directories(options_.dataDir, ec);
+    if (ec) {
+        error = "cannot create the data folder " + options_.dataDir.string() + ": " + ec.message();
+        return false;
+    }
+    if (!prefs_.open(options_.dataDir / "preferences.sqlite")) pg::log::error("preferences kept in memory this run");
+    pg::PreferenceStore::setCurrent(&prefs_);
+    data_ = std::make_unique<pg::DataFolder>(options_.dataDir);
+    assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
+    if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
+    pg::AssetFolder* assets = assets_.get();
+    pg::Resources::instance().setFileLoader(
+        [assets](std::string_view path, const std::vector<std::string>& exts) -> std::optional<std::vector<std::uint8_t>> {
+            std::vector<std::string_view> views(exts.begin(), exts.end());
+            auto file = assets->resolve(path, std::span<const std::string_view>(views.data(), views.size()));
+            if (!file) return std::nullopt;
+            return pg::DataFolder::readFileAbsolute(*file);
+        });
+
+    engine_ = std::make_unique<pg::Engine>();
+    engine_->setScreenSize(options_.width, options_.height);
+    GlobalValues::reset();
+    if (options_.category) GlobalValues::currentCategory = *options_.category;
+    if (options_.model) GlobalValues::currentModel = *options_.model;
+    registerGameScenes(*engine_);
+    if (!engine_->hasScene(options_.scene)) {
+        error = "no scene named " + options_.scene;
+        return false;
+    }
+    engine_->loadScene(options_.scene);
+    return true;
+}
+
+void GameApp::frame(float realDt) {
+    engine_->step(realDt);
+    pg::Services::ads().tick(realDt);
+}
+
+bool GameApp::quitRequested() const { return pg::Services::app().quitRequested(); }

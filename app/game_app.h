@@ -1,0 +1,66 @@
+// The game's start-up: storage, services, resources and scenes, and one frame of the loop.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/storage/asset_folder.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/preference_store.h"
+
+struct AppOptions {
+    bool headless = false;
+    bool drive = false;
+    bool tour = false;
+    std::filesystem::path dataDir;    // empty: the user's data folder
+    std::filesystem::path assetsDir;  // empty: found beside the program
+    int width = 1080;
+    int height = 1920;
+    std::string scene = "Home";
+    std::optional<int> category;
+    std::optional<int> model;
+    std::string screenshot;
+    int frames = 0;
+};
+
+// Parses the command line; on a bad option returns nullopt and fills error.
+std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error);
+std::filesystem::path defaultDataDir();
+std::filesystem::path defaultAssetsDir(const char* argv0);
+
+class GameApp {
+public:
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    // Opens the store and folders, installs services and loads the first scene.
+    bool start(std::string& error);
+    // One frame of realDt seconds: the engine's frame, then the services that tick in real time.
+    void frame(float realDt = 1.0f / 60.0f);
+
+    pg::Engine& engine() { return *engine_; }
+    pg::PreferenceStore& prefs() { return prefs_; }
+    pg::DataFolder& data() { return *data_; }
+    pg::AssetFolder& assets() { return *assets_; }
+    const AppOptions& options() const { return options_; }
+    bool quitRequested() const;
+
+    // Set by a drawing backend: writes the last drawn frame to a PNG file.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
+
+private:
+    AppOptions options_;
+    std::unique_ptr<pg::Engine> engine_;
+    pg::PreferenceStore prefs_;
+    std::unique_ptr<pg::DataFolder> data_;
+    std::unique_ptr<pg::AssetFolder> assets_;
+};
+
+// Every scene of the game, registered by name with the engine.
+void registerGameScenes(pg::Engine& engine);

@@ -1,0 +1,20 @@
+// The scene table: every screen of the game by the name the scene loader uses.
+#include "game_app.h"
+
+#include "platform/core/object.h"
+
+namespace {
+
+// Stands in for a screen whose issue has not landed yet: one root named after the scene.
+void placeholderScene(const std::string& name) {
+    pg::GameObject::create(name + "Placeholder");
+}
+
+}  // namespace
+
+void registerGameScenes(pg::Engine& engine) {
+    for (const char* name : {"Home", "Main", "Voxel", "CarSort", "CarSortTutorial", "Game"}) {
+        std::string n = name;
+        engine.registerScene(n, [n](pg::Scene&) { placeholderScene(n); });
+    }
+}
