@@ -139,7 +139,8 @@ bool DataFolder::writeTextAtomic(std::string_view relative, std::string_view tex
 }
 
 std::optional<std::vector<std::uint8_t>> DataFolder::readFileAbsolute(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK so that a FIFO in the folder cannot hang the game; it is refused below like any non-file.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR) logError(describe(file, "cannot open", errno));
         return std::nullopt;

@@ -233,20 +233,23 @@ bool PreferenceStore::fail(int rc, const char* what) const {
 
 std::optional<PreferenceStore::Row> PreferenceStore::fetch(std::string_view key, bool wantText) const {
     if (!select_) return std::nullopt;
-    StatementUse use{select_};
-    bindText(select_, 1, key);
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) {
-        fail(rc, "read");
-        return std::nullopt;
+    std::optional<Row> row;
+    int rc;
+    {
+        StatementUse use{select_};
+        bindText(select_, 1, key);
+        rc = sqlite3_step(select_);
+        if (rc == SQLITE_ROW) {
+            row = Row{static_cast<PreferenceKind>(sqlite3_column_int(select_, 0)), sqlite3_column_int64(select_, 1), {}};
+            if (wantText && row->kind == PreferenceKind::String) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 2));
+                const int bytes = sqlite3_column_bytes(select_, 2);
+                if (text) row->sval.assign(text, static_cast<std::size_t>(bytes));
+            }
+        }
     }
-    Row row{static_cast<PreferenceKind>(sqlite3_column_int(select_, 0)), sqlite3_column_int64(select_, 1), {}};
-    if (wantText && row.kind == PreferenceKind::String) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 2));
-        const int bytes = sqlite3_column_bytes(select_, 2);
-        if (text) row.sval.assign(text, static_cast<std::size_t>(bytes));
-    }
+    // Only after the statement is reset: recovery from a damaged file finalizes it.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc, "read");
     return row;
 }
 
@@ -335,12 +338,16 @@ bool PreferenceStore::setString(std::string_view key, std::string_view value) {
 
 std::optional<PreferenceKind> PreferenceStore::kindOf(std::string_view key) const {
     if (!exists_) return std::nullopt;
-    StatementUse use{exists_};
-    bindText(exists_, 1, key);
-    const int rc = sqlite3_step(exists_);
-    if (rc == SQLITE_ROW) return static_cast<PreferenceKind>(sqlite3_column_int(exists_, 0));
-    if (rc != SQLITE_DONE) fail(rc, "key lookup");
-    return std::nullopt;
+    std::optional<PreferenceKind> kind;
+    int rc;
+    {
+        StatementUse use{exists_};
+        bindText(exists_, 1, key);
+        rc = sqlite3_step(exists_);
+        if (rc == SQLITE_ROW) kind = static_cast<PreferenceKind>(sqlite3_column_int(exists_, 0));
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(rc, "key lookup");
+    return kind;
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const { return kindOf(key).has_value(); }

@@ -253,6 +253,34 @@ INSTANTIATE_TEST_SUITE_P(Files, PreferenceStoreDamaged,
                                            DamagedFile{"ForeignTable", &writeForeignTable}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Damage that appears while the game runs (the file is overwritten behind the store's back) is met
+// on the first read of a page that is not cached: the store must move the file aside and keep working.
+TEST(PreferenceStoreDamagedWhileOpen, RecoversAndKeepsTakingValues) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    {
+        PreferenceStore filler;
+        ASSERT_TRUE(filler.open(file));
+        // Far more than SQLite caches, so most pages are read from disk again.
+        for (int i = 0; i < 3000; ++i) ASSERT_TRUE(filler.setString("S1-" + std::to_string(i), std::string(4000, 'v')));
+    }
+    LogCapture log;
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(file));
+    std::string bytes = readRaw(file);
+    for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+    writeRaw(file, bytes);
+
+    for (int i = 0; i < 3000; i += 7) store.getString("S1-" + std::to_string(i));
+    EXPECT_TRUE(log.contains(".corrupt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "prefs.db.corrupt"));
+    ASSERT_TRUE(store.setFloat("P3-7", 100.0f));
+    EXPECT_FALSE(store.hasKey("S1-0"));
+    store.close();
+    ASSERT_TRUE(store.open(file));
+    EXPECT_EQ(store.getFloat("P3-7", 0.0f), 100.0f);
+}
+
 TEST(PreferenceStore, NoUsableFileStillGivesAWorkingStoreForTheRun) {
     TempDir dir;
     writeRaw(dir / "blocker", "a file where a folder should be");
