@@ -447,7 +447,6 @@ json Driver::run(const std::vector<std::string>& args) {
     }
     if (cmd == "screenshot") {
         if (argc < 2) return fail("screenshot wants a file");
-        if (!app_.screenshot) return fail("no drawing backend: run with the window or offscreen renderer");
         std::string err;
         if (!app_.screenshot(rest(args, 1), err)) return fail(err);
         return ok();

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "backends/headless/headless_backend.h"
 #include "core/global_values.h"
+#include "platform/audio/audio.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
 #include "platform/services/services.h"
@@ -96,13 +98,17 @@ fs::path defaultAssetsDir(const char* argv0) {
 #endif
 }
 
-GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+GameApp::GameApp(AppOptions options, std::unique_ptr<pg::Backend> backend)
+    : options_(std::move(options)), backend_(std::move(backend)) {
+    if (!backend_) backend_ = std::make_unique<pg::HeadlessBackend>();
+}
 
 GameApp::~GameApp() {
     // The scenes go first: their teardown may still write preferences.
     engine_.reset();
     pg::PreferenceStore::setCurrent(nullptr);
     pg::Resources::instance().setFileLoader(nullptr);
+    pg::Audio::setBackend(nullptr);
 }
 
 bool GameApp::start(std::string& error) {
@@ -129,6 +135,9 @@ bool GameApp::start(std::string& error) {
             return pg::DataFolder::readFileAbsolute(*file);
         });
 
+    if (!backend_->open(options_.width, options_.height, error)) return false;
+    pg::Audio::setBackend(backend_->audio());
+
     engine_ = std::make_unique<pg::Engine>();
     engine_->setScreenSize(options_.width, options_.height);
     GlobalValues::reset();
@@ -144,8 +153,17 @@ bool GameApp::start(std::string& error) {
 }
 
 void GameApp::frame(float realDt) {
+    if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
+    if (realDt <= 0) realDt = backend_->frameSeconds();
+    engine_->setScreenSize(backend_->width(), backend_->height());
     engine_->step(realDt);
     pg::Services::ads().tick(realDt);
+    backend_->draw(*engine_);
+    backend_->present();
 }
 
-bool GameApp::quitRequested() const { return pg::Services::app().quitRequested(); }
+void GameApp::run() {
+    while (!quitRequested()) frame();
+}
+
+bool GameApp::quitRequested() const { return windowClosed_ || pg::Services::app().quitRequested(); }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/backend.h"
 #include "platform/core/engine.h"
 #include "platform/storage/asset_folder.h"
 #include "platform/storage/data_folder.h"
@@ -34,15 +35,19 @@ std::filesystem::path defaultAssetsDir(const char* argv0);
 
 class GameApp {
 public:
-    explicit GameApp(AppOptions options);
+    // Without a backend the headless one is used.
+    explicit GameApp(AppOptions options, std::unique_ptr<pg::Backend> backend = nullptr);
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
     // Opens the store and folders, installs services and loads the first scene.
     bool start(std::string& error);
-    // One frame of realDt seconds: the engine's frame, then the services that tick in real time.
-    void frame(float realDt = 1.0f / 60.0f);
+    // One frame: the backend's events, the engine's frame, the services that tick in real time,
+    // then drawing. The frame lasts the backend's frame time unless realDt is given.
+    void frame(float realDt = 0);
+    // Runs frames until the player quits or closes the window.
+    void run();
 
     pg::Engine& engine() { return *engine_; }
     pg::PreferenceStore& prefs() { return prefs_; }
@@ -51,11 +56,13 @@ public:
     const AppOptions& options() const { return options_; }
     bool quitRequested() const;
 
-    // Set by a drawing backend: writes the last drawn frame to a PNG file.
-    std::function<bool(const std::string& path, std::string& error)> screenshot;
+    pg::Backend& backend() { return *backend_; }
+    bool screenshot(const std::string& path, std::string& error) { return backend_->screenshot(path, error); }
 
 private:
     AppOptions options_;
+    std::unique_ptr<pg::Backend> backend_;
+    bool windowClosed_ = false;
     std::unique_ptr<pg::Engine> engine_;
     pg::PreferenceStore prefs_;
     std::unique_ptr<pg::DataFolder> data_;

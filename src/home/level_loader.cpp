@@ -1,0 +1,6 @@
+// Loads a scene at once.
+#include "home/level_loader.h"
+
+#include "platform/core/engine.h"
+
+void LevelLoader::LoadLevel(std::string_view levelName) { pg::Engine::current().loadScene(levelName); }

@@ -1,0 +1,38 @@
+// The sound controller: background music and the game's sound effects, one per run.
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/object.h"
+
+class MusicManager : public pg::Component {
+public:
+    static inline MusicManager* controller = nullptr;
+
+    pg::AudioPlayer backgroundSource;
+    pg::AudioPlayer clickSource;
+    pg::AudioPlayer colorSource;
+    pg::AudioPlayer colorButtonSource;
+    pg::AudioPlayer starting;
+    pg::AudioPlayer horn;
+    pg::AudioClip success;
+    pg::AudioClip completion;
+    std::vector<pg::AudioClip> bgSounds;
+
+    void start() override;
+    void onDestroy() override;
+
+    void music(bool mute);
+    void sound(bool mute);
+    void changeMusic(int i);
+    void click();
+    void colorButtonSound();
+    void completionSound();
+    void successSound();
+    void Horn();
+    void Starting();
+};
+
+// The music object's template: the controller with its clips loaded from the packaged sounds.
+pg::GameObject* createMusicObject(pg::GameObject* parent = nullptr);
