@@ -176,7 +176,15 @@ std::string rest(const std::vector<std::string>& args, std::size_t from) {
 void Driver::addInspector(Inspector inspector) { inspectors().push_back(std::move(inspector)); }
 void Driver::addRectFinder(RectFinder finder) { rectFinders().push_back(std::move(finder)); }
 
-Driver::Driver(GameApp& app) : app_(app) {}
+void installRenderInspectors();
+
+Driver::Driver(GameApp& app) : app_(app) {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        installRenderInspectors();
+    }
+}
 
 json Driver::handle(std::string_view line) {
     auto args = splitArgs(line);

@@ -1,0 +1,57 @@
+// libs: pg_platform_core pg_platform_motion
+// One headless frame of the engine: idle objects, running sequences and tweens; heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "platform/core/engine.h"
+#include "platform/core/sequence.h"
+
+namespace {
+
+struct Idle : pg::Component {
+    float t = 0;
+    void update() override { t += 1; }
+};
+
+struct Looper : pg::Component {
+    int beats = 0;
+    pg::Sequence loop() {
+        for (;;) {
+            co_await pg::WaitSeconds{0.25f};
+            ++beats;
+            co_await pg::NextFrame{};
+        }
+    }
+    void start() override { startSequence(loop()); }
+};
+
+void reportAllocations(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FrameIdleObjects(benchmark::State& state) {
+    pg::Engine engine;
+    auto* root = pg::GameObject::create("root");
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* o = pg::GameObject::create("o", root);
+        if (i % 10 == 0) o->addComponent<Idle>();
+    }
+    for (int i = 0; i < 3; ++i) engine.step();
+    auto before = bench::allocationCount();
+    for (auto _ : state) engine.step();
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_FrameIdleObjects)->Arg(10000);
+
+void BM_FrameRunningSequences(benchmark::State& state) {
+    pg::Engine engine;
+    for (int i = 0; i < state.range(0); ++i) pg::GameObject::create("s")->addComponent<Looper>();
+    for (int i = 0; i < 3; ++i) engine.step();
+    auto before = bench::allocationCount();
+    for (auto _ : state) engine.step();
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_FrameRunningSequences)->Arg(1000);
+
+}  // namespace
