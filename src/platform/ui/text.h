@@ -1,0 +1,88 @@
+// UI text: a string in a named font and size, aligned in its rect, wrapped and fitted by a simple metric.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/graphic.h"
+
+namespace pg {
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+// Text laid out in its rect. Without a drawing backend every glyph advances 0.55 x the font size and
+// a line is 1.2 x the size (times lineSpacing); a backend that knows the real fonts installs a
+// measurer, and layout, wrapping and best fit then follow the real widths. Lines that do not fit the
+// rect's height are kept (they overflow below); a word longer than a line is broken between glyphs.
+class Text : public Graphic {
+public:
+    static constexpr const char* kDefaultFont = "DejaVuSans";
+    static constexpr const char* kIconFont = "FontAwesome";  // U+F00C is its check mark
+    static constexpr float kAdvanceFactor = 0.55f;
+    static constexpr float kLineHeightFactor = 1.2f;
+
+    // Width in local units of one line of UTF-8 text in a font at a size.
+    using Measurer = std::function<float(std::string_view font, float fontSize, std::string_view utf8)>;
+    // Installed by the drawing backend; an empty function goes back to the simple metric.
+    static void setMeasurer(Measurer measurer);
+    static float measure(std::string_view font, float fontSize, std::string_view utf8);
+
+    const std::string& text() const { return text_; }
+    void setText(std::string s) { text_ = std::move(s); }
+    const std::string& font() const { return font_; }
+    void setFont(std::string name) { font_ = std::move(name); }
+    int fontSize() const { return fontSize_; }
+    void setFontSize(int size) { fontSize_ = size > 0 ? size : 1; }
+    TextAnchor alignment() const { return alignment_; }
+    void setAlignment(TextAnchor a) { alignment_ = a; }
+    // Break lines at the rect's width (otherwise lines only break at '\n' and run past the sides).
+    bool wrap() const { return wrap_; }
+    void setWrap(bool on) { wrap_ = on; }
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float s) { lineSpacing_ = s; }
+    // With best fit the largest size in [min, max] whose lines fit the rect is used instead of fontSize.
+    bool bestFit() const { return bestFit_; }
+    void setBestFit(bool on) { bestFit_ = on; }
+    int bestFitMin() const { return bestFitMin_; }
+    int bestFitMax() const { return bestFitMax_; }
+    void setBestFitRange(int minSize, int maxSize);
+
+    struct Line {
+        std::string text;  // UTF-8, without the break
+        Rect box;          // local units: x at the line's first glyph, y at the bottom of the line box
+    };
+    struct Layout {
+        int fontSize = 0;  // the size used (best fit may change it)
+        float lineHeight = 0;
+        std::vector<Line> lines;
+        Vec2 size;  // width of the widest line, height of all lines
+    };
+    // The lines as they are drawn, in the object's local units.
+    Layout layout() const;
+    // Size the text needs at fontSize: one line per '\n' (or wrapped at width when width > 0).
+    Vec2 preferredSize(float width = 0) const;
+
+private:
+    std::vector<std::string> breakLines(float size, float width) const;
+
+    std::string text_;
+    std::string font_ = kDefaultFont;
+    int fontSize_ = 14;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    bool wrap_ = true;
+    float lineSpacing_ = 1;
+    bool bestFit_ = false;
+    int bestFitMin_ = 10;
+    int bestFitMax_ = 40;
+};
+
+// Code points of UTF-8 text; malformed bytes count as one U+FFFD each.
+std::u32string decodeUtf8(std::string_view utf8);
+
+}  // namespace pg
