@@ -51,6 +51,12 @@ public:
 // load (the old scene's objects are gone by then, so what only they held is freed).
 class AssetRelease : public EngineSystem {
 public:
+    AssetRelease() = default;
+    AssetRelease(const AssetRelease&) = delete;
+    AssetRelease& operator=(const AssetRelease&) = delete;
+    ~AssetRelease() override {
+        if (Engine::exists()) Engine::current().removeSystem(this);
+    }
     void sceneLoaded(Scene&) override { Assets::releaseUnused(); }
 };
 

@@ -130,7 +130,7 @@ void BoxCollider::updateWorldShape(const Mat4& m) {
     hittable_ = std::fabs(determinant3(m)) > 1e-18f && half.x > 0 && half.y > 0 && half.z > 0;
     if (!hittable_) return;
     localToWorld_ = m;
-    worldToLocal_ = m.inverse();
+    inverseReady_ = false;  // most boxes are rejected by their world box; invert only when needed
     const Vec3 c = m.multiplyPoint(center_);
     const float e[3] = {half.x, half.y, half.z};
     float w[3] = {0, 0, 0};
@@ -141,6 +141,10 @@ void BoxCollider::updateWorldShape(const Mat4& m) {
 }
 
 bool BoxCollider::intersect(const Ray& ray, float& distance, Vec3& normal) const {
+    if (!inverseReady_) {
+        worldToLocal_ = localToWorld_.inverse();
+        inverseReady_ = true;
+    }
     // In box space the ray is o' + t d' with the same t, as the map is affine.
     const Vec3 o = worldToLocal_.multiplyPoint(ray.origin);
     const Vec3 d = worldToLocal_.multiplyVector(ray.direction);

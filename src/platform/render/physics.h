@@ -70,8 +70,9 @@ protected:
 private:
     Vec3 center_{0, 0, 0};
     Vec3 size_{1, 1, 1};
-    Mat4 worldToLocal_;
     Mat4 localToWorld_;
+    mutable Mat4 worldToLocal_;
+    mutable bool inverseReady_ = false;
 };
 
 // A sphere stays a sphere: its world radius uses the largest axis scale.

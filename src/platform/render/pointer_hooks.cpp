@@ -15,6 +15,8 @@ PointerHooks* gCurrent = nullptr;
 PointerHooks::PointerHooks() : previous_(gCurrent) { gCurrent = this; }
 
 PointerHooks::~PointerHooks() {
+    // Leaving the engine first means the hooks may die before it does.
+    if (Engine::exists()) Engine::current().removeSystem(this);
     if (gCurrent == this) gCurrent = previous_;
 }
 

@@ -8,7 +8,8 @@
 
 namespace pg {
 
-// Add to the engine (engine.addSystem) to run in the event stage, after input is sampled.
+// Add to the engine (engine.addSystem) to run in the event stage, after input is sampled; it
+// leaves the current engine's systems by itself when destroyed.
 // Each frame while the primary pointer is held, or pressed or released this frame, the main
 // camera's ray through it picks the nearest collider; then, as usual for pointer hooks:
 // pointerDown when pressed over an object, pointerUp on release to the object that got the down

@@ -18,7 +18,8 @@ class Light;
 // Components enter when they are enabled on an active object and leave when disabled or
 // destroyed, so a backend never walks the scene tree. Each entry's world placement is its
 // transform's localToWorldMatrix(). Lists keep the order in which entries were enabled; do not
-// enable or disable components while iterating one.
+// enable or disable components while iterating one. A subclass that overrides onEnable or
+// onDisable must call the base version, which does the registering.
 class RenderRegistry {
 public:
     static RenderRegistry& instance();

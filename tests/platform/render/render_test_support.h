@@ -68,11 +68,11 @@ private:
 };
 
 // A main camera on the default 1080 x 1920 screen that maps world (x, y) to pixel (x, y):
-// orthographic, half height 960, centred on the screen's middle, 10 units in front of z = 0.
+// orthographic, half height 960, centred on the screen's middle, 500 units in front of z = 0.
 inline Camera& pixelCamera() {
     auto* o = GameObject::create("Main Camera");
     o->setTag("MainCamera");
-    o->transform().setPosition({540, 960, -10});
+    o->transform().setPosition({540, 960, -500});
     auto& cam = o->addComponent<Camera>();
     cam.setOrthographic(true);
     cam.setOrthographicSize(960);
