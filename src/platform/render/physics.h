@@ -37,9 +37,10 @@ public:
     void onDisable() override;
 
 protected:
-    // Refreshes the world placement when the transform or the shape changed. Physics calls this
-    // once per collider per cast, then tests the cached box before the exact shape.
+    // Shape setters call this so the cached world shape is rebuilt before the next test.
     void markShapeChanged() { ++shapeRevision_; }
+    // Rebuilds the world shape and aabbMin_/aabbMax_ from a new placement. Casts call it only when
+    // the transform or the shape changed, then test the cached box before the exact shape.
     virtual void updateWorldShape(const Mat4& localToWorld) = 0;
     // Exact test against the world shape; distance along the (unit) ray direction.
     virtual bool intersect(const Ray& ray, float& distance, Vec3& normal) const = 0;
