@@ -120,11 +120,18 @@ void PagingView::onBeginDrag(UiPointerEvent& e) {
     axis_.movement = ScrollMovement::Elastic;
     axis_.beginDrag();
     dragPointerStart_ = pointerX(e.position);
+    lastOffset_ = 0;
+    flickVelocity_ = 0;
 }
 
 void PagingView::onDrag(UiPointerEvent& e) {
     if (!axis_.dragging()) return;
-    axis_.drag(-(pointerX(e.position) - dragPointerStart_));
+    const float offset = -(pointerX(e.position) - dragPointerStart_);
+    const float dt = Engine::current().time().unscaledDeltaTime;
+    if (dt > 0) flickVelocity_ = 0.5f * (flickVelocity_ + (offset - lastOffset_) / dt);
+    lastOffset_ = offset;
+    draggedThisFrame_ = true;
+    axis_.drag(offset);
     placeContent();
 }
 
@@ -136,8 +143,8 @@ void PagingView::onEndDrag(UiPointerEvent&) {
     const int n = pageCount();
     if (n == 0 || w <= 0) return;
     const float pos = axis_.position();
-    const float v = axis_.velocity();
-    axis_.stop();
+    const float v = flickVelocity_;
+    flickVelocity_ = 0;
     int target = std::clamp(static_cast<int>(std::lround(pos / w)), 0, n - 1);
     if (target == current_) {
         const float d = pos - w * static_cast<float>(current_);
@@ -153,7 +160,8 @@ void PagingView::lateUpdate() {
     layoutPages();
     const float dt = Engine::current().time().unscaledDeltaTime;
     if (axis_.dragging()) {
-        axis_.step(dt);  // keeps the speed for the flick test
+        if (!draggedThisFrame_) flickVelocity_ *= 0.5f;  // a finger that rests is no flick
+        draggedThisFrame_ = false;
         return;
     }
     if (moving_) {

@@ -58,6 +58,9 @@ private:
     bool moving_ = false;
     float moveFrom_ = 0, moveTo_ = 0, moveTime_ = 0;
     float dragPointerStart_ = 0;
+    float lastOffset_ = 0;
+    float flickVelocity_ = 0;  // units per second, of the last few drag frames
+    bool draggedThisFrame_ = false;
     UiEvent<int> pageChanged_;
 };
 
