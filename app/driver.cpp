@@ -2,11 +2,14 @@
 #include "driver.h"
 
 #include <charconv>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cstdio>
 #include <sstream>
 
 #include "core/global_values.h"
 #include "game_app.h"
+#include "home/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/core/object.h"
@@ -162,6 +165,15 @@ const std::vector<GlobalField>& globalFields() {
     return f;
 }
 
+// "pg::Camera" rather than the compiler's mangled name.
+std::string typeName(const std::type_info& t) {
+    int status = 0;
+    char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+    std::string out = (status == 0 && d) ? d : t.name();
+    std::free(d);
+    return out;
+}
+
 std::string rest(const std::vector<std::string>& args, std::size_t from) {
     std::string s;
     for (std::size_t i = from; i < args.size(); ++i) {
@@ -177,11 +189,13 @@ void Driver::addInspector(Inspector inspector) { inspectors().push_back(std::mov
 void Driver::addRectFinder(RectFinder finder) { rectFinders().push_back(std::move(finder)); }
 
 void installRenderInspectors();
+void installUiInspectors();
 
 Driver::Driver(GameApp& app) : app_(app) {
     static bool installed = false;
     if (!installed) {
         installed = true;
+        installUiInspectors();
         installRenderInspectors();
     }
 }
@@ -225,8 +239,8 @@ json Driver::describe(const pg::GameObject& o) const {
     j["children"] = children;
     json comps = json::array();
     for (auto& c : o.components()) {
-        std::string n = typeid(*c).name();
-        comps.push_back(n);
+        const auto& comp = *c;
+        comps.push_back(typeName(typeid(comp)));
     }
     j["components"] = comps;
     pg::Rect r;
@@ -267,8 +281,8 @@ json Driver::run(const std::vector<std::string>& args) {
             e.loadScene(args[1]);
             return ok();
         }
-        if (!changeSceneHook) return fail("the scene loader is not running");
-        changeSceneHook(args[1]);
+        if (!LoadingScript::instance) return fail("the scene loader is not running");
+        LoadingScript::instance->ChangeScene(args[1]);
         return ok();
     }
     if (cmd == "press" || cmd == "move") {

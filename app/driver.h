@@ -30,8 +30,7 @@ public:
     using RectFinder = std::function<bool(const pg::GameObject&, pg::Rect&)>;
     static void addRectFinder(RectFinder finder);
 
-    // Installed by the scene loader and the rendering model once they exist.
-    static inline std::function<void(const std::string&)> changeSceneHook;
+    // Installed with the rendering model's inspectors.
     static inline std::function<bool(pg::Vec3 world, pg::Vec3& screen)> worldToScreenHook;
 
 private:

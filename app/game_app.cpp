@@ -6,6 +6,8 @@
 
 #include "backends/headless/headless_backend.h"
 #include "core/global_values.h"
+#include "home/loading_script.h"
+#include "home/music_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
@@ -106,6 +108,7 @@ GameApp::GameApp(AppOptions options, std::unique_ptr<pg::Backend> backend)
 GameApp::~GameApp() {
     // The scenes go first: their teardown may still write preferences.
     engine_.reset();
+    systems_.reset();
     pg::PreferenceStore::setCurrent(nullptr);
     pg::Resources::instance().setFileLoader(nullptr);
     pg::Audio::setBackend(nullptr);
@@ -140,6 +143,7 @@ bool GameApp::start(std::string& error) {
 
     engine_ = std::make_unique<pg::Engine>();
     engine_->setScreenSize(options_.width, options_.height);
+    systems_ = std::make_unique<pg::EngineSystems>(*engine_);
     GlobalValues::reset();
     if (options_.category) GlobalValues::currentCategory = *options_.category;
     if (options_.model) GlobalValues::currentModel = *options_.model;
@@ -148,6 +152,10 @@ bool GameApp::start(std::string& error) {
         error = "no scene named " + options_.scene;
         return false;
     }
+    // The scene loader outlives every scene; the home screen makes the music object on its first
+    // start, so a run that starts elsewhere makes it here.
+    createLoadingOverlay();
+    if (options_.scene != "Home") createMusicObject();
     engine_->loadScene(options_.scene);
     return true;
 }

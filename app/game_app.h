@@ -12,6 +12,7 @@
 #include "platform/storage/asset_folder.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/preference_store.h"
+#include "platform/ui/engine_systems.h"
 
 struct AppOptions {
     bool headless = false;
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<pg::Backend> backend_;
     bool windowClosed_ = false;
     std::unique_ptr<pg::Engine> engine_;
+    std::unique_ptr<pg::EngineSystems> systems_;
     pg::PreferenceStore prefs_;
     std::unique_ptr<pg::DataFolder> data_;
     std::unique_ptr<pg::AssetFolder> assets_;

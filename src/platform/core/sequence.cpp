@@ -69,12 +69,7 @@ void WaitRealSeconds::await_suspend(Sequence::Handle h) const noexcept {
     p.until = Engine::current().time().unscaledTime + seconds;
     p.waitFrame = Engine::current().time().frameCount;
 }
-void WaitUntil::await_suspend(Sequence::Handle h) const noexcept {
-    auto& p = h.promise();
-    p.wait = WaitKind::Until;
-    p.predicate = &condition;
-    p.waitFrame = Engine::current().time().frameCount;
-}
+std::uint64_t currentFrame() { return Engine::current().time().frameCount; }
 
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() {
@@ -199,7 +194,9 @@ void Scheduler::resumeFrame() {
             case WaitKind::RealSeconds:
                 ready = t.frameCount > p.waitFrame && t.unscaledTime + kTimeSlack >= p.until;
                 break;
-            case WaitKind::Until: ready = t.frameCount > p.waitFrame && p.predicate && (*p.predicate)(); break;
+            case WaitKind::Until:
+                ready = t.frameCount > p.waitFrame && p.predicate && p.predicate(p.predicateContext);
+                break;
         }
         if (ready) resume(r);
     }

@@ -6,12 +6,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pg {
 
 class Component;
 struct SequenceRunner;
+
+// The engine's frame counter (awaitables stamp their waits with it).
+std::uint64_t currentFrame();
 
 enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Until };
 
@@ -32,7 +36,8 @@ public:
         WaitKind wait = WaitKind::None;
         std::uint64_t waitFrame = 0;
         double until = 0;
-        const std::function<bool()>* predicate = nullptr;
+        bool (*predicate)(const void*) = nullptr;
+        const void* predicateContext = nullptr;
         Handle parent{};
         SequenceRunner* runner = nullptr;
 
@@ -94,13 +99,27 @@ struct WaitRealSeconds {
     void await_suspend(Sequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
-// Checked once per frame in the sequence step, from the next frame on.
+// Checked once per frame in the sequence step, from the next frame on. The condition may capture
+// references, pointers and plain values only: the compiler we build with mishandles the lifetime
+// of captures that own resources (a shared_ptr, a string) inside a co_await, so those are refused
+// here at compile time. Keep such values in the sequence's locals and capture them by reference.
+template <class F>
 struct WaitUntil {
-    std::function<bool()> condition;
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "WaitUntil: capture by reference; owning captures break inside co_await");
+    F condition;
     bool await_ready() const { return condition(); }
-    void await_suspend(Sequence::Handle h) const noexcept;
+    void await_suspend(Sequence::Handle h) const noexcept {
+        auto& p = h.promise();
+        p.wait = WaitKind::Until;
+        p.predicate = [](const void* c) { return (*static_cast<const F*>(c))(); };
+        p.predicateContext = &condition;
+        p.waitFrame = currentFrame();
+    }
     void await_resume() const noexcept {}
 };
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
 
 struct SequenceRunner {
     std::uint64_t id = 0;

@@ -1,0 +1,70 @@
+// Scene changes through the overlay: block input, load in later frames, wait, hand over, fade out.
+#include "home/loading_script.h"
+
+#include "core/global_values.h"
+#include "platform/core/engine.h"
+#include "platform/render/animator.h"
+#include "platform/ui/graphic.h"
+
+void LoadingScript::awake() {
+    if (instance && instance != this) {
+        // The first loader stays in charge.
+        pg::destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    sceneLoading = false;
+    pg::Engine::current().keepAcrossScenes(&gameObject());
+}
+
+void LoadingScript::onDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+        sceneLoading = false;
+    }
+}
+
+void LoadingScript::ChangeScene(const std::string& sceneName) {
+    // The sequence lives on the loader, which outlives the scene it leaves.
+    startSequence(changeScene(sceneName));
+}
+
+void LoadingScript::StartPlayback() {
+    sceneLoading = true;
+    if (anim) anim->play("Loading");
+    if (canvasGroup) {
+        canvasGroup->setBlocksInput(true);
+        canvasGroup->setAlpha(1);
+    }
+}
+
+void LoadingScript::StopPlayback() {
+    sceneLoading = false;
+    if (canvasGroup) {
+        canvasGroup->setBlocksInput(false);
+        canvasGroup->setAlpha(0);
+    }
+    if (anim) anim->stop();
+}
+
+pg::Sequence LoadingScript::changeScene(std::string sceneName) {
+    StartPlayback();
+    if (anim) {
+        // The car on the overlay drives towards home, and away from it everywhere else.
+        pg::Transform& t = anim->transform();
+        pg::Vec3 s = t.localScale();
+        s.x = sceneName == "Home" ? std::fabs(s.x) : -std::fabs(s.x);
+        t.setLocalScale(s);
+    }
+    auto load = pg::Engine::current().loadSceneAsync(sceneName);
+    co_await pg::WaitUntil{[&load] { return load->isDone(); }};
+    co_await pg::WaitSeconds{1.0f};
+    if (sceneName == "Home" && GlobalValues::specialEvent) {
+        GlobalValues::specialEvent = false;
+        if (!GlobalValues::myWork || GlobalValues::fromSpecialEvent) {
+            if (openEventPanel) openEventPanel(false);
+        }
+        GlobalValues::fromSpecialEvent = false;
+    }
+    StopPlayback();
+}

@@ -1,0 +1,61 @@
+// The message line: opaque while shown, transparent once its hide falls due.
+#include "home/toast.h"
+
+#include "platform/core/journal.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+void Toast::awake() {
+    current = this;
+    if (!group) group = gameObject().getComponent<pg::OpacityGroup>();
+    if (!text) text = gameObject().getComponentInChildren<pg::Text>(true);
+    if (group) {
+        group->setAlpha(0);
+        group->setBlocksInput(false);
+    }
+}
+
+void Toast::onDestroy() {
+    if (current == this) current = nullptr;
+}
+
+void Toast::Show(const std::string& message, float hideDelay) {
+    pg::Journal::instance().record(pg::JournalKind::Toast, message);
+    if (text) text->setText(message);
+    if (group) group->setAlpha(1);
+    invoke("Hide", hideDelay, [this] { Hide(); });
+}
+
+void Toast::Hide() {
+    if (group) group->setAlpha(0);
+}
+
+void showToast(const std::string& message, float hideDelay) {
+    if (Toast::current)
+        Toast::current->Show(message, hideDelay);
+    else
+        pg::Journal::instance().record(pg::JournalKind::Toast, message);
+}
+
+pg::GameObject* createToast(pg::GameObject* canvas) {
+    auto* o = pg::GameObject::create("Toast", canvas);
+    auto& rt = o->addComponent<pg::RectTransform>();
+    rt.place({0.5f, 0.12f}, {900, 140});
+    auto& bg = o->addComponent<pg::UiImage>();
+    bg.setColor(pg::Color(0.1f, 0.1f, 0.12f, 0.85f));
+    bg.setRaycastTarget(false);
+    auto& group = o->addComponent<pg::OpacityGroup>();
+    group.setBlocksInput(false);
+    auto* label = pg::GameObject::create("text", o);
+    label->addComponent<pg::RectTransform>().stretch(24, 12, 24, 12);
+    auto& t = label->addComponent<pg::Text>();
+    t.setFontSize(48);
+    t.setColor(pg::Color::white());
+    t.setAlignment(pg::TextAnchor::MiddleCenter);
+    t.setRaycastTarget(false);
+    auto& toast = o->addComponent<Toast>();
+    toast.group = &group;
+    toast.text = &t;
+    return o;
+}

@@ -1,0 +1,33 @@
+// Short on-screen messages that fade after a delay.
+#pragma once
+
+#include <string>
+
+#include "platform/core/object.h"
+
+namespace pg {
+class OpacityGroup;
+class Text;
+}  // namespace pg
+
+class Toast : public pg::Component {
+public:
+    static inline Toast* current = nullptr;
+
+    pg::Text* text = nullptr;
+    pg::OpacityGroup* group = nullptr;
+
+    void awake() override;
+    void onDestroy() override;
+
+    // Shows the message and hides it after hideDelay seconds. An earlier pending hide is not
+    // cancelled: it still hides whatever is shown when it falls due.
+    void Show(const std::string& message, float hideDelay);
+    void Hide();
+};
+
+// Toast::current->Show(...) when a toast exists on the screen, else only the journal line.
+void showToast(const std::string& message, float hideDelay);
+
+// A toast line near the bottom of a canvas.
+pg::GameObject* createToast(pg::GameObject* canvas);
