@@ -1,0 +1,123 @@
+// The scene loader's overlay and timing, the special-event hand-over, and toast timing.
+#include "game_fixture.h"
+
+#include "home/loading_script.h"
+#include "home/toast.h"
+#include "platform/render/animator.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+class LoaderTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        for (const char* n : {"Home", "Main", "Voxel"})
+            engine->registerScene(n, [n](pg::Scene&) { pg::GameObject::create(std::string(n) + "Root"); });
+        engine->loadScene("Main");
+        createLoadingOverlay();
+        loader = LoadingScript::instance;
+        LoadingScript::openEventPanel = [this](bool animate) { panelOpens.push_back(animate); };
+    }
+    void TearDown() override {
+        LoadingScript::openEventPanel = nullptr;
+        GameFixture::TearDown();
+    }
+    // Frames until the loader hands back input.
+    int framesUntilDone(int limit = 600) {
+        for (int i = 1; i <= limit; ++i) {
+            frames(1);
+            if (!LoadingScript::sceneLoading) return i;
+        }
+        return -1;
+    }
+    LoadingScript* loader = nullptr;
+    std::vector<bool> panelOpens;
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, OverlayCoversTheChangeAndMirrorsByDestination) {
+    ASSERT_NE(loader, nullptr);
+    struct Case {
+        const char* scene;
+        float scaleX;
+    };
+    for (const Case c : {Case{"Home", 1.0f}, Case{"Voxel", -1.0f}, Case{"Home", 1.0f}}) {
+        SCOPED_TRACE(c.scene);
+        loader->ChangeScene(c.scene);
+        EXPECT_TRUE(LoadingScript::sceneLoading);
+        EXPECT_EQ(loader->canvasGroup->alpha(), 1.0f);
+        EXPECT_TRUE(loader->canvasGroup->blocksInput());
+        EXPECT_TRUE(loader->anim->isPlaying());
+        EXPECT_EQ(loader->anim->transform().localScale().x, c.scaleX);
+        // Loaded at the end of the next frame, seen done a frame later, then one second of game
+        // time before input comes back.
+        EXPECT_EQ(framesUntilDone(), 2 + 60);
+        EXPECT_NE(engine->find(std::string(c.scene) + "Root"), nullptr);
+        EXPECT_EQ(loader->canvasGroup->alpha(), 0.0f);
+        EXPECT_FALSE(loader->canvasGroup->blocksInput());
+        EXPECT_FALSE(loader->anim->isPlaying());
+    }
+}
+
+TEST_F(LoaderTest, ASecondLoaderRemovesItselfAndTheFirstStaysInCharge) {
+    auto* second = createLoadingOverlay();
+    pg::ObjectRef ref(second);
+    frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(LoadingScript::instance, loader);
+    engine->loadScene("Home");
+    EXPECT_EQ(LoadingScript::instance, loader);
+}
+
+TEST_F(LoaderTest, SpecialEventPanelComesBackOnlyWhenOpenedFromIt) {
+    struct Case {
+        const char* name;
+        bool myWork, fromSpecialEvent;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"from the event panel", false, true, true},
+        {"from the library", false, false, true},
+        {"from My Work", true, false, false},
+        {"from My Work via the panel", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panelOpens.clear();
+        GlobalValues::specialEvent = true;
+        GlobalValues::myWork = c.myWork;
+        GlobalValues::fromSpecialEvent = c.fromSpecialEvent;
+        loader->ChangeScene("Home");
+        framesUntilDone();
+        EXPECT_EQ(panelOpens, c.opens ? std::vector<bool>{false} : std::vector<bool>{});
+        EXPECT_FALSE(GlobalValues::specialEvent);
+        EXPECT_FALSE(GlobalValues::fromSpecialEvent);
+    }
+    // Not a special-event picture: nothing opens, even going home.
+    panelOpens.clear();
+    loader->ChangeScene("Home");
+    framesUntilDone();
+    EXPECT_TRUE(panelOpens.empty());
+}
+
+TEST_F(GameFixture, ToastEarlierHideIsNotCancelled) {
+    auto* canvas = pg::GameObject::create("Canvas");
+    canvas->addComponent<pg::Canvas>();
+    createToast(canvas);
+    Toast* toast = Toast::current;
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->group->alpha(), 0.0f);
+    toast->Show("first", 1.5f);
+    seconds(1.0f);
+    toast->Show("second", 1.5f);
+    EXPECT_EQ(toast->text->text(), "second");
+    seconds(0.45f);
+    EXPECT_EQ(toast->group->alpha(), 1.0f);
+    seconds(0.1f);  // 1.5 s after the first Show: its hide runs
+    EXPECT_EQ(toast->group->alpha(), 0.0f);
+    EXPECT_EQ(journal(pg::JournalKind::Toast), (std::vector<std::string>{"first", "second"}));
+}
