@@ -1,0 +1,192 @@
+// The automation driver end to end: a scripted session in process, the real program over pipes,
+// and a preference that survives the program being killed right after writing it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "driver.h"
+#include "game_app.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+fs::path tempDir(const std::string& tag) {
+    fs::path p = fs::temp_directory_path() / ("pg-driver-" + tag + "-" + std::to_string(::getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+// The real program with the driver on pipes.
+class Program {
+public:
+    explicit Program(const fs::path& dataDir) {
+        int in[2], out[2];
+        EXPECT_EQ(::pipe(in), 0);
+        EXPECT_EQ(::pipe(out), 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        std::string exe = std::string(PG_BINARY_DIR) + "/paint-garage";
+        std::string data = dataDir.string();
+        std::string assets = std::string(PG_BINARY_DIR) + "/assets";
+        const char* argv[] = {exe.c_str(), "--headless", "--drive", "--data-dir", data.c_str(),
+                              "--assets", assets.c_str(), nullptr};
+        EXPECT_EQ(posix_spawn(&pid_, exe.c_str(), &fa, nullptr, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = ::fdopen(in[1], "w");
+        from_ = ::fdopen(out[0], "r");
+    }
+    ~Program() {
+        if (to_) std::fclose(to_);
+        if (from_) std::fclose(from_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    json ask(const std::string& line) {
+        std::fprintf(to_, "%s\n", line.c_str());
+        std::fflush(to_);
+        std::string answer;
+        int ch;
+        while ((ch = std::fgetc(from_)) != EOF && ch != '\n') answer.push_back(static_cast<char>(ch));
+        return json::parse(answer, nullptr, false);
+    }
+    void killNow() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        pid_ = -1;
+    }
+    int finish() {
+        std::fclose(to_);
+        to_ = nullptr;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::FILE* to_ = nullptr;
+    std::FILE* from_ = nullptr;
+};
+
+}  // namespace
+
+TEST(Driver, ScriptedSessionInProcess) {
+    AppOptions o;
+    o.headless = o.drive = true;
+    o.dataDir = tempDir("session");
+    o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
+    GameApp app(o);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+
+    struct Step {
+        const char* command;
+        bool ok;
+        const char* key;  // a member the answer must have, or ""
+    };
+    const Step script[] = {
+        {"frames 3", true, "frame"},
+        {"seconds 0.5", true, "realTime"},
+        {"tree", true, "tree"},
+        {"find LoadingScript", true, "paths"},
+        {"get LoadingScript", true, "alpha"},
+        {"get LoadingScript/label", true, "text"},
+        {"pref set int IsMusicOn 0", true, ""},
+        {"pref get int IsMusicOn 1", true, "value"},
+        {"pref has IsMusicOn", true, "value"},
+        {"pref del IsMusicOn", true, ""},
+        {"global set currentCategory 4", true, "value"},
+        {"global trackList", true, "value"},
+        {"ads ready interstitial 0", true, ""},
+        {"ads state", true, "showing"},
+        {"ads answer 1", false, "error"},   // nothing is being shown
+        {"press 540 960", true, "frame"},
+        {"move 600 900", true, "frame"},
+        {"release", true, "frame"},
+        {"touch 1 began 100 100", true, "frame"},
+        {"touch 1 ended 100 100", true, "frame"},
+        {"back", true, "frame"},
+        {"change Main", true, ""},
+        {"seconds 1.5", true, ""},
+        {"journal 0", true, "entries"},
+        {"screenshot /tmp/never.png", false, "error"},  // the headless backend draws nothing
+        {"get No/Such/Object", false, "error"},
+        {"frames many", false, "error"},
+        {"load Nowhere", false, "error"},
+        {"pref get int", false, "error"},
+        {"global set nothing 1", false, "error"},
+        {"touch 1 wiggled 1 1", false, "error"},
+        {"bogus", false, "error"},
+    };
+    for (const auto& s : script) {
+        json a = d.handle(s.command);
+        EXPECT_EQ(a.value("ok", !s.ok), s.ok) << s.command << " -> " << a.dump();
+        if (*s.key) {
+            EXPECT_TRUE(a.contains(s.key)) << s.command << " -> " << a.dump();
+        }
+    }
+    EXPECT_EQ(d.handle("pref get int IsMusicOn 7")["value"], 7);  // deleted: the default comes back
+    EXPECT_EQ(d.handle("global currentCategory")["value"], 4);
+    EXPECT_EQ(d.handle("find LoadingScript")["paths"], json::array({"LoadingScript"}));
+    // The journal saw both scene loads, in order.
+    json scenes = json::array();
+    json journal = d.handle("journal 0");
+    for (auto& e : journal["entries"])
+        if (e["kind"] == "scene") scenes.push_back(e["text"]);
+    EXPECT_EQ(scenes, json::array({"Home", "Main"}));
+    EXPECT_FALSE(d.quit());
+    EXPECT_TRUE(d.handle("quit")["ok"].get<bool>());
+    EXPECT_TRUE(d.quit());
+}
+
+TEST(Driver, RealProgramAnswersOneLinePerCommand) {
+    auto dir = tempDir("pipe");
+    Program p(dir);
+    json a = p.ask("frames 2");
+    ASSERT_TRUE(a.is_object());
+    EXPECT_EQ(a["frame"], 2);
+    EXPECT_EQ(p.ask("global currentCategory")["value"], 0);
+    EXPECT_FALSE(p.ask("nonsense \"with quotes\"")["ok"].get<bool>());
+    EXPECT_TRUE(p.ask("quit")["ok"].get<bool>());
+    EXPECT_EQ(p.finish(), 0);
+}
+
+TEST(Driver, PreferenceSurvivesKillRightAfterTheWrite) {
+    auto dir = tempDir("kill");
+    {
+        Program first(dir);
+        ASSERT_TRUE(first.ask("pref set int ColoredButton 23")["ok"].get<bool>());
+        ASSERT_TRUE(first.ask("pref set string Progress 3-7,V1-4")["ok"].get<bool>());
+        first.killNow();
+    }
+    Program second(dir);
+    EXPECT_EQ(second.ask("pref get int ColoredButton 0")["value"], 23);
+    EXPECT_EQ(second.ask("pref get string Progress none")["value"], "3-7,V1-4");
+    second.ask("quit");
+    EXPECT_EQ(second.finish(), 0);
+}
