@@ -5,6 +5,7 @@
 #include "alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/core/sequence.h"
+#include "platform/motion/motion.h"
 
 namespace {
 
@@ -53,5 +54,21 @@ void BM_FrameRunningSequences(benchmark::State& state) {
     reportAllocations(state, before);
 }
 BENCHMARK(BM_FrameRunningSequences)->Arg(1000);
+
+// 1,000 objects each with an endless ping-pong tween and a looping sequence.
+void BM_FrameTweensAndSequences(benchmark::State& state) {
+    pg::Engine engine;
+    auto& motion = pg::MotionService::instance();
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* o = pg::GameObject::create("t");
+        o->addComponent<Looper>();
+        motion.moveLocal(o, {10, 5, 0}, 0.5f + 0.001f * i).setLoops(-1, pg::LoopType::PingPong).setEase(pg::Ease::OutBack);
+    }
+    for (int i = 0; i < 3; ++i) engine.step();
+    auto before = bench::allocationCount();
+    for (auto _ : state) engine.step();
+    reportAllocations(state, before);
+}
+BENCHMARK(BM_FrameTweensAndSequences)->Arg(1000);
 
 }  // namespace
