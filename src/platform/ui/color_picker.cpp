@@ -96,6 +96,12 @@ void ColorPicker::pickSaturationValue(Vec2 f) { setHsv({hsv_.h, f.x, f.y}); }
 void ColorPicker::pickHue(float f) { setHsv({f, hsv_.s, hsv_.v}); }
 
 void ColorPicker::setParts(UiImage* sv, UiImage* hue, RectTransform* svHandle, RectTransform* hueHandle) {
+    for (auto& part : builtParts_) {
+        GameObject* o = part.get();
+        const bool reused = o && ((sv && &sv->gameObject() == o) || (hue && &hue->gameObject() == o));
+        if (o && !reused) destroy(o);
+    }
+    builtParts_.clear();
     svArea_.reset(sv);
     hueBar_.reset(hue);
     svHandle_.reset(svHandle);
@@ -130,6 +136,7 @@ void ColorPicker::buildDefaultParts() {
     RectTransform* hueHandle = makeHandle(hue, {16, 0});
 
     setParts(&svImage, &hueImage, svHandle, hueHandle);
+    builtParts_ = {ObjectRef(sv), ObjectRef(hue)};
 }
 
 void ColorPicker::showParts() {

@@ -1,6 +1,8 @@
 // The colour picker: hue, saturation and value, with red, green and blue, picked on a square and a bar.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_event.h"
@@ -38,8 +40,11 @@ private:
 // the current one. color() returns exactly what setColor was given; picking on the square or bar sets
 // the colour from HSV. Hue is kept when saturation or value reaches 0, so the square does not jump.
 //
-// Without parts set before it wakes, it builds its own: the square "SaturationValue" filling the top
-// and the bar "Hue" along the bottom (kHueBarShare of the height), each with a handle image.
+// Without parts of the layout's own it builds default ones when it wakes: the square
+// "SaturationValue" filling the top and the bar "Hue" along the bottom (kHueBarShare of the height),
+// each with a handle image; setting parts later replaces them. The square is tinted with the pure
+// hue: give it a sprite that fades to white across and to black downwards, and give the bar a
+// rainbow sprite; the picker itself needs neither.
 class ColorPicker : public Component {
 public:
     static constexpr float kHueBarShare = 0.15f;
@@ -77,6 +82,7 @@ private:
     ComponentRef<RectTransform> svHandle_;
     ComponentRef<RectTransform> hueHandle_;
     bool partsSet_ = false;
+    std::vector<ObjectRef> builtParts_;  // the default parts, dropped when the layout sets its own
     UiEvent<Color> onColorChanged_;
 };
 

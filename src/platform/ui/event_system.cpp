@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/pointer_hooks.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_registry.h"
@@ -144,6 +145,7 @@ void EventSystem::eventStage() {
     const Vec2 pos = in.pointerPosition();
     GameObject* hit = (pressed || held || released) ? raycast(pos) : nullptr;
     overUi_ = hit != nullptr;
+    if (PointerHooks* hooks = PointerHooks::current()) hooks->setBlockedByUi(overUi_);
     if (overUiListener_) overUiListener_(overUi_);
 
     if (pressed) {

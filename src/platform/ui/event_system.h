@@ -131,7 +131,9 @@ public:
     UiEvent<GameObject&>& clicks() { return clicks_; }
     static void reportClick(GameObject& control);
 
-    // Told whether the pointer is over the UI, once a frame (the world's pointer hooks use it).
+    // Told whether the pointer is over the UI, once a frame. The world's pointer hooks
+    // (PointerHooks::current()) are told directly as well, so touches on the interface do not reach
+    // 3D objects behind it.
     void setPointerOverUiListener(std::function<void(bool)> fn) { overUiListener_ = std::move(fn); }
 
     void eventStage() override;

@@ -39,7 +39,10 @@ RectTransform& RectTransform::of(GameObject& object) {
 
 RectTransform* RectTransform::parentRect() const {
     GameObject* p = gameObject().parent();
-    return p ? p->getComponent<RectTransform>() : nullptr;
+    if (!p) return nullptr;
+    if (auto* rt = p->getComponent<RectTransform>()) return rt;
+    // A canvas not yet awake (inside a scene build) still is a rect.
+    return p->getComponent<Canvas>() ? &RectTransform::of(*p) : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -82,7 +85,9 @@ void RectTransform::syncSelf(const Rect& pr) const {
     const Vec3 lp = t.localPosition();
     const Vec2 ref = anchorReference(pr);
     if (!synced_) {
-        anchored_ = lp.xy() - ref;
+        // An object placed by its Transform before it became a rect stays where it was; a fresh one
+        // takes its anchored position (0 unless set: centred on its anchors).
+        if (lp.xy() != Vec2{}) anchored_ = lp.xy() - ref;
     } else if (pid != syncedParent_) {
         // Re-parented: keeping the local values keeps the anchored placement; keeping the world
         // placement changed the local position, which then says where the pivot now is.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/pointer_hooks.h"
 #include "ui_fixture.h"
 
 using namespace pg;
@@ -138,6 +139,7 @@ TEST_F(UiTest, PressingAControlSelectsItAndEmptySpaceClearsIt) {
 }
 
 TEST_F(UiTest, PressTintAndPointerOverUi) {
+    PointerHooks hooks;  // the world's pointer hooks hear when the interface has the pointer
     Button& b = button("b", canvasObject, {0.5f, 0.5f}, {200, 200}, nullptr);
     Graphic* g = b.targetGraphic();
     ASSERT_NE(g, nullptr);
@@ -145,10 +147,12 @@ TEST_F(UiTest, PressTintAndPointerOverUi) {
 
     press(kCentre);
     EXPECT_TRUE(events.isPointerOverUi());
+    EXPECT_TRUE(hooks.blockedByUi());
     EXPECT_EQ(g->tint(), b.colors().pressed);
     EXPECT_EQ(g->color(), (Color{1, 0, 0, 1}));  // the game's colour is left alone
     moveTo(kOutside);
     EXPECT_FALSE(events.isPointerOverUi());
+    EXPECT_FALSE(hooks.blockedByUi());
     EXPECT_EQ(g->tint(), b.colors().selected);
     lift();
 

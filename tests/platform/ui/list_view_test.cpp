@@ -1,5 +1,6 @@
 // The recycling list: only alive rows exist, views are reused with the right notices, reloads keep the
 // place, and a view's identity tells a late answer from a current one.
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -165,10 +166,11 @@ TEST_F(ListViewTest, DragScrollsAndTapsReachRows) {
 }
 
 TEST_F(ListViewTest, RowsOfTheirOwnHeightWithSpacing) {
-    grid.heights = {{0, 400}, {2, 50}};
+    grid.heights = {{0, 400}, {2, 50}, {4, std::nanf("")}, {5, -3}};  // nonsense falls back to the fixed height
     list->setSpacing(10);
     list->reloadData();
     EXPECT_FLOAT_EQ(list->rowOffset(1), 410);
+    EXPECT_FLOAT_EQ(list->rowOffset(6) - list->rowOffset(4), 2 * (155 + 10));
     EXPECT_FLOAT_EQ(list->rowOffset(3), 410 + 165 + 60);
     EXPECT_NEAR(list->contentHeight(), 400 + 50 + 98 * 155 + 99 * 10, 1e-2f);
     list->scrollToRow(3);
