@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "backends/headless/headless_backend.h"
+#include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "home/loading_script.h"
 #include "home/music_manager.h"
@@ -110,6 +111,7 @@ GameApp::~GameApp() {
     engine_.reset();
     systems_.reset();
     pg::PreferenceStore::setCurrent(nullptr);
+    setDataFolder(nullptr);
     pg::Resources::instance().setFileLoader(nullptr);
     pg::Audio::setBackend(nullptr);
 }
@@ -127,6 +129,7 @@ bool GameApp::start(std::string& error) {
     if (!prefs_.open(options_.dataDir / "preferences.sqlite")) pg::log::error("preferences kept in memory this run");
     pg::PreferenceStore::setCurrent(&prefs_);
     data_ = std::make_unique<pg::DataFolder>(options_.dataDir);
+    setDataFolder(data_.get());
     assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
     if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
     pg::AssetFolder* assets = assets_.get();

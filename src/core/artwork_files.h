@@ -1,0 +1,101 @@
+// Saved artwork of started pictures and models: file names, PNG writers, progress records and the progress list.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/image/image.h"
+#include "platform/storage/data_folder.h"
+
+// The persistent data folder the game writes artwork into. The app sets it at start-up; until then
+// (tools, tests that never set one) a folder under the system's temp directory stands in, with a log line.
+pg::DataFolder& dataFolder();
+void setDataFolder(pg::DataFolder* folder);
+
+namespace artwork {
+
+// ---- names (relative to dataFolder(); decimal numbers, no padding) ----
+
+// "List/c"
+std::string pictureFolder(int category);
+// "List/c/mc.png": the colour layer of a started picture.
+std::string colorProgressFile(int category, int model);
+// "List/c/m.png": what the library shows for a picture in progress.
+std::string previewFile(int category, int model);
+// "List/c/Voxel/v.png": a voxel model's thumbnail.
+std::string voxelThumbnailFile(int category, int voxelModel);
+// "c-m" and "Vc-v": entries of the progress list.
+std::string pictureEntry(int category, int model);
+std::string voxelEntry(int category, int voxelModel);
+// The float record of a progress list entry: "P" + e for pictures, e itself for voxel entries.
+std::string recordKeyOf(std::string_view entry);
+// The value of that record (0 when absent); exactly 100 means complete.
+float recordValueOf(std::string_view entry);
+
+// ---- images ----
+
+// Creates dataFolder()/folderName if missing and writes image as PNG to folderName/fileName.png,
+// whole and atomically. False (logged) on failure; an older file is then left as it was.
+bool saveTextureToFile(const pg::Image& image, std::string_view folderName, std::string_view fileName);
+
+// The preview: per cell the colour layer's pixel where its alpha is above 0.5, else the grey
+// layer's pixel at the same place. W x H of the colour layer, RGBA, nearest-neighbour sampling,
+// applied. A grey image of another size is read with edge clamping (missing grey art reads
+// transparent rather than crashing).
+pg::Image combineTwoTexture(const pg::Image& colorLayer, const pg::Image& greyLayer);
+
+// What loading a colour progress file found.
+struct ColorProgressRead {
+    bool fileExists = false;            // the picture counts as started (it is saved when left)
+    std::optional<pg::Image> image;     // RGBA, width x height; nullopt: empty, corrupt or wrong size
+};
+// Reads "List/c/mc.png". An empty file, a file that is not a PNG, or a PNG of another size than the
+// picture gives no image (a fresh puzzle) and, unless empty, a log line. RGB files become opaque RGBA.
+ColorProgressRead readColorProgress(int category, int model, int width, int height);
+
+// ---- progress list ("Progress", GlobalValues::trackList / progressString) ----
+
+// The home screen's load at start: progressString = "Progress"; when not empty, trackList = its
+// pieces split at ",". An empty stored list leaves trackList as it is.
+void loadProgressList();
+// trackList joined with "," into progressString and stored under "Progress".
+void storeProgressList();
+// Moves the entry to the end of the list (appending it when absent) and stores the list.
+void moveToEndOfProgressList(const std::string& entry);
+// Removes every copy of the entry and stores the list (stored even when absent, matching a restart).
+void removeFromProgressList(std::string_view entry);
+
+// ---- records ----
+
+// Called with the picture number when an event picture's files or record change, so the special
+// event panel can refresh its cell. The home screen sets it; unset, nothing is called.
+inline std::function<void(int model)> onSpecialEventImageChanged;
+
+// Drops loadedSprites[category][index] so the library loads that picture again. Absent slots are fine.
+void clearLibraryCacheSlot(int category, int index);
+
+// The pixel-art progressRecord(): "P" + c + "-" + m = percent, the entry moved to the end of the
+// list, then the event cell refreshed (GlobalValues::specialEvent) or the library cache slot
+// GlobalValues::indexOfCurrentModel of the category cleared.
+void recordPictureProgress(int category, int model, float percent);
+
+// Saving a started picture when the player leaves: the colour progress file, the preview file
+// (colour layer over grey), then recordPictureProgress(c, m, fill * 100). Returns false when a
+// file could not be written (the record is still written, so the library is not left stale).
+bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill);
+
+// The voxel progressRecord() list step: an entry already listed moves to the end even at 0 %;
+// a new one is appended only when percent > 0. ("V", "S" and the thumbnail are the voxel screen's.)
+void recordVoxelInProgressList(int category, int voxelModel, float percent);
+
+// Restart or delete of a picture: both files, the progress key (with the special event's
+// "CompletedImages" lowered for a complete event picture, then its cell refreshed; else the library
+// cache slot GlobalValues::indexOfCurrentModel cleared) and its list entry.
+void deletePicture(int category, int model);
+// Restart or delete of a voxel model: the thumbnail, "V" and "S" records and the list entry. "C" and "M" stay.
+void deleteVoxelModel(int category, int voxelModel);
+
+}  // namespace artwork
