@@ -121,6 +121,7 @@ TEST(Sequences, StoppedWithTheirOwner) {
         auto* obj = GameObject::create("o");
         auto& o = obj->addComponent<Owner>();
         std::vector<std::string>* marks = &o.marks;
+        pg::ObjectRef ref(obj);
         auto h = o.startSequence(o.waitGame(0.1f));
         EXPECT_NE(h, 0u);
         engine.step();
@@ -128,7 +129,7 @@ TEST(Sequences, StoppedWithTheirOwner) {
         engine.step();  // a destroy lands at the end of this frame
         EXPECT_EQ(engine.scheduler().runningCount(), 0u);
         for (int i = 0; i < 30; ++i) engine.step();
-        if (ObjectRef(obj).get() && obj->getComponent<Owner>()) {
+        if (ref && obj->getComponent<Owner>()) {
             EXPECT_TRUE(marks->empty());
         }
     }
