@@ -1,0 +1,219 @@
+// Generated pictures, catalogue lists, sprites and sounds checked against the rules the game applies to them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/generator.h"
+#include "pictures/pictures.h"
+#include "pictures/replaced.h"
+#include "platform/audio/wav.h"
+#include "platform/image/png_codec.h"
+#include "sounds/sound_paths.h"
+#include "sprites/sprite_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using assetgen::pics::kPictureCategories;
+
+std::vector<std::uint8_t> readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The puzzle's own colour identity: each channel x10 rounded half to even, as the game reads it.
+struct Quantised {
+    int r, g, b, a;
+    auto operator<=>(const Quantised&) const = default;
+};
+Quantised quantised(pg::Color32 c) {
+    auto q = [](std::uint8_t v) { return static_cast<int>(std::nearbyint(v * (1.0f / 255.0f) * 10.0f)); };
+    return {q(c.r), q(c.g), q(c.b), q(c.a)};
+}
+
+void runGenerators(const fs::path& dir, std::initializer_list<const char*> names) {
+    assetgen::AssetWriter out(dir.string());
+    for (const char* n : names) assetgen::generators().at(n)(out);
+}
+
+class PictureAssets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("pg_pictures_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                                            std::to_string(reinterpret_cast<std::uintptr_t>(&dir_)));
+        fs::remove_all(dir_);
+        runGenerators(dir_, {"pictures", "catalogue", "sprites", "sounds"});
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    static std::optional<pg::Image> png(const std::string& rel) { return pg::loadPngFile(dir_ / rel); }
+    static nlohmann::json json(const std::string& rel) { return nlohmann::json::parse(readAll(dir_ / rel)); }
+
+    static inline fs::path dir_;
+};
+
+TEST_F(PictureAssets, EveryPictureIsAPlayablePuzzleWithAMatchingGreyRendition) {
+    int checked = 0;
+    for (const auto& cat : kPictureCategories)
+        for (int m = 0; m < cat.pictures; ++m) {
+            SCOPED_TRACE("category " + std::to_string(cat.number) + " picture " + std::to_string(m));
+            const bool replaced = content::isReplacedPicture(cat.number, m);
+            const std::string base = "List/" + std::to_string(cat.number) + "/Grey/" + std::to_string(m);
+            // a replaced picture's grey sprite exists only under the "n" name, so the game's fallback is taken
+            EXPECT_EQ(fs::exists(dir_ / (base + ".png")), !replaced);
+            EXPECT_EQ(fs::exists(dir_ / (base + "n.png")), replaced);
+            const auto colour = png("List/" + std::to_string(cat.number) + "/Color/" + std::to_string(m) + ".png");
+            const auto grey = png(base + (replaced ? "n" : "") + ".png");
+            ASSERT_TRUE(colour && grey);
+            ASSERT_EQ(colour->format(), pg::PixelFormat::RGBA32);
+            ASSERT_EQ(colour->width(), grey->width());
+            ASSERT_EQ(colour->height(), grey->height());
+            EXPECT_LE(colour->width(), 128);
+            EXPECT_LE(colour->height(), 128);
+
+            std::set<Quantised> palette;
+            int opaque = 0;
+            for (int y = 0; y < colour->height(); ++y)
+                for (int x = 0; x < colour->width(); ++x) {
+                    const pg::Color32 c = colour->pixel32(x, y), g = grey->pixel32(x, y);
+                    // cells are all-or-nothing: no half-transparent pixel the scan could read either way
+                    ASSERT_TRUE(c.a == 0 || c.a == 255) << x << "," << y;
+                    ASSERT_EQ(c.a, g.a) << x << "," << y;
+                    if (c.a == 0) continue;
+                    ++opaque;
+                    const Quantised q = quantised(c);
+                    palette.insert(q);
+                    // drawn exactly on the 0.1 grid, so the puzzle colour is the drawn colour
+                    EXPECT_EQ(c.r, static_cast<std::uint8_t>(std::lround(q.r * 25.5))) << x << "," << y;
+                    ASSERT_TRUE(g.r == g.g && g.g == g.b);
+                    ASSERT_GE(g.r, std::lround(0.65 * 255) - 1);
+                    ASSERT_LE(g.r, std::lround(0.95 * 255) + 1);
+                }
+            EXPECT_GT(opaque, 0);
+            EXPECT_GE(palette.size(), 6u);
+            EXPECT_LE(palette.size(), 30u);
+            for (auto a = palette.begin(); a != palette.end(); ++a)
+                for (auto b = std::next(a); b != palette.end(); ++b) {
+                    const int d = std::max({std::abs(a->r - b->r), std::abs(a->g - b->g), std::abs(a->b - b->b)});
+                    EXPECT_GE(d, 2) << "palette colours too close to tell apart";
+                }
+            ++checked;
+        }
+    EXPECT_EQ(checked, 10 + 52 + 29 + 21 + 48 + 46 + 5 + 32);
+}
+
+TEST_F(PictureAssets, PicturesWithinACategoryDiffer) {
+    for (const auto& cat : kPictureCategories) {
+        std::set<std::vector<std::uint8_t>> seen;
+        for (int m = 0; m < cat.pictures; ++m) seen.insert(readAll(dir_ / ("List/" + std::to_string(cat.number) + "/Color/" + std::to_string(m) + ".png")));
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(cat.pictures)) << "category " << cat.number;
+    }
+}
+
+TEST_F(PictureAssets, CatalogueListsCoverEveryPositionOfEveryCategory) {
+    const std::vector<std::string> names = {"Bus", "Classic Cars", "Hyper Cars", "Jeeps", "SportsCar", "SuperCar", "Truck", "All"};
+    const int pictures[] = {10, 52, 29, 21, 48, 46, 5, 0};
+    const int models[] = {0, 36, 0, 25, 10, 0, 0, 0};
+    auto isPermutation = [](std::vector<int> v, int n) {
+        std::vector<int> want(static_cast<std::size_t>(n));
+        std::iota(want.begin(), want.end(), 0);
+        std::sort(v.begin(), v.end());
+        return v == want;
+    };
+    const nlohmann::json def = json("LocalizationData/Paint GarageDefault.json");
+    const nlohmann::json de = json("LocalizationData/Paint GarageDE.json");
+    bool anyOrderDiffers = false;
+    for (const nlohmann::json* list : {&def, &de}) {
+        ASSERT_TRUE(list->at("countryName").is_string());
+        const auto& cats = list->at("categories");
+        ASSERT_EQ(cats.size(), 8u);
+        for (int c = 0; c < 8; ++c) {
+            SCOPED_TRACE(names[static_cast<std::size_t>(c)]);
+            EXPECT_EQ(cats[static_cast<std::size_t>(c)].at("categoryName"), names[static_cast<std::size_t>(c)]);
+            const auto images = cats[static_cast<std::size_t>(c)].at("imagesList").get<std::vector<int>>();
+            const auto voxels = cats[static_cast<std::size_t>(c)].at("voxelsList").get<std::vector<int>>();
+            EXPECT_TRUE(isPermutation(images, pictures[c]));
+            EXPECT_TRUE(isPermutation(voxels, models[c]));
+            if (list == &de && images != def["categories"][static_cast<std::size_t>(c)]["imagesList"].get<std::vector<int>>()) anyOrderDiffers = true;
+        }
+    }
+    EXPECT_TRUE(anyOrderDiffers) << "the country list should show a different order somewhere";
+    // the default edition moves some pictures away from their own position
+    EXPECT_NE(def["categories"][1]["imagesList"].get<std::vector<int>>(), [] {
+        std::vector<int> v(52);
+        std::iota(v.begin(), v.end(), 0);
+        return v;
+    }());
+}
+
+TEST_F(PictureAssets, EveryListedSpriteAndSoundLoads) {
+    using namespace content::sprites;
+    std::vector<std::string> sprites = {std::string(kLibraryCover), std::string(kNewBadge), std::string(kModelBadge), std::string(kAppIcon),
+                                        std::string(kAppIconSmall), std::string(kIdleHand), std::string(kPaletteButton),
+                                        std::string(kPaletteButtonRing), std::string(kProgressRing), std::string(kGridCell),
+                                        std::string(kWhite), std::string(kCircle), std::string(kRoundedRect), std::string(kPanel)};
+    for (auto pair : {kBrushSprites, kPaintBucketSprites, kMusicSprites, kSoundSprites, kToggleSprites})
+        for (int i = 0; i < 2; ++i) sprites.emplace_back(pair[i]);
+    for (auto page : kTutorialPages) sprites.emplace_back(page);
+    for (int b = 0; b < kBannerCount; ++b) sprites.push_back(std::string(kBannerPrefix) + std::to_string(b));
+    for (int g = 0; g < kPromoGames; ++g) {
+        sprites.push_back(std::string(kAdsPrefix) + std::to_string(g) + "Ad");
+        sprites.push_back(std::string(kPromoBannerPrefix) + std::to_string(g));
+        sprites.push_back(std::string(kPromosPrefix) + std::to_string(g) + "Ad");
+    }
+    for (const auto& s : sprites) {
+        const auto img = png(s + ".png");
+        ASSERT_TRUE(img) << s;
+        EXPECT_EQ(img->format(), pg::PixelFormat::RGBA32) << s;
+    }
+    const auto icon = png(std::string(kAppIcon) + ".png"), small = png(std::string(kAppIconSmall) + ".png");
+    EXPECT_EQ(icon->width(), 512);
+    EXPECT_EQ(small->width(), 64);
+    // nine-slice borders must leave a stretchable middle
+    const auto rr = png(std::string(kRoundedRect) + ".png");
+    EXPECT_LT(kRoundedRectBorder.left + kRoundedRectBorder.right, rr->width());
+    const auto panel = png(std::string(kPanel) + ".png");
+    EXPECT_LT(kPanelBorder.bottom + kPanelBorder.top, panel->height());
+
+    using namespace content::sounds;
+    std::vector<std::string_view> effects = {kClick, kColor, kColorButton, kCompletion, kSuccess, kHorn, kStarting};
+    for (auto s : effects) {
+        const auto wav = pg::decodeWav(readAll(dir_ / (std::string(s) + ".wav")));
+        ASSERT_TRUE(wav) << s;
+        EXPECT_EQ(wav->channels, 1);
+        EXPECT_GT(wav->pcm.size(), 100u) << s;
+        EXPECT_LT(wav->pcm.size(), static_cast<std::size_t>(wav->sampleRate * 3)) << s << " should be short";
+    }
+    for (auto s : kTracks) {
+        const auto wav = pg::decodeWav(readAll(dir_ / (std::string(s) + ".wav")));
+        ASSERT_TRUE(wav) << s;
+        const double seconds = static_cast<double>(wav->pcm.size()) / wav->sampleRate;
+        EXPECT_GE(seconds, 15.0) << s;
+        EXPECT_LE(seconds, 30.0) << s;
+        // a loop must not click: its last sample runs on into its first
+        EXPECT_LT(std::abs(wav->pcm.back() - wav->pcm.front()), 4000) << s;
+    }
+}
+
+TEST_F(PictureAssets, GeneratingAgainGivesTheSameBytes) {
+    const fs::path again = dir_.string() + "_again";
+    fs::remove_all(again);
+    runGenerators(again, {"pictures", "catalogue", "sprites", "sounds"});
+    for (const char* rel : {"List/1/Color/7.png", "List/4/Grey/3.png", "List/20/Color/0.png", "List/6/Grey/3n.png",
+                            "LocalizationData/Paint GarageDE.json", "UI/AppIcon.png", "Banner/2.png", "Music/Track1.wav", "Sounds/Starting.wav"}) {
+        EXPECT_EQ(readAll(dir_ / rel), readAll(again / rel)) << rel;
+    }
+    fs::remove_all(again);
+}
+
+}  // namespace

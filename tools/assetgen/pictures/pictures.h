@@ -1,0 +1,34 @@
+// The catalogue's pixel-art pictures: which exist, how each is drawn, its grey rendition and its file names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/palette.h"
+#include "platform/image/image.h"
+
+namespace assetgen::pics {
+
+struct CategoryInfo {
+    int number;
+    const char* name;
+    int pictures;
+};
+
+// The seven library categories and the special event (category 20).
+inline constexpr CategoryInfo kPictureCategories[] = {
+    {0, "Bus", 10},       {1, "Classic Cars", 52}, {2, "Hyper Cars", 29}, {3, "Jeeps", 21},
+    {4, "SportsCar", 48}, {5, "SuperCar", 46},     {6, "Truck", 5},       {20, "Special event", 32},
+};
+inline constexpr int kEventCategory = 20;
+
+// The colour picture of (category, picture): RGBA, empty cells transparent, every opaque colour
+// already on the puzzle's 0.1 grid. `palette` receives its colours.
+pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette = nullptr);
+// The light grey rendition shown under the numbers: same size and opaque cells, luma mapped into 0.65..0.95.
+pg::Image greyPicture(const pg::Image& colour);
+
+std::string colourPath(int category, int picture);  // "List/1/Color/5.png"
+std::string greyPath(int category, int picture);    // "List/1/Grey/5.png", or ".../5n.png" when replaced
+
+}  // namespace assetgen::pics
