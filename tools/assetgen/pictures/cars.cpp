@@ -102,10 +102,7 @@ void fenders(Pic& p, const Shape& s, float rx, float ry, float lift) {
 // A number in a white roundel, as on race cars.
 void roundel(Pic& p, int cx, int cy, int number, Role disc, Role ink) {
     p.cv.fillCircle(cx + 0.5f, cy + 0.5f, 3.6f, disc);
-    const std::uint8_t* d = digit3x5(number % 10);
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 3; ++c)
-            if ((d[r] >> (2 - c)) & 1) p.set(cx - 1 + c, cy - 2 + r, ink);
+    p.labels.push_back({cx - 1, cy - 2, number % 10, ink});
 }
 
 void spoiler(Pic& p, const Shape& s, float h, int len, int lift, Role r) {
@@ -410,19 +407,19 @@ Pic sportsCoupe(int m, std::uint64_t seed, bool hatch, bool rally) {
         pr.sillH = 3.5f;
         pr.beltH = r.real(8.5f, 9.5f);
         pr.roofH = r.real(13.5f, 14.5f);
-        pr.noseH = r.real(6, 7);
+        pr.noseH = r.real(5.5f, 6.5f);
         pr.tailH = r.real(8.5f, 9.5f);
-        pr.hoodLen = r.real(17, 20);
-        pr.deckLen = r.real(4, 7);
+        pr.hoodLen = r.real(19, 22);
+        pr.deckLen = r.real(3, 5);
         pr.wsRun = r.real(6, 7.5f);
-        pr.rwRun = r.real(9, 12);
+        pr.rwRun = r.real(12, 15);
     }
     pr.smooth = 1;
     baseColours(p, pickColour(r, kSportsColours));
     const Shape s = carShape(pr);
     fillShape(p, s);
     const bool blackPillars = r.chance(0.4f);
-    glassHouse(p, s, midPillar(s, hatch ? 0.55f : 0.45f), hatch ? 2 : 1, blackPillars ? Trim : Body, blackPillars ? Trim : Body);
+    glassHouse(p, s, midPillar(s, hatch ? 0.55f : 0.7f), hatch ? 2 : 1, blackPillars ? Trim : Body, blackPillars ? Trim : Body);
     glassStreaks(p, 6, 2);
     shadeBody(p, Body, BodyLight, BodyShade, 2, s.ground - pr.sillH);
     const int top = row(s.belt) + 1, bottom = row(s.ground - pr.sillH) - 1;
@@ -446,20 +443,28 @@ Pic sportsCoupe(int m, std::uint64_t seed, bool hatch, bool rally) {
         for (int y = bottom - 1; y <= bottom + 2; ++y) sideLine(p, static_cast<int>(s.x0), static_cast<int>(s.x1), y, BodyShade, Stripe2);
     }
     if (rally || style == 3) roundel(p, static_cast<int>((s.wheels[0].x + s.wheels[1].x) / 2), (top + bottom) / 2 + 1, m % 10, Decal, Outline);
-    doors(p, s, {s.glassX0 + (s.glassX1 - s.glassX0) * (hatch ? 0.55f : 0.45f) + 1, s.glassX1}, Trim, pr.sillH);
+    doors(p, s, {s.glassX0 + (s.glassX1 - s.glassX0) * (hatch ? 0.55f : 0.7f) + 1, s.glassX1}, Trim, pr.sillH);
+    if (!hatch && !rally && r.chance(0.6f))  // a vent behind the front wheel
+        for (int k = 0; k < 3; ++k) seam(p, static_cast<int>(s.wheels[1].x - pr.wheelR - 2) - k * 2, top + 1, top + 2, Body, Trim);
     arches(p, s, 0.7f);
     wheels(p, s, rally ? Rims::Steel : (r.chance(0.5f) ? Rims::Star : Rims::Spokes));
     p.wish[Rim] = rally ? Rgb{0.95f, 0.95f, 0.95f} : (r.chance(0.3f) ? Rgb{0.85f, 0.7f, 0.2f} : Rgb{0.78f, 0.8f, 0.84f});
     bumpers(p, s, pr.sillH, Trim, 2, 2);
     headlight(p, s, pr.noseH - 0.5f, 1, 3);
     taillight(p, s, pr.tailH - 0.5f, 1, 2);
-    if (hatch || r.chance(0.5f)) spoiler(p, s, hatch ? pr.roofH - 0.5f : pr.tailH, hatch ? 4 : 6, hatch ? 0 : 1, Trim);
+    if (hatch) {  // roof spoiler over the tailgate
+        const int y = row(s.ground - pr.roofH);
+        p.cv.fillRect(static_cast<int>(s.x0) - 1, y, static_cast<int>(s.x0) + 2, y, Trim);
+        p.cv.fillRect(static_cast<int>(s.x0) - 1, y + 1, static_cast<int>(s.x0), y + 1, Trim);
+    } else if (r.chance(0.5f)) {
+        spoiler(p, s, pr.tailH, 6, 1, Trim);
+    }
     if (rally) {
         // light pod on the bonnet and mud flaps
         const int hx = static_cast<int>(s.x1 - pr.hoodLen * 0.5f);
         const float hy = topAt(s.outline, static_cast<float>(hx), s.belt);
-        p.cv.fillCircle(hx + 0.5f, std::floor(hy) - 0.5f, 1.3f, Light);
-        for (const Wheel& w : s.wheels) p.cv.fillRect(static_cast<int>(w.x - w.r - 2), static_cast<int>(s.ground - 3), static_cast<int>(w.x - w.r - 1), static_cast<int>(s.ground - 1), Stripe2);
+        p.cv.fillRect(hx - 1, static_cast<int>(std::floor(hy)) - 2, hx, static_cast<int>(std::floor(hy)) - 1, Light);
+        for (const Wheel& w : s.wheels) p.cv.fillRect(static_cast<int>(w.x - w.r - 2), static_cast<int>(s.ground - 3), static_cast<int>(w.x - w.r - 1), static_cast<int>(s.ground - 1), Trim);
     }
     return p;
 }

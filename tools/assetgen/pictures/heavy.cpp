@@ -199,8 +199,8 @@ Pic busKind(int m, std::uint64_t seed) {
     const Role pillar = type == 3 || r.chance(0.5f) ? Trim : Body;
     if (type == 2) {
         const int mid = (roofRow + beltRow) / 2;
-        windowRow(p, col(x0) + 3, frontGlass - 1, roofRow + 3, mid - 2, pane, 2, Body);
-        windowRow(p, col(x0) + 3, frontGlass - 1, mid + 3, beltRow - 1, pane, 2, Body);
+        windowRow(p, col(x0) + 3, frontGlass - 1, roofRow + 4, mid - 3, pane, 2, Body);
+        windowRow(p, col(x0) + 3, frontGlass - 1, mid + 4, beltRow - 3, pane, 2, Body);
         sideLine(p, col(x0), col(x1), mid, Body, Body2);
         sideLine(p, col(x0), col(x1), mid + 1, Body, Body2);
     } else {
@@ -254,8 +254,7 @@ Pic busKind(int m, std::uint64_t seed) {
     }
     arches(p, s, 1.0f);
     wheels(p, s, type == 3 ? Rims::Dish : Rims::Steel);
-    p.cv.fillRect(col(x1) - 2, row(g - sill) - 1, col(x1), row(g - sill), Trim);
-    p.cv.fillRect(col(x0), row(g - sill) - 1, col(x0) + 2, row(g - sill), Trim);
+    bumpers(p, s, sill + 1.5f, Trim, 3, 3);
     headlight(p, s, sill + 3, 2, 2);
     taillight(p, s, sill + 4, 3, 1);
     return p;
@@ -394,7 +393,7 @@ Pic truckKind(int m, std::uint64_t seed) {
     const Shape& c = parts.front();
     headlight(p, c, 8, 2, 1);
     taillight(p, parts.back(), 10, 2, 1);
-    p.cv.fillRect(col(c.x1) - 2, row(g - 7), col(c.x1) + 1, row(g - 5), Trim);
+    bumpers(p, c, 7, Trim, 3, 0);
     return p;
 }
 

@@ -28,7 +28,7 @@ pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette)
     }();
     // Facing varies so that neighbours in the library do not all point the same way.
     Rng facing(seed ^ 0xFACEull);
-    if (category != kEventCategory && facing.chance(0.35f)) p.cv.mirror();
+    if (category != kEventCategory && facing.chance(0.35f)) mirrorPic(p);
     return finish(p, palette);
 }
 

@@ -160,7 +160,18 @@ void seam(Pic& p, int x, int y0, int y1, Role on, Role r) {
         if (p.at(x, y) == on) p.set(x, y, r);
 }
 
+void mirrorPic(Pic& p) {
+    p.cv.mirror();
+    for (Label& l : p.labels) l.x = p.cv.width() - 1 - (l.x + 2);
+}
+
 pg::Image finish(Pic& p, std::vector<Level3>* paletteOut) {
+    for (const Label& l : p.labels) {
+        const std::uint8_t* d = digit3x5(l.digit);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 3; ++c)
+                if ((d[r] >> (2 - c)) & 1) p.cv.set(l.x + c, l.y + r, l.role);
+    }
     if (!p.outlined) p.cv.outline(Outline);
     CellCanvas c = p.cv.cropped(0);
     bool used[kRoleCount] = {};

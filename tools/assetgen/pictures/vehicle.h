@@ -67,6 +67,12 @@ struct Shape {
     float x0 = 0, x1 = 0;  // rear and front ends
 };
 
+// A digit drawn after the picture is turned, so that numbers never read mirrored.
+struct Label {
+    int x, y, digit;
+    Role role;
+};
+
 // A picture being drawn: the cells, the wished colour of every role, its random stream.
 struct Pic {
     Pic(int w, int h, std::uint64_t seed) : cv(w, h), rng(seed) {}
@@ -74,6 +80,7 @@ struct Pic {
     std::array<Rgb, kRoleCount> wish{};
     Rng rng;
     bool outlined = false;  // finish() adds the silhouette outline unless a drawer already did
+    std::vector<Label> labels;
 
     void set(int x, int y, Role r) { cv.set(x, y, r); }
     int at(int x, int y) const { return cv.at(x, y); }
@@ -101,6 +108,8 @@ void wheels(Pic& p, const Shape& s, Rims style, bool whitewall = false);
 void recolourRect(Pic& p, int x0, int y0, int x1, int y1, Role from, Role to);
 // A vertical seam of `r` over cells of `on` between y0 and y1.
 void seam(Pic& p, int x, int y0, int y1, Role on, Role r);
+// Turns the picture to face the other way (labels keep reading left to right).
+void mirrorPic(Pic& p);
 // The picture's cells: outline added, cropped to the drawing, colours legalised. Empty cells are
 // transparent. Also gives the palette used, for checks.
 pg::Image finish(Pic& p, std::vector<Level3>* paletteOut = nullptr);
