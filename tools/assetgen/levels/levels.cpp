@@ -211,12 +211,12 @@ nlohmann::json navmeshDocument(const Layout& l) {
     doc["vertices"] = verts;
     doc["indices"] = idx;
     doc["bounds"] = {{"min", {roundTo(mn[0], 3), -1, roundTo(mn[2], 3)}}, {"max", {roundTo(mx[0], 3), 3, roundTo(mx[2], 3)}}};
-    // Recast settings in world units that suit these roads and the cars' agents.
-    doc["recast"] = {{"cellSize", 0.3},        {"cellHeight", 0.2},     {"walkableSlopeAngle", 45},
-                     {"walkableHeight", 2.5},  {"walkableClimb", 0.4},  {"walkableRadius", 1.3},
-                     {"maxEdgeLen", 12},       {"maxSimplificationError", 1.3}, {"minRegionArea", 8},
-                     {"mergeRegionArea", 20},  {"maxVertsPerPoly", 6},  {"detailSampleDist", 6},
-                     {"detailSampleMaxError", 1}};
+    // Build settings in world units, in the names the game's navigation layer reads. Cars are about
+    // 3 wide and 6.3 long on the board; lanes are 5 wide, so the area shrinks by 1.3 from each edge.
+    doc["settings"] = {{"cellSize", 0.3},          {"cellHeight", 0.2},       {"agentRadius", 1.3},
+                       {"agentHeight", 2.5},       {"maxClimb", 0.4},         {"maxSlope", 45},
+                       {"minRegionArea", 8},       {"mergeRegionArea", 20},   {"maxEdgeLength", 12},
+                       {"maxEdgeError", 1.3},      {"detailSampleDistance", 1.8}, {"detailSampleMaxError", 0.2}};
     return doc;
 }
 

@@ -414,9 +414,9 @@ nlohmann::json sortCarDocument(const SortCar& car) {
     doc["trafficLight"] = {{"position", vec(car.trafficLight)}, {"color", rgb(hex(0xFFF6D0))}};
     doc["wheels"] = wheels;
     // World units on the board; the agent is disabled in the template and enabled while driving.
-    doc["agent"] = {{"radius", 1.3},        {"height", 2.5},           {"speed", 45},
-                    {"acceleration", 160},  {"angularSpeed", 900},     {"stoppingDistance", 0.4},
-                    {"enabled", false}};
+    doc["agent"] = {{"radius", 1.3},       {"height", 2.5},       {"speed", 45},
+                    {"acceleration", 160}, {"angularSpeed", 900}, {"stoppingDistance", 0.4},
+                    {"baseOffset", 0.3},   {"enabled", false}};
     return doc;
 }
 

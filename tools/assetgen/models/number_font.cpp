@@ -119,6 +119,20 @@ double tileNoise(double u, double v, int cells, std::uint64_t seed) {
     return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
 }
 
+// Like tileNoise with its own lattice count along each axis: stretched, still tileable.
+double tileNoise2(double u, double v, int cellsU, int cellsV, std::uint64_t seed) {
+    double x = u * cellsU, y = v * cellsV;
+    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    double fx = x - x0, fy = y - y0;
+    auto wu = [cellsU](int i) { return ((i % cellsU) + cellsU) % cellsU; };
+    auto wv = [cellsV](int i) { return ((i % cellsV) + cellsV) % cellsV; };
+    auto s = [](double t) { return t * t * (3 - 2 * t); };
+    double a = hashValue(wu(x0), wv(y0), seed), b = hashValue(wu(x0 + 1), wv(y0), seed);
+    double c = hashValue(wu(x0), wv(y0 + 1), seed), d = hashValue(wu(x0 + 1), wv(y0 + 1), seed);
+    double sx = s(fx), sy = s(fy);
+    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
+}
+
 double fbm(double u, double v, int baseCells, int octaves, std::uint64_t seed) {
     double sum = 0, amp = 1, norm = 0;
     int cells = baseCells;
@@ -198,16 +212,19 @@ pg::Image effectTexture(std::string_view option, int size) {
     pg::Image img(size, size, pg::PixelFormat::RGBA32);
     const double tau = 2 * M_PI;
     if (option == "Caryon") {
-        // Wax crayon on paper: fine grain, diagonal strokes of uneven pressure, bare paper in the gaps.
+        // Wax crayon on paper: strokes run diagonally; along them the wax skips over the paper's
+        // tooth, leaving short light flecks. Noise in (u + v, u - v) stays tileable.
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 double u = (x + 0.5) / size, v = (y + 0.5) / size;
-                double grain = fbm(u, v, 64, 2, 11);
-                double pressure = fbm(u, v, 4, 3, 12);
-                double stroke = 0.5 + 0.5 * std::sin(tau * (9 * u + 9 * v) + 3.0 * fbm(u, v, 8, 2, 13));
-                double paper = stroke * 0.6 + grain * 0.7 - pressure * 0.5;
-                double k = paper > 0.62 ? 0.72 + 0.1 * grain : 0.93 + 0.07 * grain;
-                img.setPixel32(x, y, toPixel(Rgb{static_cast<float>(k), static_cast<float>(k), static_cast<float>(k * 0.98)}));
+                double along = u + v, across = u - v;
+                double streak = tileNoise2(along, across, 6, 90, 12) * 0.6 + tileNoise2(along, across, 12, 180, 13) * 0.4;
+                double tooth = tileNoise2(along, across, 48, 256, 14);
+                double pressure = fbm(u, v, 3, 2, 15);
+                double gap = streak * 0.55 + tooth * 0.45 + (pressure - 0.5) * 0.35;
+                double t = std::clamp((gap - 0.58) / 0.1, 0.0, 1.0);
+                double k = 0.86 - 0.05 * streak + t * 0.14;
+                img.setPixel32(x, y, toPixel(Rgb{static_cast<float>(k), static_cast<float>(k), static_cast<float>(k * 0.985)}));
             }
     } else if (option == "Glitter") {
         Random rnd(mixSeed(77));
@@ -260,7 +277,7 @@ pg::Image effectTexture(std::string_view option, int size) {
                 double u = (x + 0.5) / size, v = (y + 0.5) / size;
                 double w1 = fbm(u, v, 3, 3, 41), w2 = fbm(u + 0.37, v + 0.11, 3, 3, 42);
                 double t = fbm(u + 0.3 * w1, v + 0.3 * w2, 4, 4, 43);
-                Rgb film = hsvColor(static_cast<float>(t * 720.0), 0.45f, 1.0f);
+                Rgb film = hsvColor(static_cast<float>(t * 720.0), 0.36f, 1.0f);
                 double sheen = 0.72 + 0.28 * fbm(u, v, 8, 2, 44);
                 img.setPixel32(x, y, toPixel(shade(film, static_cast<float>(sheen))));
             }
