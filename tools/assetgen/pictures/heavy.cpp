@@ -267,9 +267,10 @@ Shape cab(Pic& p, float x0, float len, float height, float g, float R, bool conv
     Shape s;
     if (conventional) {
         const float hoodL = len * 0.38f;
-        s = boxShape({{x0, g - 5}, {x0, g - height}, {x1 - hoodL - 2, g - height}, {x1 - hoodL, g - height + 7}, {x1, g - height + 9},
+        // sleeper behind the door; only the door window is glass
+        s = boxShape({{x0, g - 5}, {x0, g - height}, {x1 - hoodL - 2, g - height}, {x1 - hoodL, g - height + 10}, {x1, g - height + 12},
                       {x1, g - 5}},
-                     1, g, g - height + 8, x0 + 2, x1 - hoodL);
+                     1, g, g - height + 11, x1 - hoodL - 9, x1 - hoodL);
     } else {
         s = boxShape({{x0, g - 5}, {x0, g - height}, {x1 - 2, g - height}, {x1, g - height + 4}, {x1, g - 5}}, 1, g, g - height + 12, x0 + 1,
                      x1 + 1);
@@ -288,8 +289,9 @@ Pic truckKind(int m, std::uint64_t seed) {
     const int type = m % 5;  // 0 box, 1 tanker, 2 dump, 3 fire engine, 4 container semi
     const Rgb cabColour = type == 3 ? Rgb{0.85f, 0.1f, 0.1f} : pickColour(r, {0x1E88E5, 0xE53935, 0xF9A825, 0x2E7D32, 0xEEEEEE, 0xEF6C00});
     baseColours(p, cabColour);
-    p.wish[Body2] = type == 1 ? Rgb{0.85f, 0.87f, 0.9f} : type == 4 ? hsv(r.real(0, 360), 0.65f, 0.8f) : Rgb{0.95f, 0.95f, 0.93f};
-    p.wish[Body2Shade] = scale(p.wish[Body2], 0.75f);
+    // a polished tank shares the wheels' metal; a box is white
+    p.wish[Body2] = type == 1 ? p.wish[Rim] : type == 4 ? hsv(r.real(0, 360), 0.65f, 0.8f) : p.wish[Chrome];
+    p.wish[Body2Shade] = type == 1 ? p.wish[RimShade] : scale(p.wish[Body2], 0.75f);
     p.wish[Extra] = {0.75f, 0.6f, 0.35f};
     p.wish[Extra2] = {0.55f, 0.42f, 0.25f};
     std::vector<Shape> parts;
@@ -340,7 +342,7 @@ Pic truckKind(int m, std::uint64_t seed) {
         // semi: conventional tractor with sleeper and a long trailer
         const float tLen = type == 1 ? r.real(70, 78) : r.real(76, 84), x0 = kLeft;
         const float cabX = x0 + tLen - 4;
-        Shape c = cab(p, cabX, 28, 27, g, R, true, wsTop);
+        Shape c = cab(p, cabX, 30, 33, g, R, true, wsTop);
         c.wheels.push_back({cabX + 6, R});
         shadeBody(p, Body, BodyLight, BodyShade, 2, g - 5);
         const int stack = col(cabX + 12);
