@@ -191,6 +191,9 @@ void winterSky(Pic& p) {
     p.wish[SnowShade] = {0.6f, 0.75f, 0.95f};
     p.wish[HillShade] = p.wish[SnowShade];
     p.wish[Extra2] = p.wish[Glass];
+    // near-white paint and snow are one white, rather than snow pushed off to some tint
+    for (Role r : {BodyLight, Body2, Stripe, Decal, Chrome, Rim})
+        if (luma(p.wish[r]) > 0.88f) p.wish[r] = p.wish[Snow];
 }
 
 void stringLights(Pic& p) {
@@ -327,12 +330,12 @@ Pic sleigh(int m, std::uint64_t seed, bool reindeer, bool hills) {
     p.wish[Wood] = {0.6f, 0.42f, 0.25f};
     if (reindeer) {
         const float rx = x1 + 13, ry = g - 10;
-        p.wish[Extra2] = {0.45f, 0.28f, 0.15f};
-        p.cv.fillEllipse(rx, ry, 6.5f, 3.2f, Extra2);  // body
+        p.wish[Interior] = {0.45f, 0.28f, 0.15f};
+        p.cv.fillEllipse(rx, ry, 6.5f, 3.2f, Interior);  // body
         for (float lx : {rx - 4.5f, rx - 2.5f, rx + 2.5f, rx + 4.5f})
-            p.cv.fillRect(static_cast<int>(lx), static_cast<int>(ry + 2), static_cast<int>(lx), static_cast<int>(g), Extra2);
-        p.cv.fillPolygon({{rx + 4, ry - 1}, {rx + 6, ry - 7}, {rx + 8, ry - 6}, {rx + 7, ry}}, Extra2);  // neck
-        p.cv.fillEllipse(rx + 8.5f, ry - 7.5f, 2.5f, 1.7f, Extra2);  // head
+            p.cv.fillRect(static_cast<int>(lx), static_cast<int>(ry + 2), static_cast<int>(lx), static_cast<int>(g), Interior);
+        p.cv.fillPolygon({{rx + 4, ry - 1}, {rx + 6, ry - 7}, {rx + 8, ry - 6}, {rx + 7, ry}}, Interior);  // neck
+        p.cv.fillEllipse(rx + 8.5f, ry - 7.5f, 2.5f, 1.7f, Interior);  // head
         p.set(static_cast<int>(rx + 11), static_cast<int>(ry - 8), Tail);  // red nose
         p.set(static_cast<int>(rx + 8), static_cast<int>(ry - 8), Outline);  // eye
         p.wish[Tail] = {1.0f, 0.15f, 0.15f};
