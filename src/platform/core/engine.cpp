@@ -332,6 +332,7 @@ void Engine::queueDestroy(Component* c) {
         c->onDisable();
     }
     c->destroyQueued_ = true;
+    c->owner_->forgetComponentLookups();
     componentDestroyQueue_.push_back(c);
 }
 
@@ -390,6 +391,7 @@ void Engine::destroyComponentNow(Component* c) {
     auto& list = o->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    o->forgetComponentLookups();
 }
 
 void Engine::destroyNow(GameObject* object) {
@@ -404,6 +406,7 @@ void Engine::destroyNow(GameObject* object) {
         for (auto& ch : o->children_) stack.push_back(ch.get());
     }
     for (GameObject* o : all) {
+        o->forgetComponentLookups();
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             c->destroyQueued_ = true;

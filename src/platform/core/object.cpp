@@ -282,6 +282,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    forgetComponentLookups();
     Engine& e = Engine::current();
     e.componentAttached(raw);
     if (activeInHierarchy()) e.wake(raw);

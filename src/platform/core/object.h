@@ -1,7 +1,9 @@
 // The scene tree: objects with names, tags, an active flag, ordered children, a transform and components.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <typeinfo>
 #include <functional>
 #include <memory>
 #include <string>
@@ -196,11 +198,27 @@ public:
         attach(std::move(c));
         return ref;
     }
+    // Lookups are remembered per type (hits and misses) until the object's components change:
+    // the interface asks the same few questions of the same objects every frame.
     template <class T>
     T* getComponent() const {
+        const std::type_info* key = &typeid(T);
+        for (const auto& e : lookupCache_)
+            if (e.type == key) return static_cast<T*>(e.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) {
+                found = t;
+                break;
+            }
+        auto& slot = lookupCache_[lookupNext_];
+        lookupNext_ = static_cast<std::uint8_t>((lookupNext_ + 1) % kLookupCache);
+        slot.type = key;
+        slot.found = found;  // a T*, kept untyped: T may be an interface beside Component
+        return found;
+    }
+    void forgetComponentLookups() const {
+        for (auto& e : lookupCache_) e = {};
     }
     template <class T>
     T* getComponentInParent() const {
@@ -248,6 +266,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr std::size_t kLookupCache = 8;
+    mutable std::array<Lookup, kLookupCache> lookupCache_{};
+    mutable std::uint8_t lookupNext_ = 0;
 };
 
 template <class T>
