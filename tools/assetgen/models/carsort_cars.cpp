@@ -279,7 +279,9 @@ SortCar buildSortCar(int number) {
         case kTractor: {
             // Narrow bonnet, big rear wheels, a seat under a sun roof, an upright exhaust.
             b.box(7, 15, 3, 5, 0, 1, kBody);
-            b.box(5, 7, 2, 4, 0, 2, kBody);
+            b.box(2, 7, 2, 4, 0, 2, kBody);
+            b.box(3, 3, 2, 3, 0, 3, kTrim);    // rear axle
+            b.box(13, 13, 1, 2, 0, 2, kTrim);  // front axle
             b.paintFront(3, 5, 0, 1, kGrille, -1);
             b.box(3, 5, 5, 5, 0, 1, kInterior);
             b.box(2, 2, 5, 7, 0, 1, kInterior);
