@@ -1,6 +1,8 @@
 // Grid sizing from the progress list or the catalogue, and the program-start values.
 #include "core/global_values.h"
 
+#include <algorithm>
+
 #include "core/category_so.h"
 #include "core/preference_keys.h"
 #include "platform/core/object.h"
@@ -30,6 +32,22 @@ void GlobalValues::requiredNumberofRow() {
     numberofRows = (totalIcons + per - 1) / per;
 }
 
+namespace {
+// The cache lives for the run; the pointer says whether this run made it yet.
+GlobalValues::LibraryImageCache& cacheStorage() {
+    static GlobalValues::LibraryImageCache cache;
+    return cache;
+}
+}  // namespace
+
+void GlobalValues::createLoadedSprites() {
+    auto& cache = cacheStorage();
+    cache.clear();
+    for (std::size_t k = 0; k < totalModels.size(); ++k)
+        cache[static_cast<int>(k)].assign(static_cast<std::size_t>(std::max(0, totalModels[k])), nullptr);
+    loadedSprites = &cache;
+}
+
 void GlobalValues::reset() {
     categories = {"Bus", "Classic Cars", "Hyper Cars", "Jeeps", "SportsCar", "SuperCar", "Truck", "All"};
     categoriesOrder = {7, 5, 4, 1, 3, 2, 6, 0};
@@ -49,6 +67,7 @@ void GlobalValues::reset() {
     trackList.clear();
     subtrackList.clear();
     progressString.clear();
+    cacheStorage().clear();
     loadedSprites = nullptr;
     scrollPosition.fill(0);
     myWorkScrollPosition.fill(0);

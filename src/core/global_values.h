@@ -88,7 +88,10 @@ struct GlobalValues {
     static inline std::vector<std::string> trackList;
     static inline std::vector<std::string> subtrackList;
     static inline std::string progressString;
-    static inline std::map<int, std::vector<std::shared_ptr<pg::Sprite>>>* loadedSprites = nullptr;
+    // Library image cache: per category number, one slot per position of its image list (the grey,
+    // colour or preview sprite a cell shows). Null until the first home screen of the run makes it.
+    using LibraryImageCache = std::map<int, std::vector<std::shared_ptr<pg::Sprite>>>;
+    static inline LibraryImageCache* loadedSprites = nullptr;
     static inline std::array<float, 8> scrollPosition{};
     static inline std::array<float, 3> myWorkScrollPosition{};
     static inline int numberofCellsPerRow = 3;
@@ -130,6 +133,9 @@ struct GlobalValues {
     static void requiredNumberofRow();
     // The burst effect on child voxelEffectIdentifier of voxelEffectsParent.
     static pg::ParticleSystem* requiredVoxelEffect();
+
+    // Makes loadedSprites: for each category number k, totalModels[k] empty slots.
+    static void createLoadedSprites();
 
     // Back to the values of program start (a new run, as tests need it).
     static void reset();
