@@ -611,8 +611,8 @@ Pic hyper(int m, std::uint64_t seed, int type) {
     Pic p(kCanvasW, kCanvasH, seed);
     Rng& r = p.rng;
     Profile pr;
-    pr.len = type == 1 ? r.real(64, 72) : r.real(56, 64);
-    pr.wheelR = r.real(4.8f, 5.2f);
+    pr.len = type == 1 ? r.real(61, 66) : r.real(55, 60);
+    pr.wheelR = r.real(4.5f, 4.9f);
     pr.rearOH = type == 1 ? r.real(14, 17) : r.real(9, 11);
     pr.frontOH = r.real(9, 11);
     pr.sillH = 3;
