@@ -34,7 +34,7 @@ pg::GameObject* createLoadingOverlay() {
     auto& rt = anim->addComponent<pg::RectTransform>();
     rt.place({0.5f, 0.5f}, {360, 240});
     auto& car = anim->addComponent<pg::UiImage>();
-    car.setSprite(pg::Assets::sprite("UI/loading_car"));
+    car.setSprite(pg::Assets::sprite("List/1/Color/13"));
     car.setPreserveAspect(true);
     if (!car.sprite()) car.setColor(pg::Color::bytes(220, 60, 50));
     auto& animator = anim->addComponent<pg::Animator>();

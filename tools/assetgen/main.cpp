@@ -12,13 +12,14 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: assetgen [--out DIR] [--only GENERATOR]\n");
+            std::fprintf(stderr, "usage: assetgen [--out DIR] [--only GENERATOR | --only contactsheet | --only contact_sheets]\n");
             return 2;
         }
     }
     assetgen::AssetWriter writer(out);
     for (auto& [name, gen] : assetgen::generators()) {
         if (!only.empty() && name != only) continue;
+        if (only.empty() && name.rfind("contact", 0) == 0) continue;
         writer.setKind(name);
         gen(writer);
     }

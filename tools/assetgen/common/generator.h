@@ -31,7 +31,8 @@ private:
 
 using Generator = std::function<void(AssetWriter&)>;
 
-// Generators register themselves at start-up; they run in name order.
+// Generators register themselves at start-up; they run in name order. Those named "contact..."
+// draw sheets for people to look at, not game assets: they run only when asked for by name.
 std::map<std::string, Generator>& generators();
 
 struct Registrar {

@@ -1,6 +1,5 @@
 // Contact sheets for reviewing generated content at a glance: every voxel thumbnail, every car of
-// the car sort packs, and a few level layouts. Written only when PG_CONTACT_SHEETS=1, since every
-// registered generator runs on a normal build.
+// the car sort packs, and a few level layouts. A full run skips it (assetgen --only contact_sheets).
 #include <cstdlib>
 #include <string>
 
@@ -129,8 +128,6 @@ pg::Image levelSheet() {
 namespace {
 
 void writeContactSheets(AssetWriter& out) {
-    const char* on = std::getenv("PG_CONTACT_SHEETS");
-    if (!on || std::string(on) != "1") return;
     out.writeBytes("contact/voxels.png", pg::encodePng(voxelSheet()));
     out.writeBytes("contact/cars.png", pg::encodePng(carSheet()));
     out.writeBytes("contact/levels.png", pg::encodePng(levelSheet()));

@@ -1,6 +1,5 @@
 // "contactsheet": every colour picture tiled with its number, for people to look at all of them at once.
-// Not a game asset: it writes only when run alone (assetgen --only contactsheet). In a full run the
-// catalogue lists ("catalogue" sorts before "contactsheet") have already been written, and it stays quiet.
+// Not a game asset: a full run skips it (assetgen --only contactsheet writes it).
 #include <algorithm>
 #include <string>
 
@@ -49,7 +48,6 @@ Raster sheet(const std::vector<std::pair<const CategoryInfo*, std::vector<Tiled>
 }
 
 void generateContactSheet(AssetWriter& out) {
-    if (!out.files().empty()) return;  // part of a full run: not packaged
     std::vector<std::pair<const CategoryInfo*, std::vector<Tiled>>> all;
     for (const CategoryInfo& cat : kPictureCategories) {
         std::vector<Tiled> pics;
