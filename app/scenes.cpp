@@ -1,6 +1,8 @@
 // The scene table: every screen of the game by the name the scene loader uses.
 #include "game_app.h"
 
+#include "home/home_layout.h"
+#include "pixel_art/pixel_art_layout.h"
 #include "platform/core/object.h"
 
 namespace {
@@ -17,4 +19,6 @@ void registerGameScenes(pg::Engine& engine) {
         std::string n = name;
         engine.registerScene(n, [n](pg::Scene&) { placeholderScene(n); });
     }
+    engine.registerScene("Home", buildHomeScene);
+    engine.registerScene("Main", [](pg::Scene&) { PixelArtProject::buildMainScene(); });
 }

@@ -36,7 +36,10 @@ pg::GameObject* createLoadingOverlay() {
     auto& car = anim->addComponent<pg::UiImage>();
     car.setSprite(pg::Assets::sprite("List/1/Color/13"));
     car.setPreserveAspect(true);
-    if (!car.sprite()) car.setColor(pg::Color::bytes(220, 60, 50));
+    if (car.sprite())
+        car.sprite()->texture()->setFilterMode(pg::FilterMode::Nearest);  // crisp pixel art
+    else
+        car.setColor(pg::Color::bytes(220, 60, 50));
     auto& animator = anim->addComponent<pg::Animator>();
     pg::RectTransform* carRect = &rt;
     animator.addState({"Loading", 1.2f, true, [carRect](float t) {
