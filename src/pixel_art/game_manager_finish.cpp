@@ -1,0 +1,289 @@
+// Finishing, saving and leaving a picture: the finished view, the animated return, back and home, sharing and the gallery.
+#include <ctime>
+
+#include "core/artwork_files.h"
+#include "core/global_values.h"
+#include "home/loading_script.h"
+#include "home/music_manager.h"
+#include "home/toast.h"
+#include "pixel_art/camera_handler.h"
+#include "pixel_art/game_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/journal.h"
+#include "platform/image/png_codec.h"
+#include "platform/motion/motion.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/services/services.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
+#include "promotion/ad_rules.h"
+
+namespace PixelArtProject {
+
+namespace {
+
+void click() {
+    if (MusicManager::controller) MusicManager::controller->click();
+}
+
+void playCard(pg::GameObject* card, const char* state) {
+    if (!card) return;
+    if (auto* animator = card->getComponent<pg::Animator>()) animator->play(state);
+}
+
+}  // namespace
+
+void GameManager::done(bool status) {
+    if (cameraHandler) cameraHandler->setTouchEnabled(false);
+    isDone = status;
+    setIconsVisibility(false);
+    auto& motion = pg::MotionService::instance();
+    motion.killAll(&gameObject());
+    if (spriteController) motion.killAll(&spriteController->gameObject());
+    canReset = true;
+    resetWithAnimation(0.5f);
+    if (!isTextureComplete) {
+        click();
+        return;
+    }
+    playCard(CustomAds, "CustomAdInAnim");
+    if (confeti) confeti->setActive(true);
+    std::string event;
+    const std::string model = std::to_string(GlobalValues::currentModel);
+    if (GlobalValues::specialEvent) {
+        if (!texturecomplete) GlobalValues::CompletedEventImages = GlobalValues::CompletedEventImages.get() + 1;
+        event = designEvent(std::to_string(GlobalValues::specialEventCategory) + ":EventImageComplete:" + model);
+    } else {
+        const auto& names = GlobalValues::categories;
+        const int c = GlobalValues::currentCategory;
+        const std::string category =
+            c >= 0 && c < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(c)] : std::to_string(c);
+        event = designEvent(category + (GlobalValues::locked ? ":LockedComplete:" : ":UnlockComplete:") + model);
+    }
+    pg::Services::analytics().designEvent(event);
+    if (grid) grid->setActive(false);
+    if (canvas) canvas->gameObject().setActive(false);
+}
+
+pg::Sequence GameManager::doneWithDelay(bool status, float delay) {
+    co_await pg::WaitSeconds{delay};
+    done(status);
+}
+
+void GameManager::setIconsVisibility(bool v) {
+    if (topIcons)
+        for (int i = 1; i < topIcons->childCount(); ++i) topIcons->child(i)->setActive(v);
+    if (spriteController && spriteController->childCount() > 1) spriteController->getChild(1)->gameObject().setActive(v);
+    if (middleIcons) middleIcons->setActive(v);
+    if (colorButtonList && colorButtonList->parent()) colorButtonList->parent()->gameObject().setActive(v);
+    if (bottomIcons) bottomIcons->transform().setLocalScale(v ? pg::Vec3{0, 0, 0} : pg::Vec3{1, 1, 1});
+    if (v) {
+        if (Randomhide) Randomhide->setActive(true);
+        playCard(CustomAds, "CustomAdOutAnim");
+        isvisible = false;
+    } else {
+        if (Randomhide) Randomhide->setActive(false);
+        if (cameraHandler) cameraHandler->HideTutorial();
+        playCard(CustomAds, "CustomAdInAnim");
+        isvisible = true;
+        if (bottomIcons)
+            pg::MotionService::instance().moveX(bottomIcons, -500, 1).setFrom().setEase(pg::Ease::Spring);
+    }
+}
+
+void GameManager::resetWithAnimation(float duration) {
+    if (!canReset || !spriteController) return;
+    auto& motion = pg::MotionService::instance();
+    motion.move(&spriteController->gameObject(), initialPosition, duration).setEase(pg::Ease::Linear);
+    if (cam)
+        motion.value(&gameObject(), cam->orthographicSize(), initialZoom, duration, [this](float v) { changeOrthographicSize(v); })
+            .setEase(pg::Ease::Linear)
+            .setOnComplete([this] { nowYoucanReset(); });
+    canReset = false;
+}
+
+void GameManager::changeOrthographicSize(float value) {
+    if (cam) cam->setOrthographicSize(value);
+    if (cameraHandler) {
+        cameraHandler->smoothTransition(value);
+        cameraHandler->UpdateTheLimit();
+    }
+}
+
+void GameManager::nowYoucanReset() { canReset = true; }
+
+void GameManager::resetButtonClick(float duration) {
+    click();
+    resetWithAnimation(duration);
+}
+
+void GameManager::reset() {
+    if (spriteController) spriteController->setPosition(initialPosition);
+    if (cam) cam->setOrthographicSize(initialZoom);
+}
+
+pg::Image GameManager::combineTwoTexture() const {
+    if (!colorTexture || !greyTexture) return pg::Image();
+    return artwork::combineTwoTexture(colorTexture->image(), greyTexture->image());
+}
+
+void GameManager::progressRecord() {
+    const float fill = completeProgress ? completeProgress->fillAmount()
+                                        : (totalPixels > 0 ? static_cast<float>(totalColorPixels) / static_cast<float>(totalPixels) : 1.0f);
+    artwork::recordPictureProgress(GlobalValues::currentCategory, GlobalValues::currentModel, fill * 100.0f);
+}
+
+bool GameManager::savePicture() {
+    if (!colorTexture || !greyTexture) return false;
+    const int c = GlobalValues::currentCategory, m = GlobalValues::currentModel;
+    bool ok = artwork::saveTextureToFile(colorTexture->image(), artwork::pictureFolder(c), std::to_string(m) + "c");
+    ok = artwork::saveTextureToFile(combineTwoTexture(), artwork::pictureFolder(c), std::to_string(m)) && ok;
+    progressRecord();
+    return ok;
+}
+
+void GameManager::leave(bool fromHome) {
+    // One leave per visit: a second back or home while the overlay comes up would save twice and
+    // queue a second scene change.
+    if (leaving_) return;
+    leaving_ = true;
+    if (promotion::interstitialDueOnLeave()) {
+        pg::log::error("ShowInterstitial");
+        promotion::requestInterstitial();
+    }
+    if (IsUserColorTheTexture && built_) {
+        if (fromHome && !GlobalValues::specialEvent)
+            artwork::clearLibraryCacheSlot(GlobalValues::currentCategory, GlobalValues::indexOfCurrentModel);
+        savePicture();
+    }
+    if (LoadingScript::instance) {
+        LoadingScript::instance->ChangeScene("Home");
+    } else {
+        pg::Engine& e = pg::Engine::current();
+        if (e.hasScene("Home"))
+            e.loadScene("Home");
+        else
+            pg::Services::app().quit();
+    }
+}
+
+void GameManager::back() {
+    if (isDone) {
+        if (cameraHandler) cameraHandler->setTouchEnabled(true);
+        isDone = false;
+        setIconsVisibility(true);
+        return;
+    }
+    leave(false);
+}
+
+void GameManager::home() {
+    click();
+    pg::log::error("GlobalValues.ColoredButton : " + std::to_string(GlobalValues::ColoredButton.get()) +
+                   " : GlobalValues.adAfterColoringButtonsCount : " + std::to_string(GlobalValues::adAfterColoringButtonsCount));
+    leave(true);
+}
+
+void GameManager::shareImage(const pg::Image& image, bool facebook) {
+    // The share flow proper comes with the sharing screen work; until then the preview goes to the
+    // share sheet as a file, which is what that flow hands over too.
+    std::string error;
+    auto png = pg::encodePng(image, &error);
+    if (png.empty()) {
+        pg::log::error("nothing to share: " + error);
+        return;
+    }
+    const std::string file = "Share/screenshot.png";
+    if (!dataFolder().writeFileAtomic(file, png)) return;
+    const auto path = dataFolder().path(file);
+    if (!path) return;
+    pg::ShareRequest request;
+    request.subject = pg::Services::app().productName();
+    request.files.push_back(*path);
+    if (facebook) request.targetApp = "com.facebook.katana";
+    pg::Services::share().share(request);
+}
+
+void GameManager::share() {
+    pg::Services::analytics().designEvent(designEvent("Social:ShareEvent"), 0);
+    click();
+    shareImage(combineTwoTexture(), false);
+}
+
+void GameManager::shareFB(const pg::Image&) {
+    pg::Services::analytics().designEvent(designEvent("Social:FaceBookShareEvent"), 0);
+    click();
+    shareImage(combineTwoTexture(), true);
+}
+
+void GameManager::savetoGallery() {
+    pg::Services::analytics().designEvent(designEvent("Social:SaveToGallery"), 0);
+    static constexpr const char* kPermission = "android.permission.WRITE_EXTERNAL_STORAGE";
+    pg::ObjectRef self(&gameObject());
+    auto withSelf = [self](auto fn) {
+        if (pg::GameObject* o = self.get())
+            if (auto* gm = o->getComponent<GameManager>()) fn(*gm);
+    };
+    pg::Services::permissions().request(kPermission, [withSelf](pg::PermissionResult r) {
+        if (r == pg::PermissionResult::Granted) {
+            withSelf([](GameManager& gm) {
+                click();
+                gm.downloadToGallery();
+            });
+        } else if (r == pg::PermissionResult::ShouldAsk) {
+            pg::Services::permissions().request(kPermission, [withSelf](pg::PermissionResult again) {
+                if (again == pg::PermissionResult::Granted) withSelf([](GameManager& gm) { gm.downloadToGallery(); });
+            });
+        } else {
+            pg::Services::permissions().openAppSettings();
+        }
+    });
+}
+
+void GameManager::downloadToGallery() {
+    const pg::Image preview = combineTwoTexture();
+    auto png = pg::encodePng(preview);
+    if (png.empty()) return;
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    const std::string product = pg::Services::app().productName();
+    if (pg::Services::gallery().saveImage(png, product, product + "_" + stamp + ".png") == pg::GalleryResult::Granted)
+        showToast("Saved to Gallery ", 0.7f);
+}
+
+void GameManager::panelCloseAnimation(pg::GameObject* panel) {
+    if (!panel) return;
+    if (panel->childCount() == 0) {
+        setActiveFalse(panel);
+        return;
+    }
+    pg::MotionService::instance()
+        .scale(panel->child(0), 0.0f, 0.2f)
+        .setEase(pg::Ease::Linear)
+        .setOnComplete([this, panel] { setActiveFalse(panel); });
+}
+
+void GameManager::setActiveFalse(pg::GameObject* panel) {
+    if (panel) panel->setActive(false);
+}
+
+void GameManager::showAlertMessage(const std::string& message) {
+    if (!alertMessage) return;
+    alertMessage->setText(message);
+    alertMessage->gameObject().setActive(true);
+    cancelInvoke("hideAlertMessage");
+    invoke("hideAlertMessage", 1.5f, [this] { hideAlertMessage(); });
+}
+
+void GameManager::hideAlertMessage() {
+    if (alertMessage) alertMessage->gameObject().setActive(false);
+}
+
+void GameManager::privacyPolicy() { pg::Services::app().openUrl(kPrivacyPolicyUrl); }
+void GameManager::termofUse() { pg::Services::app().openUrl(kTermsOfUseUrl); }
+
+}  // namespace PixelArtProject

@@ -1,0 +1,438 @@
+// The pixel-art screen's layout: builds scene "Main" with every object its controller expects.
+#include "pixel_art/pixel_art_layout.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "home/music_manager.h"
+#include "home/toast.h"
+#include "home/video_tutorial.h"
+#include "pixel_art/camera_handler.h"
+#include "pixel_art/game_manager.h"
+#include "pixel_art/number_layer.h"
+#include "pixel_art/small_components.h"
+#include "platform/core/engine.h"
+#include "platform/render/animator.h"
+#include "platform/render/assets.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+
+namespace PixelArtProject {
+
+namespace {
+
+using pg::Color;
+using pg::GameObject;
+using pg::Vec2;
+
+const Color kBarColor = Color::bytes(255, 255, 255, 235);
+const Color kInk = Color::bytes(52, 58, 74);
+const Color kAccent = Color::bytes(255, 170, 40);
+
+std::string utf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    return s;
+}
+
+void click() {
+    if (MusicManager::controller) MusicManager::controller->click();
+}
+
+GameObject* uiObject(const std::string& name, GameObject* parent) {
+    auto* o = GameObject::create(name, parent);
+    o->addComponent<pg::RectTransform>();
+    return o;
+}
+
+pg::Text& label(GameObject* o, const std::string& text, int size, Color color, const char* font = pg::Text::kDefaultFont) {
+    auto& t = o->addComponent<pg::Text>();
+    t.setText(text);
+    t.setFontSize(size);
+    t.setColor(color);
+    t.setFont(font);
+    t.setAlignment(pg::TextAnchor::MiddleCenter);
+    t.setWrap(false);
+    t.setRaycastTarget(false);
+    return t;
+}
+
+// A round tool button named after its operation, with an icon glyph on it.
+GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
+                       std::function<void()> onClick, float size = 150) {
+    auto* o = uiObject(name, parent);
+    pg::RectTransform::of(*o).place(anchor, {size, size}, position);
+    auto& image = o->addComponent<pg::UiImage>();
+    image.setSprite(pg::Assets::sprite("UI/Circle"));
+    image.setColor(kBarColor);
+    auto& button = o->addComponent<pg::Button>();
+    button.onClick().addListener(std::move(onClick));
+    auto* icon = uiObject("icon", o);
+    pg::RectTransform::of(*icon).stretch();
+    label(icon, utf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
+    return o;
+}
+
+// The badge with the aid's counter; hidden by the screen, kept for the reward floats.
+pg::Text* counterBadge(GameObject* button, const std::string& name) {
+    auto* badge = uiObject("badge", button);
+    pg::RectTransform::of(*badge).place({1, 1}, {70, 70}, {-10, -10});
+    auto& bg = badge->addComponent<pg::UiImage>();
+    bg.setSprite(pg::Assets::sprite("UI/Circle"));
+    bg.setColor(kAccent);
+    bg.setRaycastTarget(false);
+    auto* text = uiObject(name, badge);
+    pg::RectTransform::of(*text).stretch();
+    return &label(text, "", 36, Color::white());
+}
+
+pg::Template paletteButtonTemplate() {
+    return {"colorButton", [](GameObject* parent) {
+                auto* o = uiObject("colorButton", parent);
+                pg::RectTransform::of(*o).setSize({150, 150});
+                auto& image = o->addComponent<pg::UiImage>();
+                image.setSprite(pg::Assets::sprite("UI/PaletteButton"));
+                o->addComponent<pg::Button>();
+                auto* text = uiObject("label", o);
+                pg::RectTransform::of(*text).stretch();
+                label(text, "", 56, Color::black());
+                return o;
+            }};
+}
+
+pg::Template numberChunkTemplate() {
+    return {"Font", [](GameObject* parent) {
+                // Laid out in cells: one line per row, one six-space run per cell. The layer draws it.
+                auto* o = GameObject::create("Font", parent);
+                auto& t = o->addComponent<pg::Text>();
+                t.setFont("DejaVuSansMono");
+                t.setFontSize(1);
+                t.setLineSpacing(1.0f / pg::Text::kLineHeightFactor);
+                t.setWrap(false);
+                t.setRaycastTarget(false);
+                return o;
+            }};
+}
+
+pg::Template rewardFloatTemplate() {
+    return {"achievementText", [](GameObject* parent) {
+                auto* o = uiObject("achievementText", parent);
+                pg::RectTransform::of(*o).place({0.5f, 0.5f}, {420, 220});
+                auto& t = label(o, "+1", 150, kAccent);
+                // Shown when it starts to rise.
+                t.setEnabled(false);
+                return o;
+            }};
+}
+
+pg::Template tutorialPanelTemplate() {
+    return {"VideoTutorial", [](GameObject* parent) { return &createVideoTutorial(parent).gameObject(); }};
+}
+
+pg::ParticleSystem& particleEffect(GameObject* o, int order) {
+    auto& p = o->addComponent<pg::ParticleSystem>();
+    auto& s = p.settings();
+    s.duration = 0.3f;
+    s.loop = false;
+    s.emissionRate = 0;
+    s.bursts = {{0, 10}};
+    s.maxParticles = 40;
+    s.startLifetime = {0.25f, 0.45f};
+    s.startSpeed = {2, 5};
+    s.startSize = {0.2f, 0.45f};
+    s.shape = pg::ParticleShape::Circle;
+    s.space = pg::ParticleSpace::World;
+    s.endSize = 0.2f;
+    s.endTint = {1, 1, 1, 0};
+    p.setSortingOrder(order);
+    return p;
+}
+
+}  // namespace
+
+GameManager& buildMainScene() {
+    pg::Engine& engine = pg::Engine::current();
+    engine.beginBuild();
+
+    // ---- world: camera with the controller, the picture and its layers ----
+    auto* camObject = GameObject::create("Main Camera");
+    camObject->setTag("MainCamera");
+    camObject->transform().setPosition({0, 0, -10});
+    auto& camera = camObject->addComponent<pg::Camera>();
+    camera.setOrthographic(true);
+    camera.setBackgroundColor(Color::bytes(246, 244, 238));
+    auto& gm = camObject->addComponent<GameManager>();
+    auto& handler = camObject->addComponent<CameraHandler>();
+    handler.setEnabled(false);  // enabled once the picture is built
+    camera.setOrthographicSize(gm.configuredOrthographicSize);
+
+    auto* root = GameObject::create("spriteController");
+    auto& grey = root->addComponent<pg::SpriteRenderer>();
+    grey.setSortingOrder(0);
+    auto* colourLayer = GameObject::create("colorTexture", root);
+    colourLayer->addComponent<pg::SpriteRenderer>().setSortingOrder(3);
+    auto* highlightLayer = GameObject::create("highlightedTexture", root);
+    highlightLayer->addComponent<pg::SpriteRenderer>().setSortingOrder(1);
+    auto* numbers = GameObject::create("canvas", root);
+    auto& numberLayer = numbers->addComponent<NumberLayer>();
+    numberLayer.cam = &camera;
+    numberLayer.pictureRoot = &root->transform();
+    auto* grid = GameObject::create("grid", root);
+    auto& gridRenderer = grid->addComponent<pg::SpriteRenderer>();
+    if (auto tex = pg::Assets::texture("UI/GridCell")) {
+        tex->setWrapMode(pg::WrapMode::Repeat);
+        gridRenderer.setSprite(pg::Sprite::create(tex, {0.5f, 0.5f}, static_cast<float>(tex->width())));
+    }
+    gridRenderer.setColor({1, 1, 1, 0.45f});
+    gridRenderer.setSortingOrder(4);
+    auto* hintMarker = GameObject::create("HintAnimation", root);
+    auto& markerRenderer = hintMarker->addComponent<pg::SpriteRenderer>();
+    if (auto tex = pg::Assets::texture("UI/PaletteButtonRing"))
+        markerRenderer.setSprite(pg::Sprite::create(tex, {0.5f, 0.5f}, static_cast<float>(tex->width()) / 120.0f));
+    markerRenderer.setColor(kAccent);
+    markerRenderer.setSortingOrder(5);
+    hintMarker->transform().setLocalScale({0.025f, 0.025f, 0.025f});
+    hintMarker->addComponent<HintPopup>();
+    hintMarker->setActive(false);
+
+    auto* pool = GameObject::create("particlePool");
+    for (int i = 0; i < 6; ++i) particleEffect(GameObject::create("particle", pool), 6);
+
+    auto* confetti = GameObject::create("confeti");
+    const Color confettiColours[] = {Color::bytes(255, 92, 92), Color::bytes(80, 180, 255), Color::bytes(255, 210, 60)};
+    for (int i = 0; i < 3; ++i) {
+        auto* piece = GameObject::create("confetti" + std::to_string(i), confetti);
+        piece->addComponent<ConfettiSizer>().cam = &camera;
+        auto& p = piece->addComponent<pg::ParticleSystem>();
+        auto& s = p.settings();
+        s.duration = 3;
+        s.loop = true;
+        s.playOnEnable = true;
+        s.emissionRate = 25;
+        s.startLifetime = {2.5f, 4};
+        s.startColor = confettiColours[i];
+        s.shape = pg::ParticleShape::Circle;
+        s.space = pg::ParticleSpace::World;
+        s.maxParticles = 200;
+        p.setRandomSeed(static_cast<std::uint64_t>(17 + i));
+        p.setSortingOrder(7);
+    }
+    confetti->setActive(false);
+
+    // ---- interface ----
+    auto* ui = GameObject::create("UICanvas");
+    ui->addComponent<pg::Canvas>().setSortingOrder(10);
+
+    auto* top = uiObject("topIcons", ui);
+    pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 220}, {0, 0});
+    toolButton("back", top, {0, 0.5f}, {110, 0}, U'\uF060', [&gm] {
+        click();
+        gm.back();
+    });
+    auto* bar = uiObject("completeProgressBar", top);
+    pg::RectTransform::of(*bar).place({0.5f, 0.5f}, {460, 44});
+    auto& track = bar->addComponent<pg::UiImage>();
+    track.setSprite(pg::Assets::sprite("UI/RoundedRect"));
+    track.setColor(Color::bytes(225, 225, 230));
+    track.setRaycastTarget(false);
+    auto* fill = uiObject("completeProgress", bar);
+    pg::RectTransform::of(*fill).stretch();
+    auto& fillImage = fill->addComponent<pg::UiImage>();
+    fillImage.setSprite(pg::Assets::sprite("UI/RoundedRect"));
+    fillImage.setColor(Color::bytes(90, 200, 120));
+    fillImage.setType(pg::ImageType::Filled);
+    fillImage.setFillMethod(pg::FillMethod::Horizontal);
+    fillImage.setFillOrigin(pg::fill_origin::Left);
+    fillImage.setFillAmount(0);
+    fillImage.setRaycastTarget(false);
+    toolButton("resetButtonClick", top, {1, 0.5f}, {-290, 0}, U'\uF066', [&gm] { gm.resetButtonClick(GameManager::kDefaultResetTime); });
+    toolButton("done", top, {1, 0.5f}, {-110, 0}, U'\uF06E', [&gm] { gm.done(true); });
+
+    auto* middle = uiObject("middleIcons", ui);
+    pg::RectTransform::of(*middle).setLayout({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {200, 600}, {-20, 80});
+    auto* hintButton = toolButton("hint", middle, {0.5f, 1}, {0, -90}, U'\uF0EB', [&gm] { gm.hint(GameManager::kDefaultHintTime); });
+    pg::Text* hintCounter = counterBadge(hintButton, "hintText");
+    auto* bucketButton = toolButton("paintbucket", middle, {0.5f, 0.5f}, {0, 0}, U'\uF043', [&gm] { gm.paintbucket(); });
+    if (auto bucketSprite = pg::Assets::sprite("UI/PaintBucket/Idle")) {
+        auto* art = uiObject("art", bucketButton);
+        pg::RectTransform::of(*art).stretch(22, 22, 22, 22);
+        auto& img = art->addComponent<pg::UiImage>();
+        img.setSprite(bucketSprite);
+        img.setPreserveAspect(true);
+        img.setRaycastTarget(false);
+        bucketButton->child(0)->setActive(false);  // the art replaces the glyph
+    }
+    pg::Text* bucketCounter = counterBadge(bucketButton, "paintbucketText");
+    toolButton("getpaintBucketAndHints", middle, {0.5f, 0}, {0, 90}, U'\uF03D', [&gm] {
+        click();
+        gm.getpaintBucketAndHints();
+    });
+
+    auto* palette = uiObject("palettePanel", ui);
+    pg::RectTransform::of(*palette).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 240}, {0, 0});
+    auto& panelBg = palette->addComponent<pg::UiImage>();
+    panelBg.setColor(kBarColor);
+    auto& scroll = palette->addComponent<pg::HorizontalScrollView>();
+    auto* list = uiObject("colorButtonList", palette);
+    pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    auto& row = list->addComponent<pg::LinearLayout>();
+    row.setSpacing(24);
+    row.setPadding(30, 0, 30, 0);
+    row.setFitContent(true);
+    scroll.setContent(&pg::RectTransform::of(*list));
+
+    auto* ring = uiObject("progressBar", palette);
+    pg::RectTransform::of(*ring).place({0.5f, 0.5f}, {184, 184});
+    auto* ringFill = uiObject("ring", ring);
+    pg::RectTransform::of(*ringFill).stretch();
+    auto& ringImage = ringFill->addComponent<pg::UiImage>();
+    ringImage.setSprite(pg::Assets::sprite("UI/ProgressRing"));
+    ringImage.setType(pg::ImageType::Filled);
+    ringImage.setFillMethod(pg::FillMethod::Radial360);
+    ringImage.setFillOrigin(pg::fill_origin::Radial360Top);
+    ringImage.setRaycastTarget(false);
+    ring->setActive(false);
+
+    auto* bottom = uiObject("bottomIcons", ui);
+    pg::RectTransform::of(*bottom).setLayout({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {720, 220}, {0, 60});
+    toolButton("home", bottom, {0.5f, 0.5f}, {-220, 0}, U'\uF015', [&gm] { gm.home(); }, 170);
+    toolButton("share", bottom, {0.5f, 0.5f}, {0, 0}, U'\uF1E0', [&gm] { gm.share(); }, 170);
+    toolButton("savetoGallery", bottom, {0.5f, 0.5f}, {220, 0}, U'\uF019', [&gm] { gm.savetoGallery(); }, 170);
+    bottom->transform().setLocalScale({0, 0, 0});
+
+    auto* random = uiObject("Randomhide", ui);
+    pg::RectTransform::of(*random).place({0.5f, 1}, {900, 80}, {0, -260});
+    label(random, "Pinch to zoom, hold still to paint", 40, Color::bytes(120, 124, 138));
+
+    auto* card = uiObject("CustomAds", ui);
+    pg::RectTransform& cardRect = pg::RectTransform::of(*card);
+    cardRect.place({0, 0.5f}, {300, 300}, {-320, 300}, {0, 0.5f});
+    auto& cardBg = card->addComponent<pg::UiImage>();
+    cardBg.setSprite(pg::Assets::sprite("UI/Panel"));
+    auto* cardImage = uiObject("image", card);
+    pg::RectTransform::of(*cardImage).stretch(20, 20, 20, 20);
+    cardImage->addComponent<pg::UiImage>().setPreserveAspect(true);
+    auto& cardAnim = card->addComponent<pg::Animator>();
+    pg::RectTransform* cardPlace = &cardRect;
+    cardAnim.addState({"CustomAdInAnim", 0.5f, false, [cardPlace](float t) {
+                           const float e = 1 - (1 - t) * (1 - t);
+                           cardPlace->setAnchoredPosition({-320 + 350 * e, 300});
+                       },
+                       ""});
+    cardAnim.addState({"CustomAdOutAnim", 0.4f, false, [cardPlace](float t) {
+                           cardPlace->setAnchoredPosition({30 - 350 * t * t, 300});
+                       },
+                       ""});
+
+    auto* alert = uiObject("alertMessage", ui);
+    pg::RectTransform::of(*alert).place({0.5f, 0.5f}, {900, 120}, {0, 400});
+    pg::Text& alertText = label(alert, "", 52, kInk);
+    alert->setActive(false);
+
+    auto* reward = uiObject("rewardObject", ui);
+    pg::RectTransform::of(*reward).place({0, 0.5f}, {200, 200}, {130, -200});
+    reward->addComponent<pg::UiImage>().setSprite(pg::Assets::sprite("UI/Circle"));
+    reward->addComponent<pg::Button>().onClick().addListener([&gm] {
+        click();
+        gm.getpaintBucketAndHints();
+    });
+
+    auto* hand = uiObject("tutorial", ui);
+    pg::RectTransform& handRect = pg::RectTransform::of(*hand);
+    handRect.place({0.5f, 0.5f}, {220, 220}, {60, -60});
+    auto& handImage = hand->addComponent<pg::UiImage>();
+    handImage.setSprite(pg::Assets::sprite("UI/IdleHand"));
+    handImage.setRaycastTarget(false);
+    auto& handAnim = hand->addComponent<pg::Animator>();
+    pg::RectTransform* handPlace = &handRect;
+    handAnim.addState({"Idle", 2.0f, true, [handPlace](float t) {
+                           // A drag to the side and back: the gesture that moves the picture.
+                           const float s = std::sin(t * 6.2831853f);
+                           handPlace->setAnchoredPosition({60 + 140 * s, -60});
+                       },
+                       ""});
+    handAnim.setDefaultState("Idle");
+    hand->setActive(false);
+
+    auto* marker = uiObject("brush", ui);
+    pg::RectTransform::of(*marker).place({0, 0}, {150, 150}, {0, 0}, {0.2f, 0.2f});
+    auto& brushImage = marker->addComponent<pg::UiImage>();
+    brushImage.setSprite(pg::Assets::sprite("UI/Brush/On"));
+    brushImage.setRaycastTarget(false);
+    auto& brushComponent = marker->addComponent<Brush>();
+    brushComponent.brushSprites = {pg::Assets::sprite("UI/Brush/On"), pg::Assets::sprite("UI/Brush/Off")};
+    brushComponent.handImage = &brushImage;
+
+    auto* praise = uiObject("Appreciation", ui);
+    pg::RectTransform::of(*praise).place({0.5f, 0.5f}, {900, 160}, {0, 500});
+    auto& praiseGroup = praise->addComponent<pg::OpacityGroup>();
+    praiseGroup.setAlpha(0);
+    praiseGroup.setBlocksInput(false);
+    auto* praiseText = uiObject("text", praise);
+    pg::RectTransform::of(*praiseText).stretch();
+    pg::Text& praiseLabel = label(praiseText, "", 80, kAccent);
+    auto& gradient = praiseText->addComponent<TextGradient>();
+    auto& appreciation = praise->addComponent<Appreciation>();
+    appreciation.phrases = {"Great!", "Awesome!", "Well done!", "Beautiful!", "Keep going!"};
+    appreciation.aprreciatetionText = &praiseLabel;
+    appreciation.canvasGroup = &praiseGroup;
+    appreciation.gradientText = &gradient;
+    appreciation.gradientColorsArray = {{Color::bytes(255, 170, 40), Color::bytes(255, 90, 60)},
+                                        {Color::bytes(80, 180, 255), Color::bytes(120, 90, 255)},
+                                        {Color::bytes(90, 200, 120), Color::bytes(40, 160, 160)}};
+    praiseText->setActive(false);
+
+    createToast(ui);
+
+    auto* background = uiObject("background", ui);
+    pg::RectTransform::of(*background).stretch();
+
+    // ---- the controller's configured references ----
+    gm.rewardObject = reward;
+    gm.canvas = &numbers->transform();
+    gm.textTemplate = numberChunkTemplate();
+    gm.colorButtonTemplate = paletteButtonTemplate();
+    gm.colorButtonList = &list->transform();
+    gm.grid = grid;
+    gm.spriteController = &root->transform();
+    gm.topIcons = top;
+    gm.middleIcons = middle;
+    gm.bottomIcons = bottom;
+    gm.hintText = hintCounter;
+    gm.paintbucketText = bucketCounter;
+    gm.brush = marker;
+    gm.alertMessage = &alertText;
+    gm.videoPlayer = tutorialPanelTemplate();
+    gm.background = &background->transform();
+    gm.progressBar = &ring->transform();
+    gm.completeProgress = &fillImage;
+    gm.achievementTextTemplate = rewardFloatTemplate();
+    gm.particlePool = &pool->transform();
+    gm.confeti = confetti;
+    gm.HintAnimation = hintMarker;
+    gm.CustomAds = card;
+    gm.Randomhide = random;
+    handler.ReferenceImage = &grey;
+    handler.tutorial = hand;
+
+    engine.endBuild();
+    return gm;
+}
+
+}  // namespace PixelArtProject
