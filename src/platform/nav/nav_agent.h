@@ -39,8 +39,10 @@ public:
     Vec3 destination() const { return destination_; }
     // From setDestination until the crowd has a path for it.
     bool pathPending() const;
-    // A destination is set, pending or followed (it stays set after arrival until resetPath).
-    bool hasPath() const { return onMesh() && hasTarget_; }
+    // A destination is set and its path pending or found (it stays set after arrival until resetPath).
+    bool hasPath() const {
+        return onMesh() && hasTarget_ && (requested_ || pending_ || status_ != NavPathStatus::Invalid);
+    }
     // Distance along the path to its end; 0 without a destination; infinity while the path is pending,
     // when it failed, or when the agent is not on a drivable area.
     float remainingDistance() const;
