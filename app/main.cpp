@@ -1,7 +1,11 @@
-// paint-garage: the game's program. Headless with --headless (automation driver with --drive).
+// paint-garage: the game's program. A window by default; headless with --headless (automation driver with --drive).
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "backends/sdl/sdl_backend.h"
 #include "driver.h"
 #include "game_app.h"
 #include "platform/core/journal.h"
@@ -33,18 +37,37 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->assetsDir.empty()) options->assetsDir = defaultAssetsDir(argv[0]);
-    GameApp app(*options);
+    bool screenGiven = false;
+    for (int i = 1; i < argc; ++i) screenGiven = screenGiven || std::strcmp(argv[i], "--screen") == 0;
+    // Headless runs keep the fixed clock and recorded sounds, and draw only when a screenshot asks;
+    // --screenshot alone draws every frame offscreen; everything else opens the window.
+    using Mode = pg::SdlBackend::Mode;
+    const bool headless = options->headless || options->drive || options->tour;
+    const Mode mode = headless ? Mode::OnDemand : !options->screenshot.empty() ? Mode::Offscreen : Mode::Window;
+    if (mode == Mode::Window && !screenGiven) {
+        options->width = 540;
+        options->height = 960;
+    }
+    GameApp app(*options, std::make_unique<pg::SdlBackend>(pg::SdlBackend::Options{mode}));
     if (!app.start(error)) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 1;
     }
     if (options->drive) return runDriver(app, stdin, stdout);
+    if (!options->screenshot.empty()) {
+        for (int i = 0; i < std::max(1, options->frames) && !app.quitRequested(); ++i) app.frame();
+        if (!app.screenshot(options->screenshot, error)) {
+            std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (options->tour || options->headless) {
         pg::Journal::instance().setEcho(!options->drive);
         if (options->tour || options->frames == 0) return runTour(app);
         for (int i = 0; i < options->frames && !app.quitRequested(); ++i) app.frame();
         return 0;
     }
-    // No window layer yet: the tour shows what the game does.
-    return runTour(app);
+    app.run();
+    return 0;
 }

@@ -4,6 +4,7 @@
 #include "home/home_layout.h"
 #include "pixel_art/pixel_art_layout.h"
 #include "platform/core/object.h"
+#include "render_test_scene.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void registerGameScenes(pg::Engine& engine) {
         std::string n = name;
         engine.registerScene(n, [n](pg::Scene&) { placeholderScene(n); });
     }
+    registerRenderTestScene(engine);
     engine.registerScene("Home", buildHomeScene);
     engine.registerScene("Main", [](pg::Scene&) { PixelArtProject::buildMainScene(); });
 }

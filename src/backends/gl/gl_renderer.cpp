@@ -1,0 +1,1207 @@
+// The frame: cameras by depth with instanced opaque meshes and one sorted pass of 2D pieces, then the interface.
+#include "backends/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "backends/gl/fonts.h"
+#include "backends/gl/gl_api.h"
+#include "backends/gl/glyph_atlas.h"
+#include "backends/gl/shaders.h"
+#include "platform/core/engine.h"
+#include "platform/core/journal.h"
+#include "platform/render/render.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_registry.h"
+#include "platform/ui/world_text.h"
+
+namespace pg::gl {
+
+namespace {
+
+// Sprite, particle and interface vertices share one layout and program.
+struct SpriteVertex {
+    float pos[3];
+    float rect[4];  // uv rect of a tiled sprite; width 0: tile already is the uv
+    float tile[2];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(SpriteVertex) == 40);
+
+struct TextVertex {
+    float pos[2];
+    float uv[2];
+};
+
+struct MeshVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+};
+
+std::uint8_t toByte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+void setColor(SpriteVertex& v, Color c) {
+    v.color[0] = toByte(c.r);
+    v.color[1] = toByte(c.g);
+    v.color[2] = toByte(c.b);
+    v.color[3] = toByte(c.a);
+}
+
+float det3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool layerVisible(const Camera& cam, const GameObject& o) {
+    return (cam.cullingMask() >> (static_cast<unsigned>(o.layer()) & 31u)) & 1u;
+}
+
+// A blended mesh goes into the sorted pass with the sprites.
+bool blendedMaterial(const Material& m) { return m.shader() == "Sprites/Default" || m.color().a < 0.999f; }
+
+constexpr int kGcInterval = 120;
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    // ---------- GL objects ----------
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, texST = -1, color = -1, mainTex = -1, hasTex = -1, time = -1, camPos = -1,
+              viewForward = -1, ortho = -1, ambient = -1, lightDir = -1, lightColor = -1, lightCount = -1,
+              blended = -1, gloss = -1;
+        std::uint64_t cameraStamp = 0;  // camera uniforms set for this pass already
+    };
+    std::array<MeshProgram, static_cast<std::size_t>(SurfaceShader::Count)> meshPrograms;
+    GLuint spriteProgram = 0;
+    GLint spriteViewProj = -1, spriteTex = -1;
+    GLuint textProgram = 0;
+    GLint textMvp = -1, textAtlas = -1, textAtlasSize = -1, textColor = -1;
+
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    int width = 0, height = 0;
+
+    GLuint spriteVao = 0, spriteVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint quadIbo = 0;
+    std::size_t quadCapacity = 0;
+    GLuint instanceVbo = 0;
+    GLuint whiteTex = 0, discTex = 0;
+    GLint maxTextureSize = 2048;
+
+    GlyphAtlas atlas;
+    bool ready = false;
+    bool checkErrors = false;
+    int errorCount = 0;
+    std::string firstError;
+    std::uint64_t frame = 0;
+    std::uint64_t cameraStamp = 0;
+    FrameStats stats;
+    float time = 0;
+
+    // ---------- caches of the model's resources ----------
+    struct TextureEntry {
+        GLuint id = 0;
+        std::weak_ptr<Texture> owner;
+        std::uint64_t revision = ~0ull;
+        int w = -1, h = -1;
+        PixelFormat format = PixelFormat::RGBA32;
+        bool usable = false;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const Texture*, TextureEntry> textures;
+
+    struct MeshEntry {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        std::weak_ptr<Mesh> owner;
+        std::uint64_t revision = ~0ull;
+        bool valid = false;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const Mesh*, MeshEntry> meshes;
+
+    struct TextEntry {
+        std::string text, font;
+        int fontSize = 0, alignment = 0, bestFitMin = 0, bestFitMax = 0;
+        bool wrap = false, bestFit = false;
+        float lineSpacing = 0;
+        Rect rect;
+        std::uint64_t atlasGeneration = 0;
+        GLuint vao = 0, vbo = 0;
+        int glyphs = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const Text*, TextEntry> texts;
+
+    // ---------- per-frame scratch, kept to reuse its memory ----------
+    struct BatchKey {
+        const MeshEntry* mesh;
+        const Material* material;
+        bool mirrored;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct BatchKeyHash {
+        std::size_t operator()(const BatchKey& k) const {
+            return std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material) ^ (k.mirrored ? 0x9e37u : 0u);
+        }
+    };
+    struct Batch {
+        BatchKey key{};
+        std::vector<Mat4> matrices;
+        std::size_t firstInstance = 0;
+    };
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
+    std::vector<Batch> batches;
+    std::size_t batchCount = 0;
+    std::vector<Mat4> instanceData;
+
+    enum class ItemKind : std::uint8_t { Mesh, Sprite, Text, Particles };
+    struct SortItem {
+        int layer = 0, order = 0;
+        float depth = 0;
+        std::uint32_t seq = 0;
+        ItemKind kind = ItemKind::Sprite;
+        const void* object = nullptr;
+        std::size_t instance = 0;  // blended meshes: their matrix in instanceData
+        const MeshEntry* mesh = nullptr;
+        bool mirrored = false;
+    };
+    std::vector<SortItem> sortItems;
+
+    struct DrawCommand {
+        enum Kind : std::uint8_t { Quads, Triangles, TextDraw, MeshDraw } kind = Quads;
+        GLuint texture = 0;
+        std::size_t first = 0, count = 0;
+        const SortItem* item = nullptr;
+        const UiDrawItem* ui = nullptr;
+        bool clipped = false;
+        Rect clip;
+    };
+    std::vector<DrawCommand> commands;
+    std::vector<SpriteVertex> spriteVerts;
+    std::vector<SpriteVertex> uiVerts;
+    std::vector<UiDrawItem> uiItems;
+    std::vector<TextVertex> textScratch;
+
+    Material defaultMaterial{"Standard"};
+
+    // ---------------------------------------------------------------------------------------------
+
+    void check(const char* where) {
+        if (!checkErrors) return;
+        std::string e = drainErrors(where);
+        if (e.empty()) return;
+        if (errorCount++ == 0) {
+            firstError = e;
+            log::error("GL error in " + e);
+        }
+    }
+
+    bool buildPrograms(std::string& error) {
+        const std::string vs = meshVertexSource();
+        for (std::size_t i = 0; i < meshPrograms.size(); ++i) {
+            MeshProgram& p = meshPrograms[i];
+            p.id = buildProgram(vs, meshFragmentSource(static_cast<SurfaceShader>(i)), error);
+            if (!p.id) return false;
+            p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+            p.texST = glGetUniformLocation(p.id, "uTexST");
+            p.color = glGetUniformLocation(p.id, "uColor");
+            p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+            p.hasTex = glGetUniformLocation(p.id, "uHasTex");
+            p.time = glGetUniformLocation(p.id, "uTime");
+            p.camPos = glGetUniformLocation(p.id, "uCamPos");
+            p.viewForward = glGetUniformLocation(p.id, "uViewForward");
+            p.ortho = glGetUniformLocation(p.id, "uOrtho");
+            p.ambient = glGetUniformLocation(p.id, "uAmbient");
+            p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+            p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+            p.lightCount = glGetUniformLocation(p.id, "uLightCount");
+            p.blended = glGetUniformLocation(p.id, "uBlended");
+            p.gloss = glGetUniformLocation(p.id, "uGloss");
+            glUseProgram(p.id);
+            glUniform1i(p.mainTex, 0);
+        }
+        spriteProgram = buildProgram(spriteVertexSource(), spriteFragmentSource(), error);
+        if (!spriteProgram) return false;
+        spriteViewProj = glGetUniformLocation(spriteProgram, "uViewProj");
+        spriteTex = glGetUniformLocation(spriteProgram, "uTex");
+        glUseProgram(spriteProgram);
+        glUniform1i(spriteTex, 0);
+        textProgram = buildProgram(textVertexSource(), textFragmentSource(), error);
+        if (!textProgram) return false;
+        textMvp = glGetUniformLocation(textProgram, "uMvp");
+        textAtlas = glGetUniformLocation(textProgram, "uAtlas");
+        textAtlasSize = glGetUniformLocation(textProgram, "uAtlasSize");
+        textColor = glGetUniformLocation(textProgram, "uColor");
+        glUseProgram(textProgram);
+        glUniform1i(textAtlas, 0);
+        glUniform2f(textAtlasSize, static_cast<float>(GlyphAtlas::kSize), static_cast<float>(GlyphAtlas::kSize));
+        glUseProgram(0);
+        return true;
+    }
+
+    static void spriteLayout() {
+        glEnableVertexAttribArray(attr::kPosition);
+        glVertexAttribPointer(attr::kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, pos)));
+        glEnableVertexAttribArray(attr::kRect);
+        glVertexAttribPointer(attr::kRect, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, rect)));
+        glEnableVertexAttribArray(attr::kUv);
+        glVertexAttribPointer(attr::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, tile)));
+        glEnableVertexAttribArray(attr::kColor);
+        glVertexAttribPointer(attr::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                              reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    }
+
+    GLuint makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba, bool linear) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return t;
+    }
+
+    bool init(std::string& error) {
+        if (ready) return true;
+        checkErrors =
+#ifdef NDEBUG
+            false;
+#else
+            true;
+#endif
+        drainErrors("before init");
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+        if (!buildPrograms(error)) return false;
+
+        glGenVertexArrays(1, &spriteVao);
+        glGenBuffers(1, &spriteVbo);
+        glGenBuffers(1, &quadIbo);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        spriteLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+        glGenVertexArrays(1, &uiVao);
+        glGenBuffers(1, &uiVbo);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        spriteLayout();
+        glBindVertexArray(0);
+        glGenBuffers(1, &instanceVbo);
+        ensureQuads(4096);
+
+        whiteTex = makeTexture(1, 1, {255, 255, 255, 255}, false);
+        // The plain particle: a white disc with a soft rim.
+        constexpr int kDisc = 64;
+        std::vector<std::uint8_t> disc(kDisc * kDisc * 4, 255);
+        for (int y = 0; y < kDisc; ++y)
+            for (int x = 0; x < kDisc; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kDisc * 2 - 1;
+                const float dy = (static_cast<float>(y) + 0.5f) / kDisc * 2 - 1;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                disc[static_cast<std::size_t>((y * kDisc + x) * 4 + 3)] = toByte((1.0f - r) * 4.0f);
+            }
+        discTex = makeTexture(kDisc, kDisc, disc, true);
+        if (!atlas.init()) {
+            error = "glyph atlas texture could not be made";
+            return false;
+        }
+        std::string e = drainErrors("renderer set-up");
+        if (!e.empty()) {
+            error = e;
+            return false;
+        }
+        ready = true;
+        return true;
+    }
+
+    void destroy() {
+        if (!ready && !spriteProgram) return;
+        for (auto& [_, t] : textures)
+            if (t.id) glDeleteTextures(1, &t.id);
+        textures.clear();
+        for (auto& [_, m] : meshes) freeMesh(m);
+        meshes.clear();
+        for (auto& [_, t] : texts) freeText(t);
+        texts.clear();
+        for (auto& p : meshPrograms)
+            if (p.id) glDeleteProgram(p.id);
+        if (spriteProgram) glDeleteProgram(spriteProgram);
+        if (textProgram) glDeleteProgram(textProgram);
+        GLuint bufs[] = {spriteVbo, uiVbo, quadIbo, instanceVbo};
+        glDeleteBuffers(4, bufs);
+        GLuint vaos[] = {spriteVao, uiVao};
+        glDeleteVertexArrays(2, vaos);
+        GLuint texs[] = {whiteTex, discTex};
+        glDeleteTextures(2, texs);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        GLuint rbs[] = {colorRb, depthRb};
+        glDeleteRenderbuffers(2, rbs);
+        ready = false;
+    }
+
+    void ensureQuads(std::size_t quads) {
+        if (quads <= quadCapacity) return;
+        std::size_t cap = std::max<std::size_t>(quadCapacity * 2, quads);
+        std::vector<std::uint32_t> idx(cap * 6);
+        for (std::size_t q = 0; q < cap; ++q) {
+            const auto b = static_cast<std::uint32_t>(q * 4);
+            const std::uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            std::memcpy(&idx[q * 6], six, sizeof six);
+        }
+        // The element binding belongs to a vertex array; bind it through each that uses it.
+        glBindVertexArray(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        quadCapacity = cap;
+    }
+
+    bool ensureTarget(int w, int h) {
+        if (fbo && w == width && h == height) return true;
+        if (!fbo) glGenFramebuffers(1, &fbo);
+        if (!colorRb) glGenRenderbuffers(1, &colorRb);
+        if (!depthRb) glGenRenderbuffers(1, &depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            log::error("frame buffer incomplete at " + std::to_string(w) + " x " + std::to_string(h));
+            width = height = 0;
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
+    }
+
+    // ---------- textures ----------
+
+    GLuint texture(const std::shared_ptr<Texture>& t) {
+        if (!t) return whiteTex;
+        TextureEntry& e = textures[t.get()];
+        if (e.owner.lock() != t) {
+            // New, or a new texture at a freed one's address.
+            if (!e.id) glGenTextures(1, &e.id);
+            e.owner = t;
+            e.revision = ~0ull;
+            e.w = e.h = -1;
+        }
+        e.lastUsed = frame;
+        if (e.revision != t->revision()) upload(e, *t);
+        return e.usable ? e.id : whiteTex;
+    }
+
+    void upload(TextureEntry& e, const Texture& t) {
+        e.revision = t.revision();
+        const Image& img = t.image();
+        if (img.empty() || img.width() > maxTextureSize || img.height() > maxTextureSize) {
+            if (!img.empty()) log::error("texture \"" + t.name() + "\" is larger than this GPU draws");
+            e.usable = false;
+            return;
+        }
+        const bool rgba = img.format() == PixelFormat::RGBA32;
+        glBindTexture(GL_TEXTURE_2D, e.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (e.w == img.width() && e.h == img.height() && e.format == img.format()) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width(), img.height(), rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
+                            img.bytes().data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, img.width(), img.height(), 0, rgba ? GL_RGBA : GL_RGB,
+                         GL_UNSIGNED_BYTE, img.bytes().data());
+            e.w = img.width();
+            e.h = img.height();
+            e.format = img.format();
+        }
+        const bool nearest = t.filterMode() == FilterMode::Nearest;
+        if (!nearest) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+        const GLint wrap = t.wrapMode() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        e.usable = true;
+    }
+
+    // ---------- meshes ----------
+
+    static void freeMesh(MeshEntry& m) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        GLuint b[] = {m.vbo, m.ibo};
+        glDeleteBuffers(2, b);
+        m.vao = m.vbo = m.ibo = 0;
+    }
+
+    const MeshEntry* mesh(const std::shared_ptr<Mesh>& m) {
+        MeshEntry& e = meshes[m.get()];
+        if (e.owner.lock() != m) {
+            e.owner = m;
+            e.revision = ~0ull;
+        }
+        e.lastUsed = frame;
+        if (e.revision != m->revision()) uploadMesh(e, *m);
+        return e.valid ? &e : nullptr;
+    }
+
+    void uploadMesh(MeshEntry& e, const Mesh& m) {
+        e.revision = m.revision();
+        e.valid = false;
+        if (!m.valid() || m.indices().empty()) {
+            if (!m.positions().empty() || !m.indices().empty())
+                log::error("mesh \"" + m.name() + "\" is not drawn: its arrays do not match");
+            return;
+        }
+        if (!e.vao) {
+            glGenVertexArrays(1, &e.vao);
+            glGenBuffers(1, &e.vbo);
+            glGenBuffers(1, &e.ibo);
+            glBindVertexArray(e.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+            const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+            glEnableVertexAttribArray(attr::kPosition);
+            glVertexAttribPointer(attr::kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+            glEnableVertexAttribArray(attr::kNormal);
+            glVertexAttribPointer(attr::kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(attr::kUv);
+            glVertexAttribPointer(attr::kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+            glEnableVertexAttribArray(attr::kColor);
+            glVertexAttribPointer(attr::kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+            for (GLuint k = 0; k < 4; ++k) {
+                glEnableVertexAttribArray(attr::kInstance0 + k);
+                glVertexAttribDivisor(attr::kInstance0 + k, 1);
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
+            glBindVertexArray(0);
+        }
+        const auto& p = m.positions();
+        const auto& n = m.normals();
+        const auto& uv = m.uvs();
+        const auto& c = m.colors();
+        std::vector<MeshVertex> verts(p.size());
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            MeshVertex& v = verts[i];
+            v.pos[0] = p[i].x, v.pos[1] = p[i].y, v.pos[2] = p[i].z;
+            const Vec3 nn = n.empty() ? Vec3{0, 0, -1} : n[i];
+            v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
+            const Vec2 t = uv.empty() ? Vec2{} : uv[i];
+            v.uv[0] = t.x, v.uv[1] = t.y;
+            const Color cc = c.empty() ? Color::white() : c[i];
+            v.color[0] = cc.r, v.color[1] = cc.g, v.color[2] = cc.b, v.color[3] = cc.a;
+        }
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices().size() * sizeof(std::uint32_t)),
+                     m.indices().data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        e.indexCount = static_cast<GLsizei>(m.indices().size());
+        e.valid = true;
+    }
+
+    // ---------- texts ----------
+
+    static void freeText(TextEntry& t) {
+        if (t.vao) glDeleteVertexArrays(1, &t.vao);
+        if (t.vbo) glDeleteBuffers(1, &t.vbo);
+        t.vao = t.vbo = 0;
+    }
+
+    // Brings the glyph geometry of a text up to date (in the text's local units).
+    TextEntry* textEntry(const Text& text) {
+        FontLibrary& lib = FontLibrary::shared();
+        if (!lib.hasFace(FontLibrary::kTextFace)) return nullptr;
+        TextEntry& e = texts[&text];
+        e.lastUsed = frame;
+        const Rect rect = text.rectTransform().rect();
+        const bool same = e.vao && e.atlasGeneration == atlas.generation() && e.text == text.text() &&
+                          e.font == text.font() && e.fontSize == text.fontSize() &&
+                          e.alignment == static_cast<int>(text.alignment()) && e.wrap == text.wrap() &&
+                          e.lineSpacing == text.lineSpacing() && e.bestFit == text.bestFit() &&
+                          e.bestFitMin == text.bestFitMin() && e.bestFitMax == text.bestFitMax() && e.rect == rect;
+        if (same) return &e;
+        e.text = text.text();
+        e.font = text.font();
+        e.fontSize = text.fontSize();
+        e.alignment = static_cast<int>(text.alignment());
+        e.wrap = text.wrap();
+        e.lineSpacing = text.lineSpacing();
+        e.bestFit = text.bestFit();
+        e.bestFitMin = text.bestFitMin();
+        e.bestFitMax = text.bestFitMax();
+        e.rect = rect;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            e.atlasGeneration = atlas.generation();
+            buildGlyphs(text, lib);
+            if (e.atlasGeneration == atlas.generation()) break;  // the atlas started over mid-way
+        }
+        if (!e.vao) {
+            glGenVertexArrays(1, &e.vao);
+            glGenBuffers(1, &e.vbo);
+            glBindVertexArray(e.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+            glEnableVertexAttribArray(attr::kPosition);
+            glVertexAttribPointer(attr::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(0));
+            glEnableVertexAttribArray(attr::kUv);
+            glVertexAttribPointer(attr::kUv, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex),
+                                  reinterpret_cast<void*>(offsetof(TextVertex, uv)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+            glBindVertexArray(0);
+        }
+        e.glyphs = static_cast<int>(textScratch.size() / 4);
+        ensureQuads(static_cast<std::size_t>(e.glyphs));
+        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textScratch.size() * sizeof(TextVertex)),
+                     textScratch.empty() ? nullptr : textScratch.data(), GL_STATIC_DRAW);
+        return &e;
+    }
+
+    void buildGlyphs(const Text& text, FontLibrary& lib) {
+        textScratch.clear();
+        const Text::Layout layout = text.layout();
+        const int face = lib.faceFor(text.font());
+        const float size = static_cast<float>(layout.fontSize);
+        const float scale = size / static_cast<float>(FontLibrary::kSdfPixelSize);
+        const float asc = lib.ascender(face) * size, desc = lib.descender(face) * size;
+        for (const Text::Line& line : layout.lines) {
+            const float bottom = std::min(line.box.y, line.box.y + line.box.height);
+            const float h = std::fabs(line.box.height);
+            const float baseline = bottom + (h - (asc - desc)) * 0.5f - desc;
+            float pen = line.box.x;
+            for (char32_t cp : decodeUtf8(line.text)) {
+                const FontLibrary::GlyphRef g = lib.glyph(face, cp);
+                if (g.face < 0) continue;
+                const GlyphAtlas::Slot s = atlas.slot(g);
+                if (s.drawn) {
+                    const float x0 = pen + s.left * scale, y0 = baseline + s.bottom * scale;
+                    const float x1 = x0 + s.width * scale, y1 = y0 + s.height * scale;
+                    textScratch.push_back({{x0, y0}, {s.u0, s.v0}});
+                    textScratch.push_back({{x1, y0}, {s.u1, s.v0}});
+                    textScratch.push_back({{x1, y1}, {s.u1, s.v1}});
+                    textScratch.push_back({{x0, y1}, {s.u0, s.v1}});
+                }
+                pen += g.advance * size;
+            }
+        }
+    }
+
+    void drawText(const TextEntry& e, const Mat4& mvp, Color color) {
+        if (e.glyphs <= 0) return;
+        glUseProgram(textProgram);
+        glUniformMatrix4fv(textMvp, 1, GL_FALSE, mvp.m);
+        glUniform4f(textColor, color.r, color.g, color.b, color.a);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas.texture());
+        glBindVertexArray(e.vao);
+        glDrawElements(GL_TRIANGLES, e.glyphs * 6, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.glyphs += e.glyphs;
+    }
+
+    // ---------- mesh drawing ----------
+
+    struct CameraState {
+        Mat4 viewProj;
+        Vec3 position, forward, right, up;
+        bool ortho = false;
+        std::uint64_t stamp = 0;
+    };
+    struct Lights {
+        int count = 0;
+        float dir[12] = {};
+        float color[12] = {};
+        Color ambient;
+    } lights;
+
+    void collectLights() {
+        lights.count = 0;
+        for (Light* l : RenderRegistry::instance().lights()) {
+            if (lights.count == 4) break;
+            const Vec3 d = l->direction().normalized();
+            const Color c = l->color();
+            const float k = l->intensity();
+            float* dd = &lights.dir[lights.count * 3];
+            float* cc = &lights.color[lights.count * 3];
+            dd[0] = d.x, dd[1] = d.y, dd[2] = d.z;
+            cc[0] = c.r * k, cc[1] = c.g * k, cc[2] = c.b * k;
+            ++lights.count;
+        }
+        lights.ambient = RenderRegistry::instance().ambientLight;
+    }
+
+    MeshProgram& useMeshProgram(const Material& mat, const CameraState& cam, bool blended) {
+        MeshProgram& p = meshPrograms[static_cast<std::size_t>(surfaceFor(mat.shader()))];
+        glUseProgram(p.id);
+        if (p.cameraStamp != cam.stamp) {
+            p.cameraStamp = cam.stamp;
+            glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, cam.viewProj.m);
+            glUniform3f(p.camPos, cam.position.x, cam.position.y, cam.position.z);
+            glUniform3f(p.viewForward, cam.forward.x, cam.forward.y, cam.forward.z);
+            glUniform1i(p.ortho, cam.ortho ? 1 : 0);
+            glUniform1f(p.time, time);
+            glUniform3f(p.ambient, lights.ambient.r, lights.ambient.g, lights.ambient.b);
+            glUniform1i(p.lightCount, lights.count);
+            if (lights.count > 0) {
+                glUniform3fv(p.lightDir, lights.count, lights.dir);
+                glUniform3fv(p.lightColor, lights.count, lights.color);
+            }
+        }
+        const Color c = mat.color();
+        glUniform4f(p.color, c.r, c.g, c.b, c.a);
+        const Vec2 s = mat.textureScale(), o = mat.textureOffset();
+        glUniform4f(p.texST, s.x, s.y, o.x, o.y);
+        glUniform1f(p.gloss, mathf::clamp01(mat.getFloat("_Glossiness", 0.5f)));
+        glUniform1i(p.blended, blended ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        if (mat.mainTexture()) {
+            glBindTexture(GL_TEXTURE_2D, texture(mat.mainTexture()));
+            glUniform1i(p.hasTex, 1);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, whiteTex);
+            glUniform1i(p.hasTex, 0);
+        }
+        return p;
+    }
+
+    void drawMeshInstances(const MeshEntry& m, std::size_t firstInstance, std::size_t count, bool mirrored) {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint k = 0; k < 4; ++k)
+            glVertexAttribPointer(attr::kInstance0 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                                  reinterpret_cast<void*>(firstInstance * sizeof(Mat4) + k * 4 * sizeof(float)));
+        // The engine winds front faces clockwise as its cameras see them; a mirror flips that.
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    }
+
+    // ---------- one camera ----------
+
+    void collectMeshes(const Camera& cam, const CameraState& cs, std::uint32_t& seq) {
+        batchIndex.clear();
+        for (std::size_t i = 0; i < batchCount; ++i) batches[i].matrices.clear();
+        batchCount = 0;
+        instanceData.clear();
+        for (MeshRenderer* r : RenderRegistry::instance().meshRenderers()) {
+            if (!layerVisible(cam, r->gameObject())) continue;
+            MeshFilter* mf = r->meshFilter();
+            if (!mf || !mf->mesh()) continue;
+            const MeshEntry* me = mesh(mf->mesh());
+            if (!me) continue;
+            const Material* mat = r->sharedMaterial() ? r->sharedMaterial().get() : &defaultMaterial;
+            const Mat4& m = r->transform().localToWorldMatrix();
+            const bool mirrored = det3(m) < 0;
+            ++stats.meshRenderers;
+            if (blendedMaterial(*mat)) {
+                SortItem it;
+                it.kind = ItemKind::Mesh;
+                it.layer = r->sortingLayerId();
+                it.order = r->sortingOrder();
+                it.depth = Vec3::dot(r->bounds().center - cs.position, cs.forward);
+                it.seq = seq++;
+                it.object = mat;
+                it.mesh = me;
+                it.mirrored = mirrored;
+                it.instance = instanceData.size();
+                instanceData.push_back(m);
+                sortItems.push_back(it);
+                continue;
+            }
+            const BatchKey key{me, mat, mirrored};
+            auto [pos, fresh] = batchIndex.try_emplace(key, batchCount);
+            if (fresh) {
+                if (batchCount == batches.size()) batches.emplace_back();
+                batches[batchCount].key = key;
+                ++batchCount;
+            }
+            batches[pos->second].matrices.push_back(m);
+        }
+        for (std::size_t i = 0; i < batchCount; ++i) {
+            batches[i].firstInstance = instanceData.size();
+            instanceData.insert(instanceData.end(), batches[i].matrices.begin(), batches[i].matrices.end());
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(Mat4)),
+                     instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
+    }
+
+    void drawOpaque(const CameraState& cs) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        for (std::size_t i = 0; i < batchCount; ++i) {
+            const Batch& b = batches[i];
+            useMeshProgram(*b.key.material, cs, false);
+            drawMeshInstances(*b.key.mesh, b.firstInstance, b.matrices.size(), b.key.mirrored);
+            ++stats.meshBatches;
+        }
+        glDisable(GL_CULL_FACE);
+    }
+
+    void addSpriteQuad(const SpriteRenderer& r, const Sprite& s) {
+        const Vec2 pivot = s.pivot();
+        const bool tiled = r.drawMode() == SpriteDrawMode::Tiled;
+        const Vec2 size = tiled ? r.size() : s.worldSize();
+        const Vec2 tiles = r.tileCount();
+        const float x0 = -pivot.x * size.x, x1 = (1 - pivot.x) * size.x;
+        const float y0 = -pivot.y * size.y, y1 = (1 - pivot.y) * size.y;
+        const float fx = r.flipX() ? -1.0f : 1.0f, fy = r.flipY() ? -1.0f : 1.0f;
+        const Mat4& m = r.transform().localToWorldMatrix();
+        const Rect uv = s.uvRect();
+        const Vec3 corners[4] = {{x0 * fx, y0 * fy, 0}, {x1 * fx, y0 * fy, 0}, {x1 * fx, y1 * fy, 0}, {x0 * fx, y1 * fy, 0}};
+        Vec2 t[4];
+        float rect[4];
+        if (tiled) {
+            t[0] = {0, 0}, t[1] = {tiles.x, 0}, t[2] = {tiles.x, tiles.y}, t[3] = {0, tiles.y};
+            rect[0] = uv.x, rect[1] = uv.y, rect[2] = uv.width, rect[3] = uv.height;
+        } else {
+            t[0] = {uv.x, uv.y}, t[1] = {uv.xMax(), uv.y}, t[2] = {uv.xMax(), uv.yMax()}, t[3] = {uv.x, uv.yMax()};
+            rect[0] = rect[1] = rect[2] = rect[3] = 0;
+        }
+        const Color c = r.color();
+        for (int k = 0; k < 4; ++k) {
+            SpriteVertex v;
+            const Vec3 w = m.multiplyPoint(corners[k]);
+            v.pos[0] = w.x, v.pos[1] = w.y, v.pos[2] = w.z;
+            std::memcpy(v.rect, rect, sizeof rect);
+            v.tile[0] = t[k].x, v.tile[1] = t[k].y;
+            setColor(v, c);
+            spriteVerts.push_back(v);
+        }
+        ++stats.sprites;
+    }
+
+    void addParticles(const ParticleSystem& ps, const CameraState& cs, Color tint) {
+        const Mat4& m = ps.transform().localToWorldMatrix();
+        const bool world = ps.worldSpace();
+        for (const Particle& p : ps.particles()) {
+            const Vec3 c = world ? p.position : m.multiplyPoint(p.position);
+            const float h = p.size * 0.5f;
+            const Vec3 r = cs.right * h, u = cs.up * h;
+            const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+            const Vec2 t[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            const Color col = mul(p.color, tint);
+            for (int k = 0; k < 4; ++k) {
+                SpriteVertex v{};
+                v.pos[0] = corners[k].x, v.pos[1] = corners[k].y, v.pos[2] = corners[k].z;
+                v.tile[0] = t[k].x, v.tile[1] = t[k].y;
+                setColor(v, col);
+                spriteVerts.push_back(v);
+            }
+        }
+        stats.particles += ps.particleCount();
+    }
+
+    void collectSorted(const Camera& cam, const CameraState& cs, std::uint32_t& seq) {
+        auto depthOf = [&](const Bounds& b) { return Vec3::dot(b.center - cs.position, cs.forward); };
+        for (SpriteRenderer* r : RenderRegistry::instance().spriteRenderers()) {
+            if (!r->sprite() || r->color().a <= 0 || !layerVisible(cam, r->gameObject())) continue;
+            SortItem it;
+            it.kind = ItemKind::Sprite;
+            it.layer = r->sortingLayerId();
+            it.order = r->sortingOrder();
+            it.depth = depthOf(r->bounds());
+            it.seq = seq++;
+            it.object = r;
+            sortItems.push_back(it);
+        }
+        for (WorldText* w : WorldText::all()) {
+            const Text* t = w->text();
+            if (!t || !t->enabled() || t->text().empty() || t->effectiveAlpha() <= 0 || !layerVisible(cam, w->gameObject()))
+                continue;
+            SortItem it;
+            it.kind = ItemKind::Text;
+            it.layer = w->sortingLayerId();
+            it.order = w->sortingOrder();
+            it.depth = Vec3::dot(w->transform().position() - cs.position, cs.forward);
+            it.seq = seq++;
+            it.object = w;
+            sortItems.push_back(it);
+        }
+        for (ParticleSystem* p : RenderRegistry::instance().particleSystems()) {
+            if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject())) continue;
+            SortItem it;
+            it.kind = ItemKind::Particles;
+            it.layer = p->sortingLayerId();
+            it.order = p->sortingOrder();
+            it.depth = Vec3::dot(p->transform().position() - cs.position, cs.forward);
+            it.seq = seq++;
+            it.object = p;
+            sortItems.push_back(it);
+        }
+        std::sort(sortItems.begin(), sortItems.end(), [](const SortItem& a, const SortItem& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+            return a.seq < b.seq;
+        });
+
+        // Vertices for every sprite and particle, with one command per run of one texture.
+        spriteVerts.clear();
+        commands.clear();
+        for (const SortItem& it : sortItems) {
+            if (it.kind == ItemKind::Sprite || it.kind == ItemKind::Particles) {
+                GLuint tex = whiteTex;
+                const std::size_t before = spriteVerts.size() / 4;
+                if (it.kind == ItemKind::Sprite) {
+                    const auto* r = static_cast<const SpriteRenderer*>(it.object);
+                    tex = texture(r->sprite()->texture());
+                    addSpriteQuad(*r, *r->sprite());
+                } else {
+                    const auto* p = static_cast<const ParticleSystem*>(it.object);
+                    const auto& mat = p->material();
+                    tex = mat && mat->mainTexture() ? texture(mat->mainTexture()) : discTex;
+                    addParticles(*p, cs, mat ? mat->color() : Color::white());
+                }
+                const std::size_t added = spriteVerts.size() / 4 - before;
+                if (added == 0) continue;
+                if (!commands.empty() && commands.back().kind == DrawCommand::Quads && commands.back().texture == tex) {
+                    commands.back().count += added;
+                } else {
+                    DrawCommand c;
+                    c.kind = DrawCommand::Quads;
+                    c.texture = tex;
+                    c.first = before;
+                    c.count = added;
+                    commands.push_back(c);
+                }
+            } else {
+                DrawCommand c;
+                c.kind = it.kind == ItemKind::Text ? DrawCommand::TextDraw : DrawCommand::MeshDraw;
+                c.item = &it;
+                commands.push_back(c);
+            }
+        }
+        if (!spriteVerts.empty()) {
+            ensureQuads(spriteVerts.size() / 4);
+            glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVerts.size() * sizeof(SpriteVertex)),
+                         spriteVerts.data(), GL_STREAM_DRAW);
+        }
+    }
+
+    void drawSorted(const CameraState& cs) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDisable(GL_CULL_FACE);
+        for (const DrawCommand& c : commands) {
+            switch (c.kind) {
+                case DrawCommand::Quads:
+                    glUseProgram(spriteProgram);
+                    glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, cs.viewProj.m);
+                    glActiveTexture(GL_TEXTURE0);
+                    glBindTexture(GL_TEXTURE_2D, c.texture);
+                    glBindVertexArray(spriteVao);
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count * 6), GL_UNSIGNED_INT,
+                                   reinterpret_cast<void*>(c.first * 6 * sizeof(std::uint32_t)));
+                    ++stats.drawCalls;
+                    break;
+                case DrawCommand::TextDraw: {
+                    const auto* w = static_cast<const WorldText*>(c.item->object);
+                    const Text* t = w->text();
+                    auto found = texts.find(t);
+                    if (found == texts.end()) break;
+                    drawText(found->second, cs.viewProj * w->transform().localToWorldMatrix(), t->drawColor());
+                    break;
+                }
+                case DrawCommand::MeshDraw: {
+                    const auto* mat = static_cast<const Material*>(c.item->object);
+                    useMeshProgram(*mat, cs, true);
+                    drawMeshInstances(*c.item->mesh, c.item->instance, 1, c.item->mirrored);
+                    break;
+                }
+                case DrawCommand::Triangles: break;
+            }
+        }
+        glDepthMask(GL_TRUE);
+    }
+
+    void drawCamera(Camera& cam) {
+        const Rect pr = cam.pixelRect();
+        const int x0 = std::clamp(static_cast<int>(std::lround(pr.x)), 0, width);
+        const int y0 = std::clamp(static_cast<int>(std::lround(pr.y)), 0, height);
+        const int x1 = std::clamp(static_cast<int>(std::lround(pr.xMax())), 0, width);
+        const int y1 = std::clamp(static_cast<int>(std::lround(pr.yMax())), 0, height);
+        if (x1 <= x0 || y1 <= y0) return;
+        ++stats.cameras;
+        glViewport(static_cast<GLint>(std::lround(pr.x)), static_cast<GLint>(std::lround(pr.y)),
+                   static_cast<GLsizei>(std::lround(pr.width)), static_cast<GLsizei>(std::lround(pr.height)));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glDepthMask(GL_TRUE);
+        if (cam.clearFlags() == CameraClearFlags::SolidColor) {
+            const Color bg = cam.backgroundColor();
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+
+        CameraState cs;
+        cs.viewProj = cam.projectionMatrix() * cam.viewMatrix();
+        const Transform& t = cam.transform();
+        cs.position = t.position();
+        cs.forward = t.forward();
+        cs.right = t.right();
+        cs.up = t.up();
+        cs.ortho = cam.orthographic();
+        cs.stamp = ++cameraStamp;
+
+        std::uint32_t seq = 0;
+        sortItems.clear();
+        collectMeshes(cam, cs, seq);
+        drawOpaque(cs);
+        check("opaque meshes");
+        collectSorted(cam, cs, seq);
+        drawSorted(cs);
+        check("sprites and particles");
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    // ---------- interface ----------
+
+    void collectUi() {
+        uiVerts.clear();
+        commands.clear();
+        for (const UiDrawItem& item : uiItems) {
+            if (item.clipped && (item.clip.width <= 0 || item.clip.height <= 0)) continue;
+            ++stats.uiItems;
+            if (item.kind == UiDrawItem::Kind::Text) {
+                DrawCommand c;
+                c.kind = DrawCommand::TextDraw;
+                c.ui = &item;
+                c.clipped = item.clipped;
+                c.clip = item.clip;
+                commands.push_back(c);
+                continue;
+            }
+            const UiImage& img = *item.image;
+            const std::vector<Vec2> poly = img.fillPolygon();
+            if (poly.size() < 3) continue;
+            const auto& sprite = img.sprite();
+            const GLuint tex = sprite ? texture(sprite->texture()) : whiteTex;
+            const Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
+            const Rect& lr = item.localRect;
+            const std::size_t before = uiVerts.size();
+            auto vertex = [&](Vec2 q) {
+                SpriteVertex v{};
+                const Vec3 s = item.localToScreen.multiplyPoint({lr.x + q.x * lr.width, lr.y + q.y * lr.height, 0});
+                v.pos[0] = s.x, v.pos[1] = s.y, v.pos[2] = 0;
+                v.tile[0] = uv.x + q.x * uv.width;
+                v.tile[1] = uv.y + q.y * uv.height;
+                setColor(v, item.color);
+                return v;
+            };
+            // A convex quad or a fan around the first point.
+            for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+                uiVerts.push_back(vertex(poly[0]));
+                uiVerts.push_back(vertex(poly[k]));
+                uiVerts.push_back(vertex(poly[k + 1]));
+            }
+            const std::size_t added = uiVerts.size() - before;
+            DrawCommand* last = commands.empty() ? nullptr : &commands.back();
+            if (last && last->kind == DrawCommand::Triangles && last->texture == tex && last->clipped == item.clipped &&
+                (!item.clipped || last->clip == item.clip)) {
+                last->count += added;
+            } else {
+                DrawCommand c;
+                c.kind = DrawCommand::Triangles;
+                c.texture = tex;
+                c.first = before;
+                c.count = added;
+                c.clipped = item.clipped;
+                c.clip = item.clip;
+                commands.push_back(c);
+            }
+        }
+        if (!uiVerts.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(SpriteVertex)), uiVerts.data(),
+                         GL_STREAM_DRAW);
+        }
+    }
+
+    void setClip(bool clipped, const Rect& clip) {
+        if (!clipped) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
+        const int x1 = static_cast<int>(std::ceil(clip.xMax())), y1 = static_cast<int>(std::ceil(clip.yMax()));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+
+    void drawUi() {
+        collectUi();
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        const Mat4 screen = Mat4::ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
+        for (const DrawCommand& c : commands) {
+            setClip(c.clipped, c.clip);
+            if (c.kind == DrawCommand::Triangles) {
+                glUseProgram(spriteProgram);
+                glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, screen.m);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, c.texture);
+                glBindVertexArray(uiVao);
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
+                ++stats.drawCalls;
+            } else if (c.kind == DrawCommand::TextDraw) {
+                auto found = texts.find(c.ui->text);
+                if (found == texts.end()) continue;
+                drawText(found->second, screen * c.ui->localToScreen, c.ui->color);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        check("interface");
+    }
+
+    // ---------- frame ----------
+
+    void render(Engine& engine, int w, int h) {
+        if (!ready || w <= 0 || h <= 0) return;
+        if (!ensureTarget(w, h)) return;
+        ++frame;
+        stats = FrameStats{};
+        time = static_cast<float>(std::fmod(engine.time().unscaledTime, 3600.0));
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        // Text geometry first, so the atlas has every glyph of the frame before anything draws.
+        UiRegistry::instance().collectDrawList(uiItems);
+        for (const UiDrawItem& item : uiItems)
+            if (item.kind == UiDrawItem::Kind::Text) textEntry(*item.text);
+        for (WorldText* wt : WorldText::all())
+            if (const Text* t = wt->text(); t && t->enabled() && !t->text().empty()) textEntry(*t);
+        atlas.prepare();
+        check("text set-up");
+
+        collectLights();
+        for (Camera* cam : Camera::all()) drawCamera(*cam);
+        drawUi();
+        glBindVertexArray(0);
+        glUseProgram(0);
+        if (frame % kGcInterval == 0) collectGarbage();
+        check("frame end");
+    }
+
+    // Drops GPU copies of resources the model no longer has.
+    void collectGarbage() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                freeMesh(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastUsed > kGcInterval) {
+                freeText(it->second);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() { impl_->destroy(); }
+
+bool GlRenderer::init(std::string& error) { return impl_->init(error); }
+bool GlRenderer::ready() const { return impl_->ready; }
+
+void GlRenderer::render(Engine& engine, int width, int height) { impl_->render(engine, width, height); }
+
+void GlRenderer::present(int targetWidth, int targetHeight) {
+    Impl& d = *impl_;
+    if (!d.ready || !d.fbo || d.width <= 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = targetWidth == d.width && targetHeight == d.height;
+    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    d.check("present");
+}
+
+bool GlRenderer::readPixels(Rect rect, Image& out) {
+    Impl& d = *impl_;
+    if (!d.ready || !d.fbo || d.width <= 0) return false;
+    const int x0 = std::clamp(static_cast<int>(std::floor(rect.x)), 0, d.width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(rect.y)), 0, d.height);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(rect.xMax())), 0, d.width);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(rect.yMax())), 0, d.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    d.check("read pixels");
+    // The frame has no meaningful alpha; a copy is opaque like the screen it shows.
+    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    auto img = Image::fromBytes(w, h, PixelFormat::RGBA32, std::move(bytes));
+    if (!img) return false;
+    out = std::move(*img);
+    return true;
+}
+
+int GlRenderer::frameWidth() const { return impl_->width; }
+int GlRenderer::frameHeight() const { return impl_->height; }
+const FrameStats& GlRenderer::stats() const { return impl_->stats; }
+void GlRenderer::setCheckErrors(bool on) { impl_->checkErrors = on; }
+int GlRenderer::errorCount() const { return impl_->errorCount; }
+const std::string& GlRenderer::firstError() const { return impl_->firstError; }
+
+}  // namespace pg::gl
