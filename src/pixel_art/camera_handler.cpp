@@ -65,9 +65,22 @@ void CameraHandler::update() {
     if (in.backPressed() && !LoadingScript::sceneLoading && gameManager) gameManager->back();
 }
 
+namespace {
+
+// Fingers still on the glass: a finger lifted this frame is still listed, and counting it would turn
+// the release frame of a pinch back into a gesture that swallows the next tap.
+int fingersDown(const pg::Input& in) {
+    int n = 0;
+    for (const pg::Touch& t : in.touches())
+        if (t.phase != pg::TouchPhase::Ended && t.phase != pg::TouchPhase::Canceled) ++n;
+    return n;
+}
+
+}  // namespace
+
 void CameraHandler::handleTouch() {
     pg::Input& in = pg::Engine::current().input();
-    if (in.touchCount() == 2) {
+    if (fingersDown(in) == 2) {
         if (mouseGesture == MouseGesture::consectiveColoring && gameManager && gameManager->brush)
             gameManager->brush->setActive(false);
         mouseGesture = MouseGesture::gesture;
@@ -83,8 +96,13 @@ void CameraHandler::handleTouch() {
 
 void CameraHandler::touching() {
     pg::Input& in = pg::Engine::current().input();
-    const pg::Touch& t0 = in.getTouch(0);
-    const pg::Touch& t1 = in.getTouch(1);
+    const pg::Touch* down[2] = {nullptr, nullptr};
+    int n = 0;
+    for (const pg::Touch& t : in.touches())
+        if (n < 2 && t.phase != pg::TouchPhase::Ended && t.phase != pg::TouchPhase::Canceled) down[n++] = &t;
+    if (n < 2) return;
+    const pg::Touch& t0 = *down[0];
+    const pg::Touch& t1 = *down[1];
     if (t0.phase == pg::TouchPhase::Began || t1.phase == pg::TouchPhase::Began) {
         LastFinger1Pos = {t0.position.x, t0.position.y, 0};
         LastFinger2Pos = {t1.position.x, t1.position.y, 0};

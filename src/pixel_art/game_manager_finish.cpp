@@ -77,7 +77,11 @@ void GameManager::setIconsVisibility(bool v) {
     if (spriteController && spriteController->childCount() > 1) spriteController->getChild(1)->gameObject().setActive(v);
     if (middleIcons) middleIcons->setActive(v);
     if (colorButtonList && colorButtonList->parent()) colorButtonList->parent()->gameObject().setActive(v);
-    if (bottomIcons) bottomIcons->transform().setLocalScale(v ? pg::Vec3{0, 0, 0} : pg::Vec3{1, 1, 1});
+    if (bottomIcons) {
+        bottomIcons->transform().setLocalScale(v ? pg::Vec3{0, 0, 0} : pg::Vec3{1, 1, 1});
+        // A rect scaled to nothing still answers hit tests at the screen's corner; keep it out of them.
+        if (auto* group = bottomIcons->getComponent<pg::OpacityGroup>()) group->setBlocksInput(!v);
+    }
     if (v) {
         if (Randomhide) Randomhide->setActive(true);
         playCard(CustomAds, "CustomAdOutAnim");

@@ -315,6 +315,7 @@ GameManager& buildMainScene() {
     toolButton("share", bottom, {0.5f, 0.5f}, {0, 0}, U'\uF1E0', [&gm] { gm.share(); }, 170);
     toolButton("savetoGallery", bottom, {0.5f, 0.5f}, {220, 0}, U'\uF019', [&gm] { gm.savetoGallery(); }, 170);
     bottom->transform().setLocalScale({0, 0, 0});
+    bottom->addComponent<pg::OpacityGroup>().setBlocksInput(false);
 
     auto* random = uiObject("Randomhide", ui);
     pg::RectTransform::of(*random).place({0.5f, 1}, {900, 80}, {0, -260});

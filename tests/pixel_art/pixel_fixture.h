@@ -1,0 +1,182 @@
+// A pixel-art screen for a test: fixture pictures served as packaged assets, a fresh data folder, the real scene.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/artwork_files.h"
+#include "core/global_values.h"
+#include "home/game_fixture.h"
+#include "home/loading_script.h"
+#include "home/music_manager.h"
+#include "pixel_art/camera_handler.h"
+#include "pixel_art/game_manager.h"
+#include "pixel_art/pixel_art_layout.h"
+#include "platform/image/png_codec.h"
+#include "platform/render/camera.h"
+#include "platform/services/services.h"
+#include "platform/storage/data_folder.h"
+#include "platform/render/particles.h"
+#include "platform/ui/engine_systems.h"
+#include "platform/ui/selectable.h"
+
+namespace pixel_test {
+
+// A picture written row by row from the TOP row down, one character per cell, as it reads on screen.
+// '.' is an empty (transparent) cell; every other character names a colour in the key.
+inline pg::Image picture(const std::vector<std::string>& rowsTopDown, const std::map<char, pg::Color32>& key) {
+    const int h = static_cast<int>(rowsTopDown.size());
+    const int w = h ? static_cast<int>(rowsTopDown[0].size()) : 0;
+    pg::Image img(w, h, pg::PixelFormat::RGBA32);
+    for (int r = 0; r < h; ++r)
+        for (int x = 0; x < w; ++x) {
+            const char ch = rowsTopDown[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
+            const int y = h - 1 - r;
+            img.setPixel32(x, y, ch == '.' ? pg::Color32{0, 0, 0, 0} : key.at(ch));
+        }
+    return img;
+}
+
+inline std::vector<std::uint8_t> png(const pg::Image& img) { return pg::encodePng(img); }
+
+// Plain colours that quantise to themselves, by letter.
+inline const std::map<char, pg::Color32>& basicKey() {
+    static const std::map<char, pg::Color32> k = {
+        {'r', {204, 0, 0, 255}},     {'g', {0, 204, 0, 255}},    {'b', {0, 0, 204, 255}},
+        {'y', {204, 204, 0, 255}},   {'w', {255, 255, 255, 255}}, {'k', {0, 0, 0, 255}},
+        {'c', {0, 204, 204, 255}},   {'m', {204, 0, 204, 255}},
+    };
+    return k;
+}
+
+}  // namespace pixel_test
+
+class PixelFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine->setScreenSize(1080, 1920);
+        systems = std::make_unique<pg::EngineSystems>(*engine);
+        ads = std::make_shared<pg::RecordingAds>();
+        analytics = std::make_shared<pg::RecordingAnalytics>();
+        share = std::make_shared<pg::RecordingShareSheet>();
+        gallery = std::make_shared<pg::RecordingGallery>();
+        permissions = std::make_shared<pg::RecordingPermissions>();
+        pg::Services::setAds(ads);
+        pg::Services::setAnalytics(analytics);
+        pg::Services::setShare(share);
+        pg::Services::setGallery(gallery);
+        pg::Services::setPermissions(permissions);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string tag = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : tag)
+            if (c == '/') c = '_';
+        dataRoot = std::filesystem::temp_directory_path() / ("pg-pixel-" + std::to_string(::getpid()) + "-" + tag);
+        std::filesystem::remove_all(dataRoot);
+        data = std::make_unique<pg::DataFolder>(dataRoot);
+        setDataFolder(data.get());
+        pg::Resources::instance().setFileLoader(
+            [this](std::string_view path, const std::vector<std::string>&) -> std::optional<std::vector<std::uint8_t>> {
+                auto it = assets.find(pg::resourceKey(path));
+                if (it == assets.end()) return std::nullopt;
+                return it->second;
+            });
+        store.setInt("IsLearning", 1);  // the how-to panel would cover the picture
+        engine->registerScene("Home", [](pg::Scene&) { pg::GameObject::create("HomePlaceholder"); });
+        engine->registerScene("Main", [this](pg::Scene&) { gm = &PixelArtProject::buildMainScene(); });
+        assets[pg::resourceKey("UI/GridCell")] = pixel_test::png(pg::Image(32, 32, pg::PixelFormat::RGBA32));
+        createLoadingOverlay();
+        createMusicObject();
+        frames(1);  // the music object keeps itself across scenes when it starts
+    }
+    void TearDown() override {
+        systems.reset();
+        engine.reset();
+        pg::Resources::instance().setFileLoader(nullptr);
+        setDataFolder(nullptr);
+        std::filesystem::remove_all(dataRoot);
+        pg::Services::reset();
+        GameFixture::TearDown();
+    }
+
+    // Serves a catalogue picture (colour and grey) for category c, picture m.
+    void addPicture(int c, int m, const pg::Image& colour, bool withGrey = true) {
+        const std::string base = "List/" + std::to_string(c);
+        assets[pg::resourceKey(base + "/Color/" + std::to_string(m))] = pixel_test::png(colour);
+        if (withGrey) {
+            pg::Image grey(colour.width(), colour.height(), pg::PixelFormat::RGBA32);
+            for (int y = 0; y < colour.height(); ++y)
+                for (int x = 0; x < colour.width(); ++x) {
+                    const pg::Color32 p = colour.pixel32(x, y);
+                    const auto v = static_cast<std::uint8_t>((p.r * 3 + p.g * 6 + p.b) / 10 / 2 + 100);
+                    grey.setPixel32(x, y, {v, v, v, p.a});
+                }
+            assets[pg::resourceKey(base + "/Grey/" + std::to_string(m))] = pixel_test::png(grey);
+        }
+    }
+
+    // Opens scene "Main" on picture (c, m) and runs the frames until the puzzle is built.
+    PixelArtProject::GameManager& open(int c = 3, int m = 7) {
+        GlobalValues::currentCategory = c;
+        GlobalValues::currentModel = m;
+        gm = nullptr;
+        engine->loadScene("Main");
+        frames(3);
+        EXPECT_TRUE(gm && gm->built());
+        return *gm;
+    }
+    PixelArtProject::CameraHandler& handler() { return *gm->cameraHandler; }
+    pg::Camera& camera() { return *gm->cam; }
+
+    pg::Vec2 cellScreen(int x, int y) {
+        const pg::Vec3 s = camera().worldToScreenPoint(gm->cellWorldCenter(x, y));
+        return {s.x, s.y};
+    }
+    // A quick tap: down one frame, up the next.
+    void tapScreen(pg::Vec2 p) {
+        engine->input().fingerDown(0, p);
+        frames(1);
+        engine->input().fingerUp(0, p);
+        frames(1);
+    }
+    void tapCell(int x, int y) { tapScreen(cellScreen(x, y)); }
+    void select(int k) { gm->paletteButton(k)->getComponent<pg::Button>()->press(); }
+
+    // Colours every remaining cell by selecting each unfinished colour and tapping its cells.
+    void colourAll() {
+        for (int k = 0; k < static_cast<int>(gm->mapping.size()); ++k) {
+            if (gm->mapping[static_cast<std::size_t>(k)].empty()) continue;
+            select(k);
+            for (int cell : gm->mapping[static_cast<std::size_t>(k)].toVector()) tapCell(cell % gm->width(), cell / gm->width());
+        }
+    }
+    int countSounds(const std::string& needle) {
+        int n = 0;
+        for (auto& s : journal(pg::JournalKind::Sound))
+            if (s.find(needle) != std::string::npos) ++n;
+        return n;
+    }
+    std::vector<std::string> files() const { return data->listFiles("List/3"); }
+    std::vector<std::uint8_t> fileBytes(const std::string& relative) const {
+        auto b = data->readFile(relative);
+        return b ? *b : std::vector<std::uint8_t>{};
+    }
+
+    std::unique_ptr<pg::EngineSystems> systems;
+    std::shared_ptr<pg::RecordingAds> ads;
+    std::shared_ptr<pg::RecordingAnalytics> analytics;
+    std::shared_ptr<pg::RecordingShareSheet> share;
+    std::shared_ptr<pg::RecordingGallery> gallery;
+    std::shared_ptr<pg::RecordingPermissions> permissions;
+    std::filesystem::path dataRoot;
+    std::unique_ptr<pg::DataFolder> data;
+    std::map<std::string, std::vector<std::uint8_t>> assets;
+    PixelArtProject::GameManager* gm = nullptr;
+};

@@ -1,0 +1,197 @@
+// Building the puzzle from a picture: colour identity, palette numbering, empty cells, number chunks, camera fit.
+#include <gtest/gtest.h>
+
+#include "pixel_art/number_layer.h"
+#include "pixel_art/palette.h"
+#include "pixel_fixture.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
+
+using PixelArtProject::quantizeChannel;
+
+TEST(Quantize, StepsOfATenthWithTiesToEven) {
+    struct Case {
+        float in;
+        float out;
+    };
+    // 0.25 * 10 is exactly 2.5 and goes down to the even 2; 0.35f and 0.45f are a hair below the
+    // decimal but their float products round to exactly 3.5 and 4.5, which go to 4.
+    const Case cases[] = {{0.25f, 0.2f}, {0.35f, 0.4f}, {0.45f, 0.4f}, {0.75f, 0.8f}, {0.05f, 0.0f},
+                          {0.0f, 0.0f},  {1.0f, 1.0f},  {0.96f, 1.0f}, {0.549f, 0.5f}, {0.551f, 0.6f}};
+    for (const auto& c : cases) EXPECT_EQ(quantizeChannel(c.in), c.out) << c.in;
+    // Bytes as an image reads them: 200 and 210 share 0.8, 180 is 0.7.
+    auto byte = [](int b) { return quantizeChannel(static_cast<float>(b) * (1.0f / 255.0f)); };
+    EXPECT_EQ(byte(200), 0.8f);
+    EXPECT_EQ(byte(210), 0.8f);
+    EXPECT_EQ(byte(180), 0.7f);
+}
+
+TEST(FontColor, BlackOnLightButtonsWhiteOnDark) {
+    using PixelArtProject::GameManager;
+    EXPECT_EQ(GameManager::fontColorCalculation({1, 1, 0, 1}), pg::Color::black());
+    EXPECT_EQ(GameManager::fontColorCalculation({0, 0, 1, 1}), pg::Color::white());
+    EXPECT_EQ(GameManager::fontColorCalculation({0.5f, 0.5f, 0.5f, 0}), pg::Color::white());  // exactly 0.5 is not above
+}
+
+class PuzzleBuild : public PixelFixture {};
+
+// 3 x 2, bottom row first in scan order: red 200, empty, blue / red 210, red 180, blue.
+TEST_F(PuzzleBuild, ThreeByTwoScanNumbersCountsAndText) {
+    const std::map<char, pg::Color32> key = {
+        {'a', {200, 0, 0, 255}}, {'A', {210, 0, 0, 255}}, {'o', {180, 0, 0, 255}}, {'b', {0, 0, 255, 255}}};
+    pg::Image img = pixel_test::picture({"Aob", "a.b"}, key);
+    img.setPixel32(1, 0, {9, 9, 9, 127});  // alpha just below one half: still an empty cell
+    addPicture(3, 7, img);
+    auto& g = open();
+
+    EXPECT_EQ(g.width(), 3);
+    EXPECT_EQ(g.height(), 2);
+    ASSERT_EQ(g.mapping.size(), 3u);
+    // Numbers by first appearance: red (bottom left) 0, blue 1, the darker red 2.
+    EXPECT_EQ(g.colorTrack.find({0.8f, 0, 0, 1}), 0);
+    EXPECT_EQ(g.colorTrack.find({0, 0, 1, 1}), 1);
+    EXPECT_EQ(g.colorTrack.find({0.7f, 0, 0, 1}), 2);
+    EXPECT_EQ(g.mapping[0].toVector(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(g.mapping[1].toVector(), (std::vector<int>{2, 5}));
+    EXPECT_EQ(g.mapping[2].toVector(), (std::vector<int>{4}));
+    EXPECT_EQ(g.colorCountList, (std::vector<int>{2, 2, 1}));
+    EXPECT_EQ(g.totalPixels, 5);
+    EXPECT_EQ(g.totalColorPixels, 0);
+
+    // The empty cell is white on the colour layer; the others wait transparent.
+    EXPECT_EQ(g.colorTexture->image().pixel32(1, 0), (pg::Color32{255, 255, 255, 255}));
+    EXPECT_EQ(g.colorTexture->image().pixel32(0, 0), (pg::Color32{0, 0, 0, 0}));
+
+    // One chunk, one line per row upward, six characters per run.
+    std::vector<std::string> texts;
+    for (int i = 0; i < g.canvas->childCount(); ++i)
+        if (g.canvas->getChild(i)->gameObject().name() == "Font")
+            texts.push_back(g.canvas->getChild(i)->gameObject().getComponent<pg::Text>()->text());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "  0          1  \n  0    2    1  \n");
+
+    // Palette buttons are the list's children in number order, coloured and labelled.
+    ASSERT_EQ(g.colorButtonList->childCount(), 3);
+    auto* b2 = g.paletteButton(2);
+    EXPECT_EQ(b2->getComponent<pg::UiImage>()->color(), (pg::Color{0.7f, 0, 0, 1}));
+    EXPECT_EQ(b2->child(0)->getComponent<pg::Text>()->text(), "2");
+    EXPECT_EQ(b2->child(0)->getComponent<pg::Text>()->color(), pg::Color::white());
+
+    // The lowest colour starts selected and highlighted; the whole-picture bar is empty.
+    EXPECT_EQ(g.currentIndex, 0);
+    EXPECT_EQ(g.currentList, &g.mapping[0]);
+    EXPECT_EQ(g.highlightedTexture->image().pixel32(0, 1), (pg::Color32{215, 215, 215, 255}));
+    EXPECT_EQ(g.highlightedTexture->image().pixel32(2, 0), (pg::Color32{0, 0, 0, 0}));
+    EXPECT_FLOAT_EQ(g.completeProgress->fillAmount(), 0.0f);
+    EXPECT_FALSE(g.texturecomplete);
+    EXPECT_FALSE(g.IsUserColorTheTexture);
+}
+
+// A new chunk starts before row y when (W*y - 1) div 2500 equals the chunks made so far.
+TEST_F(PuzzleBuild, NumberChunksOfAbout2500Cells) {
+    struct Case {
+        int w, h;
+        std::vector<int> firstRows;
+    };
+    const Case cases[] = {
+        {50, 120, {0, 51, 101}},   // the second chunk after 2550 cells, not 2500
+        {100, 60, {0, 26, 51}},
+        {2, 3, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        pg::Image img(c.w, c.h, pg::PixelFormat::RGBA32);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                img.setPixel32(x, y, {static_cast<std::uint8_t>((x % 3) * 100), static_cast<std::uint8_t>((y % 4) * 80), 0, 255});
+        addPicture(3, 7, img);
+        auto& g = open();
+        std::vector<int> rows;
+        int lines = 0;
+        for (int i = 0; i < g.canvas->childCount(); ++i) {
+            auto& o = g.canvas->getChild(i)->gameObject();
+            if (o.name() != "Font") continue;
+            rows.push_back(static_cast<int>(std::lround(o.transform().position().y + g.offset.y - 0.285f)));
+            const std::string& t = o.getComponent<pg::Text>()->text();
+            lines += static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+        }
+        EXPECT_EQ(rows, c.firstRows);
+        EXPECT_EQ(lines, c.h);
+        // The numbers read back from the chunks are the cells' palette numbers, across chunk seams.
+        auto* layer = g.canvas->gameObject().getComponent<PixelArtProject::NumberLayer>();
+        for (int y : {0, c.h / 2, c.h - 1})
+            for (int x : {0, c.w - 1}) {
+                const pg::ColorF q = PixelArtProject::quantize(g.referenceTexture.getPixel(x, y));
+                EXPECT_EQ(layer->numberAt(x, y), g.colorTrack.find(q)) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(PuzzleBuild, CameraFitWidensForWideAndTallPictures) {
+    struct Case {
+        int w, h;
+        float extra;
+    };
+    const Case cases[] = {{15, 20, 0}, {16, 20, 1920.0f / 1080.0f / 2}, {15, 22, 1}, {3, 2, 0}, {17, 24, (2 * 1920.0f / 1080.0f + 4) / 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        addPicture(3, 7, pixel_test::picture(std::vector<std::string>(static_cast<std::size_t>(c.h), std::string(static_cast<std::size_t>(c.w), 'r')),
+                                             pixel_test::basicKey()));
+        auto& g = open();
+        EXPECT_NEAR(camera().orthographicSize(), g.configuredOrthographicSize + c.extra, 1e-4);
+        EXPECT_EQ(g.initialZoom, camera().orthographicSize());
+    }
+}
+
+TEST_F(PuzzleBuild, EmptyPictureIsCompleteAndFinishesAfterASecond) {
+    addPicture(3, 7, pixel_test::picture({"..", ".."}, pixel_test::basicKey()));
+    auto& g = open();
+    EXPECT_EQ(g.totalPixels, 0);
+    EXPECT_EQ(g.colorButtonList->childCount(), 0);
+    EXPECT_TRUE(g.isTextureComplete);
+    EXPECT_FLOAT_EQ(g.completeProgress->fillAmount(), 1.0f);
+    EXPECT_TRUE(g.cameraHandler->touchEnabled());
+    seconds(1.05f);
+    EXPECT_FALSE(g.cameraHandler->touchEnabled());  // the finished view
+    EXPECT_FALSE(g.grid->activeSelf());
+}
+
+TEST_F(PuzzleBuild, MissingGreyArtStillBuildsAndMissingPictureDoesNotCrash) {
+    addPicture(3, 7, pixel_test::picture({"rg"}, pixel_test::basicKey()), /*withGrey=*/false);
+    auto& g = open();
+    EXPECT_EQ(g.totalPixels, 2);
+    EXPECT_EQ(g.greyTexture->width(), 2);  // an empty layer of the picture's size keeps the bounds
+    auto* grey = g.spriteController->gameObject().getComponent<pg::SpriteRenderer>();
+    EXPECT_NEAR(grey->bounds().size().x, 2.0f, 1e-5);
+
+    GlobalValues::currentModel = 99;  // nothing in the catalogue
+    gm = nullptr;
+    engine->loadScene("Main");
+    frames(3);
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->totalPixels, 0);
+    seconds(1.5f);
+    EXPECT_TRUE(gm->cameraHandler->touchEnabled());  // no finished view for a picture that is not there
+}
+
+TEST_F(PuzzleBuild, ReplacedPictureUsesTheSuffixedGreyArt) {
+    addPicture(3, 7, pixel_test::picture({"rg"}, pixel_test::basicKey()), false);
+    pg::Image grey(2, 1, pg::PixelFormat::RGBA32);
+    grey.setPixel32(0, 0, {10, 20, 30, 255});
+    assets[pg::resourceKey("List/3/Grey/7n")] = pixel_test::png(grey);
+    auto& g = open();
+    EXPECT_EQ(g.greyTexture->image().pixel32(0, 0), (pg::Color32{10, 20, 30, 255}));
+}
+
+TEST_F(PuzzleBuild, StartSendsTheStartEventAndSizesTheGrid) {
+    GlobalValues::locked = true;
+    addPicture(3, 7, pixel_test::picture({"rgb", "rgb"}, pixel_test::basicKey()));
+    auto& g = open();
+    EXPECT_EQ(analytics->designNames(), (std::vector<std::string>{"Paint Garage:1.0:Jeeps:LockedStart:7"}));
+    auto* grid = g.grid->getComponent<pg::SpriteRenderer>();
+    EXPECT_EQ(grid->tileCount().x, 3.0f);
+    EXPECT_EQ(grid->tileCount().y, 2.0f);
+    EXPECT_FALSE(g.hintText->gameObject().parent()->activeSelf());
+    EXPECT_FALSE(g.rewardObject->activeSelf());
+}
