@@ -1,0 +1,72 @@
+// One row of the library grid: its cells show pictures and voxel models of the tab, or My Work entries.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
+#include "platform/ui/event_system.h"
+
+namespace pg {
+class Sprite;
+class UiImage;
+}  // namespace pg
+
+// The row's children are its cells, one per column. A cell is a button whose children are
+// 0 the picture image, 1 an overlay kept hidden, 2 the new badge, 3 the model badge; its name is the
+// picture or model number (its list index in My Work) and its tag "Untagged" or "Voxel".
+class CellView : public pg::Component {
+public:
+    // The picture image of each column (child 0 of each cell).
+    std::vector<pg::UiImage*> cellViewImages;
+    // Configured sprites; entry 2 is the cover shown on some pictures not yet started.
+    std::vector<std::shared_ptr<pg::Sprite>> sprites;
+    // The running image load of each column (a sequence handle), 0 when none.
+    std::vector<std::uint64_t> coroutine;
+
+    void awake() override;
+
+    // Library row: entries numberofCellsPerRow x row + j of the shown tab's display order.
+    void SetData(int row);
+    void SetImage(pg::GameObject* go, int imageIndex, int category, int subIndex);
+    void SetVoxel(pg::GameObject* go, int imageIndex, int category, int subIndex);
+    // My Work row, newest entry first.
+    void myWork(int index);
+    void ClearImage();
+    // The row view is about to show another row: its loads must not land there.
+    void WillRecycle();
+    // Reads a file image in a later frame; when it arrives it fills the cache slot (cat != -1) and,
+    // if the row still shows what it showed when asked, the image.
+    pg::Sequence LoadSprite(std::string path, pg::UiImage* requiredImage, int cat, int index);
+    void ScaleReset(pg::GameObject* Cell);
+
+    // The library cache slot loadedSprites[c][i]; null when the cache or the slot does not exist.
+    static std::shared_ptr<pg::Sprite>* cacheSlot(int category, int index);
+    // Whether the plain grey sprite "List/c/Grey/m" exists (a replaced picture has only the "n" one).
+    // Asked once per picture and run; forgetAssetProbes starts over.
+    static bool hasPlainGreySprite(int category, int model);
+    static void forgetAssetProbes();
+    // The grey, colour and voxel catalogue sprites, pixel-crisp.
+    static std::shared_ptr<pg::Sprite> greySprite(int category, int model);
+    static std::shared_ptr<pg::Sprite> colorSprite(int category, int model);
+    static std::shared_ptr<pg::Sprite> voxelSprite(int category, int voxelModel);
+
+private:
+    pg::GameObject* cell(int column) const;
+    void startLoad(int column, std::string url, int cat, int index);
+    void stopLoad(int column);
+};
+
+// A progress list entry "c-m" (picture) or "Vc-v" (voxel model) into its numbers; false when it is
+// not one.
+bool parseProgressEntry(const std::string& entry, bool& voxel, int& category, int& number);
+
+// Tapping a cell shrinks it a little; letting go springs it back (CellView::ScaleReset).
+class CellPress : public pg::Component, public pg::UiPointerDownHandler, public pg::UiPointerUpHandler {
+public:
+    void onPointerDown(pg::UiPointerEvent& e) override;
+    void onPointerUp(pg::UiPointerEvent& e) override;
+};
