@@ -445,8 +445,8 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     GameObject* settings = makePanel(canvas, "settingPanel", {900, 1300}, "Settings");
     switchRow(settings, "musicImage", "Music", -260, m.musicImage, [] { if (lm()) lm()->musicController(); });
     switchRow(settings, "soundImage", "Sound", -380, m.soundImage, [] { if (lm()) lm()->soundController(); });
-    label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -500}), "Music track", 46, kMuted);
-    GameObject* chooser = rect("MusicCollection", settings, {0.5f, 1}, {720, 330}, {0, -720});
+    label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -480}), "Music track", 46, kMuted);
+    GameObject* chooser = rect("MusicCollection", settings, {0.5f, 1}, {720, 330}, {0, -530});
     for (int i = 0; i < 3; ++i) {
         GameObject* option = rect(std::to_string(i), chooser, {0.5f, 1}, {720, 100}, {0, -55 - 110.0f * i});
         image(option, Color::bytes(244, 240, 250), "UI/RoundedRect");

@@ -71,7 +71,9 @@ public:
             for (int v = 0; v < GlobalValues::totalVoxelModels[static_cast<std::size_t>(c)]; ++v)
                 add("Images/" + std::to_string(c) + "/" + std::to_string(v), png);
         for (int b = 0; b < 4; ++b) add("Banner/" + std::to_string(b), png);
-        add("UI/Library/Cover", png);
+        for (const char* ui : {"UI/Library/Cover", "UI/Switch/MusicOff", "UI/Switch/MusicOn", "UI/Switch/SoundOff",
+                               "UI/Switch/SoundOn"})
+            add(ui, png);
         setText("LocalizationData/Paint GarageDefault", defaultList().dump());
     }
 
