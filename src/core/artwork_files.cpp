@@ -142,7 +142,18 @@ void storeProgressList() {
     pg::PreferenceStore::current().setString(keys::Progress, joined);
 }
 
+namespace {
+
+// A run that opens a picture directly (no home screen before it) has not loaded the list yet;
+// saving into the empty in-memory list would overwrite every other started picture's entry.
+void loadListIfNotLoaded() {
+    if (GlobalValues::trackList.empty()) loadProgressList();
+}
+
+}  // namespace
+
 void moveToEndOfProgressList(const std::string& entry) {
+    loadListIfNotLoaded();
     auto& list = GlobalValues::trackList;
     auto it = std::find(list.begin(), list.end(), entry);
     if (it != list.end()) {
@@ -151,13 +162,14 @@ void moveToEndOfProgressList(const std::string& entry) {
         storeProgressList();
         return;
     }
-    // A new entry extends the joined text; progressString may lag behind trackList only if a
-    // caller edited the list by hand, so it is rebuilt from the list rather than appended to.
+    // Rebuilt from the list rather than appended to progressString, so a hand-edited list cannot
+    // leave the stored text out of step.
     list.push_back(entry);
     storeProgressList();
 }
 
 void removeFromProgressList(std::string_view entry) {
+    loadListIfNotLoaded();
     auto& list = GlobalValues::trackList;
     list.erase(std::remove(list.begin(), list.end(), entry), list.end());
     storeProgressList();
@@ -200,6 +212,7 @@ bool savePicture(int category, int model, const pg::Image& colorLayer, const pg:
 
 void recordVoxelInProgressList(int category, int voxelModel, float percent) {
     const std::string e = voxelEntry(category, voxelModel);
+    loadListIfNotLoaded();
     const auto& list = GlobalValues::trackList;
     const bool listed = std::find(list.begin(), list.end(), e) != list.end();
     if (listed || percent > 0) moveToEndOfProgressList(e);

@@ -1,0 +1,298 @@
+// Finishing, saving and leaving: the finished view, back and home, save and restore, interstitials, gallery and share.
+#include <gtest/gtest.h>
+
+#include "core/preference_keys.h"
+#include "pixel_fixture.h"
+#include "platform/render/animator.h"
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
+
+class Leaving : public PixelFixture {
+protected:
+    void SetUp() override {
+        PixelFixture::SetUp();
+        // 4 x 3 with an empty cell: red 5 cells, green 3, blue 3.
+        addPicture(3, 7, pixel_test::picture({"ggbb", "rg.b", "rrrr"}, pixel_test::basicKey()));
+    }
+    std::vector<std::string> scenes() { return journal(pg::JournalKind::Scene); }
+    bool leftForHome() {
+        for (auto& s : scenes())
+            if (s == "Home") return true;
+        return false;
+    }
+};
+
+TEST_F(Leaving, LastCellShowsTheFinishedView) {
+    auto& g = open();
+    camera().setOrthographicSize(10);
+    g.spriteController->setPosition({1, 1, 0});
+    colourAll();
+    EXPECT_TRUE(g.isTextureComplete);
+    EXPECT_FALSE(g.cameraHandler->touchEnabled());
+    EXPECT_FALSE(g.isDone);
+    EXPECT_TRUE(g.isvisible);
+    // Tools away, the back control stays.
+    EXPECT_TRUE(g.topIcons->child(0)->activeSelf());
+    for (int i = 1; i < g.topIcons->childCount(); ++i) EXPECT_FALSE(g.topIcons->child(i)->activeSelf());
+    EXPECT_FALSE(g.middleIcons->activeSelf());
+    EXPECT_FALSE(g.colorButtonList->parent()->gameObject().activeSelf());
+    EXPECT_FALSE(g.spriteController->getChild(1)->gameObject().activeSelf());
+    EXPECT_FALSE(g.Randomhide->activeSelf());
+    EXPECT_TRUE(g.confeti->activeSelf());
+    EXPECT_FALSE(g.grid->activeSelf());
+    EXPECT_FALSE(g.canvas->gameObject().activeSelf());
+    EXPECT_EQ(g.CustomAds->getComponent<pg::Animator>()->currentState(), "CustomAdInAnim");
+    // The bottom bar comes in from the left; the picture glides back in half a second.
+    EXPECT_EQ(g.bottomIcons->transform().localScale().x, 1.0f);
+    const float barX = g.bottomIcons->transform().position().x;
+    EXPECT_LT(barX, 0.0f);
+    seconds(0.55f);
+    EXPECT_EQ(g.spriteController->position(), g.initialPosition);
+    EXPECT_FLOAT_EQ(camera().orthographicSize(), g.initialZoom);
+    seconds(0.6f);
+    EXPECT_NEAR(g.bottomIcons->transform().position().x, 540.0f, 1.0f);
+    std::vector<std::string> complete;
+    for (auto& n : analytics->designNames())
+        if (n.find("Complete") != std::string::npos) complete.push_back(n);
+    EXPECT_EQ(complete, (std::vector<std::string>{"Paint Garage:1.0:Jeeps:UnlockComplete:7"}));
+    // The idle hand never stays in the finished view.
+    seconds(11);
+    EXPECT_FALSE(g.cameraHandler->tutorial->activeSelf());
+    // Nothing is saved until the player leaves.
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Leaving, BackFromTheWholePictureViewReturnsToColouring) {
+    auto& g = open();
+    tapCell(0, 0);
+    g.done(true);
+    EXPECT_TRUE(g.isDone);
+    EXPECT_FALSE(g.confeti->activeSelf());  // not finished: no celebration
+    EXPECT_TRUE(g.grid->activeSelf());
+    EXPECT_EQ(countSounds("play click"), 1);
+    tapCell(1, 0);  // colouring is ignored meanwhile
+    EXPECT_EQ(g.totalColorPixels, 1);
+    g.back();
+    EXPECT_FALSE(g.isDone);
+    EXPECT_TRUE(g.cameraHandler->touchEnabled());
+    EXPECT_TRUE(g.middleIcons->activeSelf());
+    EXPECT_EQ(g.bottomIcons->transform().localScale().x, 0.0f);
+    EXPECT_FALSE(leftForHome());
+    EXPECT_TRUE(files().empty());
+    tapCell(1, 0);
+    EXPECT_EQ(g.totalColorPixels, 2);
+}
+
+TEST_F(Leaving, NeverStartedPictureWritesNothing) {
+    auto& g = open();
+    g.back();
+    seconds(1.5f);
+    EXPECT_TRUE(leftForHome());
+    EXPECT_TRUE(files().empty());
+    EXPECT_FALSE(store.hasKey("P3-7"));
+    EXPECT_FALSE(store.hasKey("Progress"));
+}
+
+TEST_F(Leaving, HalfColouredPictureComesBackByteForByte) {
+    auto& g = open();
+    select(1);
+    tapCell(1, 1);  // green
+    tapCell(0, 2);
+    select(0);
+    tapCell(3, 0);  // red
+    const std::vector<std::uint8_t> layer = g.colorTexture->image().bytes();
+    const pg::Image preview = g.combineTwoTexture();
+    const pg::Color32 greyAtUncoloured = g.greyTexture->image().pixel32(0, 0);
+    g.home();
+    seconds(1.5f);
+    EXPECT_TRUE(leftForHome());
+    EXPECT_EQ(files(), (std::vector<std::string>{"7.png", "7c.png"}));
+    EXPECT_NEAR(store.getFloat("P3-7", 0), 300.0f / 11.0f, 1e-4);
+    EXPECT_EQ(store.getString("Progress", ""), "3-7");
+    auto savedLayer = pg::decodePng(fileBytes("List/3/7c.png"));
+    ASSERT_TRUE(savedLayer);
+    EXPECT_EQ(savedLayer->bytes(), layer);
+    auto savedPreview = pg::decodePng(fileBytes("List/3/7.png"));
+    ASSERT_TRUE(savedPreview);
+    EXPECT_EQ(savedPreview->bytes(), preview.bytes());
+    EXPECT_EQ(savedPreview->pixel32(3, 0), (pg::Color32{204, 0, 0, 255}));         // coloured
+    EXPECT_EQ(savedPreview->pixel32(0, 0), greyAtUncoloured);                   // not coloured yet: grey art
+    EXPECT_EQ(savedPreview->pixel32(2, 1), (pg::Color32{255, 255, 255, 255}));  // an empty cell is white
+
+    // Open it again: the same layer, counters and the lowest colour with cells left.
+    const auto savedFile = fileBytes("List/3/7c.png");
+    auto& again = open();
+    EXPECT_TRUE(again.IsUserColorTheTexture);
+    EXPECT_TRUE(again.isColorTextureExist);
+    EXPECT_EQ(again.colorTexture->image().bytes(), layer);
+    EXPECT_EQ(again.totalColorPixels, 3);
+    EXPECT_EQ(again.mapping[1].size(), 1);
+    EXPECT_EQ(again.currentIndex, 0);
+    EXPECT_NEAR(again.completeProgress->fillAmount(), 3.0f / 11.0f, 1e-6);
+    // Coloured cells print blanks.
+    std::string text;
+    for (int i = 0; i < again.canvas->childCount(); ++i)
+        if (auto* t = again.canvas->getChild(i)->gameObject().getComponent<pg::Text>()) text += t->text();
+    const std::string b = "      ", r0 = "  0  ", r1 = "  1  ", r2 = "  2  ";
+    EXPECT_EQ(text, r0 + r0 + r0 + b + "\n" + r0 + b + b + r2 + "\n" + b + r1 + r2 + r2 + "\n");
+    // Leaving unchanged writes the same bytes again.
+    again.back();
+    seconds(1.5f);
+    EXPECT_EQ(fileBytes("List/3/7c.png"), savedFile);
+}
+
+TEST_F(Leaving, CompletePictureReopensFinishedWithoutCountingAgain) {
+    GlobalValues::specialEvent = true;
+    std::vector<int> refreshed;
+    artwork::onSpecialEventImageChanged = [&](int m) { refreshed.push_back(m); };
+    addPicture(20, 5, pixel_test::picture({"rgb"}, pixel_test::basicKey()));
+    auto& g = open(20, 5);
+    colourAll();
+    EXPECT_EQ(GlobalValues::CompletedEventImages.get(), 1);
+    EXPECT_EQ(analytics->designNames().back(), "Paint Garage:1.0:20:EventImageComplete:5");
+    g.back();
+    seconds(1.5f);
+    EXPECT_EQ(store.getFloat("P20-5", 0), 100.0f);
+    EXPECT_EQ(refreshed, (std::vector<int>{5}));
+
+    GlobalValues::specialEvent = true;
+    auto& again = open(20, 5);
+    EXPECT_TRUE(again.isTextureComplete);
+    EXPECT_EQ(again.currentColorButton, nullptr);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(again.paletteButton(k)->child(0)->getComponent<pg::Text>()->text(), again.check);
+    EXPECT_FLOAT_EQ(again.completeProgress->fillAmount(), 1.0f);
+    EXPECT_TRUE(again.cameraHandler->touchEnabled());
+    seconds(1.05f);
+    EXPECT_FALSE(again.cameraHandler->touchEnabled());
+    EXPECT_EQ(GlobalValues::CompletedEventImages.get(), 1);
+    artwork::onSpecialEventImageChanged = nullptr;
+}
+
+TEST_F(Leaving, EmptyOrDamagedProgressFileGivesAFreshPuzzle) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {{"empty", {}},
+                          {"garbage", {0x89, 'P', 'N', 'G', 0, 1, 2, 3}},
+                          {"another picture's size", pixel_test::png(pg::Image(9, 9, pg::PixelFormat::RGBA32))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(data->writeFileAtomic("List/3/7c.png", c.bytes));
+        auto& g = open();
+        EXPECT_TRUE(g.IsUserColorTheTexture);  // the file existed: the picture is saved when left
+        EXPECT_FALSE(g.isColorTextureExist);
+        EXPECT_EQ(g.totalColorPixels, 0);
+        EXPECT_EQ(g.colorTexture->image().pixel32(2, 1), (pg::Color32{255, 255, 255, 255}));
+        EXPECT_EQ(g.mapping[0].size(), 5);
+    }
+}
+
+TEST_F(Leaving, InterstitialOnLeaveAfterTwoCompletedColours) {
+    struct Case {
+        int coloredButton;
+        bool asks;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        store.setInt("ColoredButton", c.coloredButton);
+        auto& g = open();
+        ads->clearCalls();
+        const auto m = mark();
+        g.home();
+        EXPECT_EQ(ads->count("show interstitial"), c.asks ? 1u : 0u);
+        bool logged = false;
+        for (auto& l : journal(pg::JournalKind::Log, m)) logged |= l.find("ShowInterstitial") != std::string::npos;
+        EXPECT_EQ(logged, c.asks);
+        seconds(1.5f);
+    }
+}
+
+TEST_F(Leaving, TimedInterstitialRunsOnRealTime) {
+    open();
+    ads->clearCalls();
+    engine->time().timeScale = 0;  // paused game: the timer still counts
+    for (int i = 0; i < 149 * 60; ++i) engine->step(1.0f / 60.0f);
+    EXPECT_EQ(ads->count("show interstitial"), 0u);
+    for (int i = 0; i < 2 * 60; ++i) engine->step(1.0f / 60.0f);
+    EXPECT_EQ(ads->count("show interstitial"), 1u);
+    for (int i = 0; i < 150 * 60; ++i) engine->step(1.0f / 60.0f);
+    EXPECT_EQ(ads->count("show interstitial"), 2u);
+}
+
+TEST_F(Leaving, DeviceBackKeyLeavesButNotDuringASceneChange) {
+    auto& g = open();
+    tapCell(0, 0);
+    LoadingScript::sceneLoading = true;
+    engine->input().pressBack();
+    frames(1);
+    EXPECT_FALSE(leftForHome());
+    LoadingScript::sceneLoading = false;
+    engine->input().pressBack();
+    frames(1);
+    seconds(1.5f);
+    EXPECT_TRUE(leftForHome());
+    EXPECT_EQ(files(), (std::vector<std::string>{"7.png", "7c.png"}));
+    (void)g;
+}
+
+TEST_F(Leaving, HomeClearsTheLibrarySlotOfThePicture) {
+    std::map<int, std::vector<std::shared_ptr<pg::Sprite>>> cache;
+    cache[3] = {pg::Sprite::create(pg::Texture::create(1, 1)), pg::Sprite::create(pg::Texture::create(1, 1))};
+    GlobalValues::loadedSprites = &cache;
+    GlobalValues::indexOfCurrentModel = 1;
+    auto& g = open();
+    tapCell(0, 0);
+    g.home();
+    EXPECT_NE(cache[3][0], nullptr);
+    EXPECT_EQ(cache[3][1], nullptr);
+    seconds(1.5f);
+    GlobalValues::loadedSprites = nullptr;
+}
+
+TEST_F(Leaving, GalleryAsksForThePermissionFirst) {
+    struct Case {
+        std::vector<pg::PermissionResult> answers;
+        std::size_t saves;
+        int settings;
+    };
+    using R = pg::PermissionResult;
+    const Case cases[] = {{{R::Granted}, 1, 0}, {{R::ShouldAsk, R::Granted}, 1, 0}, {{R::ShouldAsk, R::Denied}, 0, 0}, {{R::Denied}, 0, 1}};
+    std::size_t saves = 0;
+    int settings = 0;
+    for (const auto& c : cases) {
+        permissions->script("android.permission.WRITE_EXTERNAL_STORAGE", c.answers);
+        auto& g = open();
+        tapCell(0, 0);
+        const auto m = mark();
+        g.savetoGallery();
+        saves += c.saves;
+        settings += c.settings;
+        EXPECT_EQ(gallery->saves().size(), saves);
+        EXPECT_EQ(permissions->settingsOpened(), settings);
+        const auto toasts = journal(pg::JournalKind::Toast, m);
+        EXPECT_EQ(toasts.size(), c.saves);
+        if (c.saves) {
+            EXPECT_EQ(toasts[0], "Saved to Gallery ");
+            const auto& s = gallery->saves().back();
+            EXPECT_EQ(s.album, "Paint Garage");
+            EXPECT_EQ(s.fileName.rfind("Paint Garage_", 0), 0u);
+            EXPECT_EQ(s.fileName.size(), std::string("Paint Garage_2025-03-03_14-05-09.png").size());
+            auto image = pg::decodePng(s.png);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->bytes(), g.combineTwoTexture().bytes());
+        }
+    }
+}
+
+TEST_F(Leaving, ShareHandsThePreviewToTheShareSheet) {
+    auto& g = open();
+    tapCell(0, 0);
+    g.share();
+    ASSERT_EQ(share->shares().size(), 1u);
+    auto image = pg::decodePng(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(share->shares()[0].fileBytes[0].data()), share->shares()[0].fileBytes[0].size()));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bytes(), g.combineTwoTexture().bytes());
+    EXPECT_EQ(analytics->designNames().back(), "Paint Garage:1.0:Social:ShareEvent");
+}
