@@ -1,8 +1,16 @@
-// Display orders of the catalogue: voxel models interleaved, and "All" dealt round-robin.
+// The catalogue: display orders (voxel models interleaved, "All" dealt round-robin) and the localized image lists.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "core/category_so.h"
 #include "core/global_values.h"
+#include "core/image_catalogue.h"
+#include "platform/core/resources.h"
+#include "platform/storage/preference_store.h"
 
 namespace {
 
@@ -80,4 +88,116 @@ TEST(Catalogue, AllDealsRoundRobinAndTurnsAtTheExhaustedTruck) {
     std::size_t sum = 0;
     for (int c = 0; c < 7; ++c) sum += so.categories[static_cast<std::size_t>(c)].subOrder.size();
     EXPECT_EQ(sum, all.size());
+}
+
+// ---- localized image lists ----
+
+namespace {
+
+class ImageListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.openInMemory();
+        pg::PreferenceStore::setCurrent(&store);
+        GlobalValues::reset();
+        pg::Resources::instance().setFileLoader([this](std::string_view path, const std::vector<std::string>&)
+                                                    -> std::optional<std::vector<std::uint8_t>> {
+            asked.emplace_back(path);
+            auto it = files.find(std::string(path));
+            if (it == files.end()) return std::nullopt;
+            return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
+        });
+    }
+    void TearDown() override {
+        pg::Resources::instance().setFileLoader(nullptr);
+        pg::PreferenceStore::setCurrent(nullptr);
+        GlobalValues::reset();
+    }
+    static std::string list(const std::string& country, int first) {
+        return R"({"countryName":")" + country + R"(","categories":[{"categoryName":"Bus","imagesList":[)" +
+               std::to_string(first) + R"(,4,2],"voxelsList":[7]}]})";
+    }
+    pg::PreferenceStore store;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> asked;
+};
+
+}  // namespace
+
+TEST_F(ImageListTest, CountryListFirstThenTheDefault) {
+    const std::string base = "LocalizationData/Paint Garage";
+    struct Case {
+        const char* name;
+        std::string country;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> asked;
+        std::string loaded;  // empty: nothing loaded
+    };
+    const Case cases[] = {
+        {"no country stored", "", {{base + "Default", list("Default", 9)}}, {base, base + "Default"}, "Default"},
+        {"country list present", "DE", {{base + "DE", list("DE", 5)}, {base + "Default", list("Default", 9)}}, {base + "DE"}, "DE"},
+        {"country list missing", "FR", {{base + "Default", list("Default", 9)}}, {base + "FR", base + "Default"}, "Default"},
+        {"country list damaged", "DE", {{base + "DE", "{\"countryName\": [1,"}, {base + "Default", list("Default", 9)}},
+         {base + "DE", base + "Default"}, "Default"},
+        {"no list at all", "", {}, {base, base + "Default"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalValues::userContry = c.country;
+        files = c.files;
+        asked.clear();
+        ImageTrackList t;
+        t.LoadLocalizedImagesData();
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(t.imagesSequence.has_value(), !c.loaded.empty());
+        if (t.imagesSequence) {
+            EXPECT_EQ(t.imagesSequence->countryName, c.loaded);
+        }
+    }
+}
+
+TEST_F(ImageListTest, LookupsAndTheirFallbacks) {
+    files["LocalizationData/Paint GarageDefault"] = list("Default", 9);
+    ImageTrackList t;
+    t.LoadLocalizedImagesData();
+    EXPECT_EQ(t.GetImageIndex(0, 0), 9);
+    EXPECT_EQ(t.GetImageIndex(0, 2), 2);
+    EXPECT_EQ(t.GetVoxelIndex(0, 0), 7);
+    EXPECT_EQ(t.GetImageList(0), (std::vector<int>{9, 4, 2}));
+    EXPECT_EQ(t.positionOfImage(0, 4), 1);
+    EXPECT_EQ(t.positionOfImage(0, 5), -1);
+    // Past the end of a short list, and for categories the file does not have, a position stands
+    // for the number of the same value instead of reading out of bounds.
+    EXPECT_EQ(t.GetImageIndex(0, 3), 3);
+    EXPECT_EQ(t.GetImageIndex(0, -1), -1);
+    EXPECT_EQ(t.GetImageIndex(5, 11), 11);
+    EXPECT_EQ(t.GetVoxelIndex(3, 2), 2);
+    EXPECT_TRUE(t.GetImageList(5).empty());
+    EXPECT_EQ(t.positionOfImage(5, 11), 11);
+}
+
+TEST_F(ImageListTest, HostileListFilesNeverBreakTheReader) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int read = 0;
+    for (const auto& entry : fs::directory_iterator(PG_TESTDATA_DIR "/jsontestsuite", ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        auto lists = ImageLocalization::parseImageLists(ss.str());
+        if (lists) {
+            for (const auto& c : lists->categories) EXPECT_LE(c.imagesList.size(), ss.str().size());
+        }
+        ++read;
+    }
+    EXPECT_GT(read, 100);
+    // A category of the wrong shape is left empty; the others still load.
+    auto mixed = ImageLocalization::parseImageLists(
+        R"({"categories":[{"imagesList":[1,"x"]}, 5, {"imagesList":[3,4],"voxelsList":[1]}]})");
+    ASSERT_TRUE(mixed);
+    ASSERT_EQ(mixed->categories.size(), 3u);
+    EXPECT_TRUE(mixed->categories[0].imagesList.empty());
+    EXPECT_TRUE(mixed->categories[1].imagesList.empty());
+    EXPECT_EQ(mixed->categories[2].imagesList, (std::vector<int>{3, 4}));
+    EXPECT_FALSE(ImageLocalization::parseImageLists("[1,2]"));
 }
