@@ -939,8 +939,14 @@ struct GlRenderer::Impl {
                 }
                 case DrawCommand::MeshDraw: {
                     const auto* mat = static_cast<const Material*>(c.item->object);
+                    // Sprite-style surfaces show both sides; a see-through solid only its front.
+                    if (surfaceFor(mat->shader()) == SurfaceShader::Sprite)
+                        glDisable(GL_CULL_FACE);
+                    else
+                        glEnable(GL_CULL_FACE);
                     useMeshProgram(*mat, cs, true);
                     drawMeshInstances(*c.item->mesh, c.item->instance, 1, c.item->mirrored);
+                    glDisable(GL_CULL_FACE);
                     break;
                 }
                 case DrawCommand::Triangles: break;
