@@ -43,21 +43,20 @@ std::optional<pg::Image> loadPicture(const std::string& path) {
     return image;
 }
 
-// The text run of one cell: six space-widths, a digit counting two.
-void appendRun(std::string& buffer, int k) {
+// The text run of one cell: six space-widths, a digit counting two. Made once per palette number.
+struct Run {
+    char text[16];
+    std::size_t length;
+};
+Run makeRun(int k) {
+    Run r{};
     char digits[12];
     const int n = std::snprintf(digits, sizeof digits, "%d", k);
-    if (k < 10) {
-        buffer.append("  ", 2);
-        buffer.append(digits, static_cast<std::size_t>(n));
-        buffer.append("  ", 2);
-    } else if (k <= 99) {
-        buffer.push_back(' ');
-        buffer.append(digits, static_cast<std::size_t>(n));
-        buffer.push_back(' ');
-    } else {
-        buffer.append(digits, static_cast<std::size_t>(n));
-    }
+    const char* pad = k < 10 ? "  " : (k <= 99 ? " " : "");
+    const int p = static_cast<int>(std::strlen(pad));
+    std::snprintf(r.text, sizeof r.text, "%s%s%s", pad, digits, pad);
+    r.length = static_cast<std::size_t>(p * 2 + n);
+    return r;
 }
 
 constexpr const char kBlankRun[] = "      ";
@@ -214,12 +213,16 @@ void GameManager::texutreReading() {
 
     const bool loaded = isColorTextureExist;
     pg::Image& highlight = highlightedTexture->image();
-    highlight.fill({0, 0, 0, 0});
+    auto highlightBytes = highlight.bytesForWriting();
+    std::memset(highlightBytes.data(), 0, highlightBytes.size());  // every cell transparent
+    std::vector<Run> runs;
+    std::vector<std::size_t> uncoloured;
     const std::uint8_t* ref = referenceTexture.bytes().data();
     pg::Image& colour = colorTexture->image();
     std::uint8_t* col = loaded ? nullptr : colour.bytesForWriting().data();
     const std::uint8_t* colRead = colour.bytes().data();
     const int noColourKey = QuantizedKey::ofBytes({0, 0, 0, 0});
+    const auto& steps = QuantizedKey::byteSteps();
 
     int p = 0, j = 0;
     long long d = 0;
@@ -251,11 +254,11 @@ void GameManager::texutreReading() {
                 if (col) std::memset(col + i * 4, 255, 4);
                 continue;
             }
-            const int q = QuantizedKey::ofBytes({o[0], o[1], o[2], o[3]});
+            const int q = QuantizedKey::ofBytes({o[0], o[1], o[2], o[3]}, steps);
             int qs = noColourKey;
             if (loaded) {
                 const std::uint8_t* s = colRead + i * 4;
-                qs = QuantizedKey::ofBytes({s[0], s[1], s[2], s[3]});
+                qs = QuantizedKey::ofBytes({s[0], s[1], s[2], s[3]}, steps);
             } else {
                 std::memset(col + i * 4, 0, 4);
             }
@@ -266,6 +269,8 @@ void GameManager::texutreReading() {
                 mapping.emplace_back(&cellPositions_);
                 colorCountList.push_back(0);
                 createPaletteButton(p, QuantizedKey::colorOf(q));
+                runs.push_back(makeRun(p));
+                uncoloured.push_back(0);
                 ++p;
             }
             ++totalPixels;
@@ -274,8 +279,10 @@ void GameManager::texutreReading() {
                 ++totalColorPixels;
                 buffer.append(kBlankRun, 6);
             } else {
-                mapping[static_cast<std::size_t>(k)].push_back(static_cast<int>(i));
-                appendRun(buffer, k);
+                cellPositions_[i] = k;  // the cell's colour for now; the lists are filled after the scan
+                ++uncoloured[static_cast<std::size_t>(k)];
+                const Run& run = runs[static_cast<std::size_t>(k)];
+                buffer.append(run.text, run.length);
             }
         }
         d = static_cast<long long>(W) * (y + 1) - 1;
@@ -283,6 +290,12 @@ void GameManager::texutreReading() {
         ++y;
     } while (y < H);
     flush();
+    // Each colour's list in scan order, allocated once at its final size.
+    for (std::size_t k = 0; k < mapping.size(); ++k) mapping[k].reserve(uncoloured[k]);
+    for (std::size_t i = 0; i < cellPositions_.size(); ++i) {
+        const int k = cellPositions_[i];
+        if (k >= 0) mapping[static_cast<std::size_t>(k)].push_back(static_cast<int>(i));
+    }
 
     highlightedTexture->apply();
     if (!loaded) colorTexture->apply();

@@ -14,9 +14,14 @@
 namespace PixelArtProject {
 
 void GameManager::setHighlight(int cell, pg::Color32 c) {
-    const int W = width();
-    if (W <= 0) return;
-    highlightedTexture->image().setPixel32(cell % W, cell / W, c);
+    // Cells come from this picture's own lists, so the index is in range; a selection writes many.
+    auto bytes = highlightedTexture->image().bytesForWriting();
+    const std::size_t at = static_cast<std::size_t>(cell) * 4;
+    if (cell < 0 || at + 4 > bytes.size()) return;
+    bytes[at] = c.r;
+    bytes[at + 1] = c.g;
+    bytes[at + 2] = c.b;
+    bytes[at + 3] = c.a;
 }
 
 void GameManager::colorSelection() {
@@ -53,7 +58,17 @@ void GameManager::selectcurrentColorNumbers() {
     currentList = &mapping[static_cast<std::size_t>(currentIndex)];
     currentColorCounter = static_cast<float>(colorCountList[static_cast<std::size_t>(currentIndex)]);
     const pg::Color32 mark = pg::toColor32(toColorF(highlightColor));
-    currentList->forEach([this, mark](int i) { setHighlight(i, mark); });
+    auto bytes = highlightedTexture->image().bytesForWriting();
+    const std::size_t size = bytes.size();
+    std::uint8_t* px = bytes.data();
+    currentList->forEach([px, size, mark](int i) {
+        const std::size_t at = static_cast<std::size_t>(i) * 4;
+        if (at + 4 > size) return;
+        px[at] = mark.r;
+        px[at + 1] = mark.g;
+        px[at + 2] = mark.b;
+        px[at + 3] = mark.a;
+    });
     highlightedTexture->apply();
     // The hint marker belongs to the highlight it was shown with.
     if (HintAnimation) HintAnimation->setActive(false);

@@ -20,10 +20,7 @@ const StepTable& steps() {
 
 }  // namespace
 
-int QuantizedKey::ofBytes(pg::Color32 c) {
-    const auto& s = steps().step;
-    return ((s[c.r] * 11 + s[c.g]) * 11 + s[c.b]) * 11 + s[c.a];
-}
+const std::array<std::uint8_t, 256>& QuantizedKey::byteSteps() { return steps().step; }
 
 pg::ColorF QuantizedKey::colorOf(int key) {
     const int a = key % 11;
@@ -34,13 +31,6 @@ pg::ColorF QuantizedKey::colorOf(int key) {
     const int r = key / 11;
     return {static_cast<float>(r) / 10.0f, static_cast<float>(g) / 10.0f, static_cast<float>(b) / 10.0f,
             static_cast<float>(a) / 10.0f};
-}
-
-void CellList::push_back(int cell) {
-    if (positions_) (*positions_)[static_cast<std::size_t>(cell)] = static_cast<int>(cells_.size());
-    cells_.push_back(cell);
-    ++live_;
-    tail_ = static_cast<int>(cells_.size());
 }
 
 int CellList::front() const {

@@ -33,7 +33,13 @@ struct QuantizedKey {
     static int of(pg::ColorF q) {
         return ((quantizeStep(q.r) * 11 + quantizeStep(q.g)) * 11 + quantizeStep(q.b)) * 11 + quantizeStep(q.a);
     }
-    static int ofBytes(pg::Color32 c);
+    static int ofBytes(pg::Color32 c) { return ofBytes(c, byteSteps()); }
+    // With the table fetched once, for loops over every cell.
+    static int ofBytes(pg::Color32 c, const std::array<std::uint8_t, 256>& s) {
+        return ((s[c.r] * 11 + s[c.g]) * 11 + s[c.b]) * 11 + s[c.a];
+    }
+    // The step of each byte value, computed with quantizeStep on byte / 255.
+    static const std::array<std::uint8_t, 256>& byteSteps();
     static pg::ColorF colorOf(int key);
 };
 
@@ -72,8 +78,14 @@ public:
 
     int size() const { return live_; }
     bool empty() const { return live_ == 0; }
+    void reserve(std::size_t n) { cells_.reserve(n); }
     // Build-time append.
-    void push_back(int cell);
+    void push_back(int cell) {
+        if (positions_) (*positions_)[static_cast<std::size_t>(cell)] = static_cast<int>(cells_.size());
+        cells_.push_back(cell);
+        ++live_;
+        tail_ = static_cast<int>(cells_.size());
+    }
     // The first remaining cell in scan order; -1 when empty.
     int front() const;
     // The last remaining cell; -1 when empty.

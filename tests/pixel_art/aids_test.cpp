@@ -160,7 +160,9 @@ TEST_F(Aids, WatchAVideoFollowsTheRewardedRule) {
         frames(1);
         EXPECT_EQ(store.getInt(std::string(keys::numberofBucketPaint), 10), c.buckets);
         EXPECT_EQ(journal(pg::JournalKind::Toast).size(), c.toast ? 1u : 0u);
-        if (c.toast) EXPECT_EQ(journal(pg::JournalKind::Toast)[0], "Ads not available");
+        if (c.toast) {
+            EXPECT_EQ(journal(pg::JournalKind::Toast)[0], "Ads not available");
+        }
         if (*c.shown) {
             EXPECT_EQ(ads->count(std::string("show ") + c.shown), 1u) << ::testing::PrintToString(ads->calls());
         }

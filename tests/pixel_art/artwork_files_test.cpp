@@ -198,9 +198,14 @@ TEST_F(ArtworkFiles, PngSuiteThroughTheProgressFileReader) {
         const auto read = artwork::readColorProgress(3, 7, 32, 32);
         ++files;
         const bool corrupt = entry.path().filename().string()[0] == 'x';
-        if (corrupt) EXPECT_FALSE(read.image) << entry.path();
-        if (!read.image) ++refused;
-        else EXPECT_EQ(read.image->width(), 32);
+        if (corrupt) {
+            EXPECT_FALSE(read.image) << entry.path();
+        }
+        if (!read.image) {
+            ++refused;
+        } else {
+            EXPECT_EQ(read.image->width(), 32);
+        }
     }
     EXPECT_GT(files, 100);
     EXPECT_GT(refused, 0);

@@ -195,3 +195,40 @@ TEST_F(PuzzleBuild, StartSendsTheStartEventAndSizesTheGrid) {
     EXPECT_FALSE(g.hintText->gameObject().parent()->activeSelf());
     EXPECT_FALSE(g.rewardObject->activeSelf());
 }
+
+// The numbers are drawn from the chunk texts into tiles, only while a cell is big enough to read.
+TEST_F(PuzzleBuild, NumberTilesAppearWhereTheNumbersCanBeRead) {
+    pg::Image img(200, 20, pg::PixelFormat::RGBA32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 200; ++x) img.setPixel32(x, y, {static_cast<std::uint8_t>(x < 100 ? 204 : 0), 0, 204, 255});
+    addPicture(3, 7, img);
+    auto& g = open();
+    auto* layer = g.canvas->gameObject().getComponent<PixelArtProject::NumberLayer>();
+    frames(2);
+    EXPECT_EQ(layer->visibleTileCount(), 0);  // about 5 screen pixels a cell: unreadable
+    camera().setOrthographicSize(8);
+    frames(3);
+    ASSERT_GT(layer->visibleTileCount(), 0);
+    EXPECT_LE(layer->visibleTileCount(), 4);
+    // The tile over the picture's centre has ink in a numbered cell's middle, none in its corner.
+    const PixelArtProject::NumberLayer* l = layer;
+    pg::SpriteRenderer* tile = nullptr;
+    for (int i = 0; i < g.canvas->childCount(); ++i) {
+        auto& o = g.canvas->getChild(i)->gameObject();
+        if (o.name() != "NumberTile") continue;
+        auto* sr = o.getComponent<pg::SpriteRenderer>();
+        const pg::Vec3 at = o.transform().localPosition();
+        if (sr->enabled() && at.x == 96 - g.offset.x && at.y == 0 - g.offset.y) tile = sr;
+    }
+    ASSERT_NE(tile, nullptr) << l->tileCount();
+    const pg::Image& pixels = tile->sprite()->texture()->image();
+    const int cell = PixelArtProject::NumberLayer::kCellPixels;
+    auto inkIn = [&](int cx, int cy, int x0, int y0, int x1, int y1) {
+        int ink = 0;
+        for (int y = cy * cell + y0; y < cy * cell + y1; ++y)
+            for (int x = cx * cell + x0; x < cx * cell + x1; ++x) ink += pixels.pixel32(x, y).a > 0;
+        return ink;
+    };
+    EXPECT_GT(inkIn(1, 1, 10, 10, 26, 26), 0);
+    EXPECT_EQ(inkIn(1, 1, 0, 0, 6, 6), 0);
+}
