@@ -7,7 +7,9 @@
 #include "platform/render/pointer_hooks.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_cast.h"
 #include "platform/ui/ui_registry.h"
+#include "platform/ui/ui_walk.h"
 
 namespace pg {
 
@@ -15,10 +17,12 @@ namespace {
 
 EventSystem* gCurrent = nullptr;
 
+using ui_detail::componentAs;
+
 template <class H>
 bool hasHandler(const GameObject& o) {
     for (auto& c : o.components())
-        if (c->enabled() && dynamic_cast<H*>(c.get())) return true;
+        if (c->enabled() && componentAs<H>(c.get())) return true;
     return false;
 }
 
@@ -30,41 +34,83 @@ GameObject* findHandler(GameObject* from) {
 }
 
 // Every active handler of the kind on the object; collected first, since a handler may add components.
+// A drag sends one every frame, so the usual handful stays on the stack.
 template <class H, class F>
 void sendTo(GameObject* o, F&& f) {
     if (!o || !o->activeInHierarchy()) return;
-    std::vector<H*> hs;
+    constexpr std::size_t kLocal = 8;
+    H* local[kLocal];
+    std::vector<H*> more;
+    std::size_t n = 0;
     for (auto& c : o->components())
         if (c->enabled())
-            if (auto* h = dynamic_cast<H*>(c.get())) hs.push_back(h);
-    for (H* h : hs) f(*h);
+            if (auto* h = componentAs<H>(c.get())) {
+                if (n < kLocal)
+                    local[n] = h;
+                else
+                    more.push_back(h);
+                ++n;
+            }
+    for (std::size_t i = 0; i < n; ++i) f(i < kLocal ? *local[i] : *more[i - kLocal]);
 }
 
 Selectable* nearestSelectable(GameObject* from) {
     for (GameObject* o = from; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled()) return s;
+            if (auto* s = componentAs<Selectable>(c.get()); s && s->enabled()) return s;
     return nullptr;
 }
 
 bool blocksTouches(const GameObject& o) {
     for (auto& c : o.components())
-        if (auto* g = dynamic_cast<const OpacityGroup*>(c.get()); g && g->enabled() && !g->blocksInput()) return false;
+        if (auto* g = componentAs<const OpacityGroup>(c.get()); g && g->enabled() && !g->blocksInput()) return false;
     return true;
 }
 
-// Last drawn wins: children from the last one back, then the object's own graphics.
-GameObject* hitIn(GameObject& o, Vec2 p) {
+// Where the hit walk stands: the rect the object sits in, handed down so that no test climbs back up.
+struct HitParent {
+    Rect rect;
+    bool isRect = false;
+    bool known = true;  // false below an object whose rect had to be asked for (it was just made)
+};
+
+inline bool inside(const RectTransform& rt, const Rect& rect, bool known, Vec2 p) {
+    if (!known) return rt.containsScreenPoint(p);
+    return rect.contains(ui_detail::screenToLocalPoint(rt.gameObject().transform().localToWorldMatrix(), p));
+}
+
+// Last drawn wins: children from the last one back, then the object's own graphics. The trees are
+// synced before the walk, so each rect follows from its parent's.
+GameObject* hitIn(GameObject& o, Vec2 p, const Canvas* rootCanvas, const HitParent& parent) {
     if (!o.activeSelf() || !blocksTouches(o)) return nullptr;
+    RectTransform* rt = o.getComponent<RectTransform>();
+    bool known = parent.known;
+    Rect mine{};
+    if (rt && known) mine = ui_detail::RectAccess::rectIn(*rt, parent.isRect ? parent.rect : Rect{}, rootCanvas);
+    if (!rt && o.getComponent<Canvas>()) known = false;  // a rect query would make it a RectTransform
     bool childrenReachable = true;
-    if (auto* mask = o.getComponent<RectMask>(); mask && mask->enabled())
-        childrenReachable = RectTransform::of(o).containsScreenPoint(p);
-    if (childrenReachable)
+    if (auto* mask = o.getComponent<RectMask>(); mask && mask->enabled()) {
+        if (!rt) {
+            rt = &RectTransform::of(o);
+            known = false;
+        }
+        childrenReachable = inside(*rt, mine, known, p);
+    }
+    if (childrenReachable) {
+        const HitParent below{mine, rt != nullptr, known};
         for (int i = o.childCount() - 1; i >= 0; --i)
-            if (GameObject* h = hitIn(*o.child(i), p)) return h;
-    for (auto& c : o.components())
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->enabled() && g->raycastTarget())
-            if (g->rectTransform().containsScreenPoint(p)) return &o;
+            if (GameObject* h = hitIn(*o.child(i), p, nullptr, below)) return h;
+    }
+    // By index: the first rect query of an object without a RectTransform adds one.
+    const auto& comps = o.components();
+    for (std::size_t i = 0; i < comps.size(); ++i)
+        if (auto* g = componentAs<const Graphic>(comps[i].get()); g && g->enabled() && g->raycastTarget()) {
+            if (!rt) {
+                rt = &g->rectTransform();
+                known = false;
+            }
+            if (inside(*rt, mine, known, p)) return &o;
+        }
     return nullptr;
 }
 
@@ -111,10 +157,18 @@ void EventSystem::setSelected(GameObject* object) {
 }
 
 GameObject* EventSystem::raycast(Vec2 screen) const {
-    auto canvases = UiRegistry::instance().canvasesInDrawOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        if (GameObject* h = hitIn((*it)->gameObject(), screen)) return h;
-    return nullptr;
+    UiRegistry::instance().syncAll();
+    return hitTest(screen);
+}
+
+GameObject* EventSystem::hitTest(Vec2 screen) const {
+    // Swapped out while in use, so a raycast from inside one (none today) would get its own list.
+    std::vector<Canvas*> canvases = std::move(raycastOrder_);
+    UiRegistry::instance().canvasesInDrawOrder(canvases);
+    GameObject* hit = nullptr;
+    for (auto it = canvases.rbegin(); it != canvases.rend() && !hit; ++it) hit = hitIn((*it)->gameObject(), screen, *it, HitParent{});
+    raycastOrder_ = std::move(canvases);
+    return hit;
 }
 
 UiPointerEvent EventSystem::makeEvent(Vec2 pos, GameObject* hit) const {
@@ -143,7 +197,7 @@ void EventSystem::eventStage() {
     UiRegistry::instance().syncAll();
     const bool pressed = in.pointerPressed(), held = in.pointerHeld(), released = in.pointerReleased();
     const Vec2 pos = in.pointerPosition();
-    GameObject* hit = (pressed || held || released) ? raycast(pos) : nullptr;
+    GameObject* hit = (pressed || held || released) ? hitTest(pos) : nullptr;  // synced just above
     overUi_ = hit != nullptr;
     if (PointerHooks* hooks = PointerHooks::current()) hooks->setBlockedByUi(overUi_);
     if (overUiListener_) overUiListener_(overUi_);
@@ -227,7 +281,8 @@ void EventSystem::release(Vec2 pos, GameObject* hit) {
 }
 
 void EventSystem::updateHover(GameObject* hit, UiPointerEvent& e) {
-    std::vector<ObjectRef> now;
+    std::vector<ObjectRef> now = std::move(hoverScratch_);
+    now.clear();
     for (GameObject* o = hit; o; o = o->parent()) now.emplace_back(o);
     auto contains = [](const std::vector<ObjectRef>& list, std::uint64_t id) {
         return std::any_of(list.begin(), list.end(), [&](const ObjectRef& r) { return r.id() == id; });
@@ -239,6 +294,7 @@ void EventSystem::updateHover(GameObject* hit, UiPointerEvent& e) {
         if (!contains(hovered_, it->id()))
             if (GameObject* o = it->get())
                 sendTo<UiPointerEnterHandler>(o, [&](UiPointerEnterHandler& h) { h.onPointerEnter(e); });
+    hoverScratch_ = std::move(hovered_);
     hovered_ = std::move(now);
 }
 

@@ -11,6 +11,7 @@
 
 namespace pg {
 
+class Canvas;
 class Selectable;
 
 // What a pointer handler is told. Positions are screen pixels, origin bottom-left.
@@ -147,6 +148,7 @@ private:
     void exitAll(UiPointerEvent& e);
     UiPointerEvent makeEvent(Vec2 pos, GameObject* hit) const;
     void resetPress();
+    GameObject* hitTest(Vec2 screen) const;  // raycast on trees already synced
 
     Engine* engine_;
     EventSystem* previous_ = nullptr;
@@ -165,6 +167,9 @@ private:
     float dragThreshold_ = kDefaultDragThreshold;
     UiEvent<GameObject&> clicks_;
     std::function<void(bool)> overUiListener_;
+    // Per-frame scratch, kept so that steady frames do not allocate.
+    mutable std::vector<Canvas*> raycastOrder_;
+    std::vector<ObjectRef> hoverScratch_;
 };
 
 }  // namespace pg

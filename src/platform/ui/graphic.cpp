@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/ui_cast.h"
+
 namespace pg {
 
 // ---------------- Graphic ----------------
@@ -22,8 +24,9 @@ void UiImage::setFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.f : mathf::clamp01(amount);
 }
 
-Rect UiImage::drawRect() const {
-    const Rect r = rectTransform().rect();
+Rect UiImage::drawRect() const { return drawRectIn(rectTransform().rect()); }
+
+Rect UiImage::drawRectIn(const Rect& r) const {
     if (!preserveAspect_ || !sprite_) return r;
     const Rect sr = sprite_->rect();
     if (sr.width <= 0 || sr.height <= 0 || r.width <= 0 || r.height <= 0) return r;
@@ -49,24 +52,37 @@ Vec2 squareEdgePoint(float deg) {
 }  // namespace
 
 std::vector<Vec2> UiImage::fillPolygon() const {
-    const std::vector<Vec2> full{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    if (type_ == ImageType::Simple || fillAmount_ >= 1) return full;
+    std::vector<Vec2> out;
+    fillPolygon(out);
+    return out;
+}
+
+void UiImage::fillPolygon(std::vector<Vec2>& out) const {
+    out.clear();
+    auto quad = [&](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+        out.push_back(a);
+        out.push_back(b);
+        out.push_back(c);
+        out.push_back(d);
+    };
+    if (type_ == ImageType::Simple || fillAmount_ >= 1) return quad({0, 0}, {1, 0}, {1, 1}, {0, 1});
     const float f = fillAmount_;
-    if (f <= 0) return {};
+    if (f <= 0) return;
     switch (fillMethod_) {
         case FillMethod::Horizontal:
-            if (fillOrigin_ == fill_origin::Right) return {{1 - f, 0}, {1, 0}, {1, 1}, {1 - f, 1}};
-            return {{0, 0}, {f, 0}, {f, 1}, {0, 1}};
+            if (fillOrigin_ == fill_origin::Right) return quad({1 - f, 0}, {1, 0}, {1, 1}, {1 - f, 1});
+            return quad({0, 0}, {f, 0}, {f, 1}, {0, 1});
         case FillMethod::Vertical:
-            if (fillOrigin_ == fill_origin::Top) return {{0, 1 - f}, {1, 1 - f}, {1, 1}, {0, 1}};
-            return {{0, 0}, {1, 0}, {1, f}, {0, f}};
+            if (fillOrigin_ == fill_origin::Top) return quad({0, 1 - f}, {1, 1 - f}, {1, 1}, {0, 1});
+            return quad({0, 0}, {1, 0}, {1, f}, {0, f});
         case FillMethod::Radial360: break;
     }
     static constexpr float kOriginAngle[4] = {270, 0, 90, 180};
     const float start = kOriginAngle[std::clamp(fillOrigin_, 0, 3)];
     const float sweep = f * 360.0f;
     const float dir = fillClockwise_ ? -1.0f : 1.0f;
-    std::vector<Vec2> poly{{0.5f, 0.5f}, squareEdgePoint(start)};
+    out.push_back({0.5f, 0.5f});
+    out.push_back(squareEdgePoint(start));
     // Corners lie at 45 + 90k degrees; add each one the sweep passes, in walking order.
     for (int k = 0; k < 8; ++k) {
         float corner;
@@ -79,10 +95,9 @@ std::vector<Vec2> UiImage::fillPolygon() const {
             if (corner <= start) corner += 90.0f;
             if (corner - start >= sweep) break;
         }
-        poly.push_back(squareEdgePoint(corner));
+        out.push_back(squareEdgePoint(corner));
     }
-    poly.push_back(squareEdgePoint(start + dir * sweep));
-    return poly;
+    out.push_back(squareEdgePoint(start + dir * sweep));
 }
 
 // ---------------- OpacityGroup ----------------
@@ -91,14 +106,14 @@ float OpacityGroup::alphaAt(const GameObject& object) {
     float a = 1;
     for (const GameObject* o = &object; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* g = dynamic_cast<const OpacityGroup*>(c.get()); g && g->enabled()) a *= g->alpha_;
+            if (auto* g = ui_detail::componentAs<const OpacityGroup>(c.get()); g && g->enabled()) a *= g->alpha_;
     return a;
 }
 
 bool OpacityGroup::interactableAt(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* g = dynamic_cast<const OpacityGroup*>(c.get()); g && g->enabled() && !g->interactable_)
+            if (auto* g = ui_detail::componentAs<const OpacityGroup>(c.get()); g && g->enabled() && !g->interactable_)
                 return false;
     return true;
 }
@@ -106,7 +121,7 @@ bool OpacityGroup::interactableAt(const GameObject& object) {
 bool OpacityGroup::blocksInputAt(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* g = dynamic_cast<const OpacityGroup*>(c.get()); g && g->enabled() && !g->blocksInput_)
+            if (auto* g = ui_detail::componentAs<const OpacityGroup>(c.get()); g && g->enabled() && !g->blocksInput_)
                 return false;
     return true;
 }

@@ -72,11 +72,15 @@ public:
 
     // Where the picture goes, in local units: the rect, or the centred sprite-shaped part of it.
     Rect drawRect() const;
+    // The same for a given rect of the object (a draw walk that already knows it).
+    Rect drawRectIn(const Rect& rect) const;
     // The filled area as a polygon in the draw rect's unit square (0..1, y up), which is also its
     // texture coordinate within the sprite. Simple images and full fills give the four corners;
     // radial fills give a fan around the centre (first point), convex or not, ready for a triangle fan.
     // Empty when nothing is filled.
     std::vector<Vec2> fillPolygon() const;
+    // The same into out, reusing its storage: a backend drawing every frame need not allocate.
+    void fillPolygon(std::vector<Vec2>& out) const;
 
 private:
     std::shared_ptr<Sprite> sprite_;

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/ui_registry.h"
+#include "platform/ui/ui_walk.h"
 
 namespace pg {
 
@@ -17,6 +18,9 @@ const Canvas* rootCanvasOn(const GameObject& o) {
     const Canvas* c = o.getComponent<Canvas>();
     return (c && c->isRootCanvas()) ? c : nullptr;
 }
+
+// Row layouts applied so far; a tree sync that applied none has settled.
+std::uint64_t gLayoutRuns = 0;
 
 LinearLayout* layoutOn(const GameObject& o) {
     LinearLayout* l = o.getComponent<LinearLayout>();
@@ -28,7 +32,39 @@ Rect canvasLocalRect(const Canvas& c, Vec2 pivot) {
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
+// The topmost object with a Canvas from o up to its root: the only one on that path that can be a
+// root canvas, so one walk answers "is this a root canvas" for the whole chain.
+const GameObject* topCanvasObject(const GameObject& o) {
+    const GameObject* top = nullptr;
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->getComponent<Canvas>()) top = p;
+    return top;
+}
+
+// A rect chain is a handful deep: keep it on the stack.
+class ChainList {
+public:
+    void push(const RectTransform* r) {
+        if (n_ < kLocal)
+            local_[n_] = r;
+        else
+            more_.push_back(r);
+        ++n_;
+    }
+    int size() const { return n_; }
+    const RectTransform* operator[](int i) const {
+        return i < kLocal ? local_[i] : more_[static_cast<std::size_t>(i - kLocal)];
+    }
+
+private:
+    static constexpr int kLocal = 16;
+    const RectTransform* local_[kLocal];
+    std::vector<const RectTransform*> more_;
+    int n_ = 0;
+};
+
 }  // namespace
+
 
 // ---------------- RectTransform ----------------
 
@@ -52,8 +88,10 @@ Canvas* RectTransform::canvas() const {
     return found;
 }
 
-Rect RectTransform::rectIn(const Rect& pr) const {
-    if (const Canvas* c = rootCanvasOn(gameObject())) return canvasLocalRect(*c, pivot_);
+Rect RectTransform::rectIn(const Rect& pr) const { return rectIn(pr, rootCanvasOn(gameObject())); }
+
+Rect RectTransform::rectIn(const Rect& pr, const Canvas* rootCanvas) const {
+    if (rootCanvas) return canvasLocalRect(*rootCanvas, pivot_);
     Vec2 span = mul(Vec2{pr.width, pr.height}, anchorMax_ - anchorMin_);
     Vec2 size = span + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
@@ -67,21 +105,19 @@ Vec2 RectTransform::anchorReference(const Rect& pr) const {
     return aMin + mul(aMax - aMin, pivot_);
 }
 
-Rect RectTransform::currentParentRect() const {
-    const RectTransform* p = parentRect();
-    if (!p) return {};
-    return p->rectIn(p->currentParentRect());
-}
+Rect RectTransform::currentParentRect() const { return placeChain(false).parentRect; }
 
-void RectTransform::syncSelf(const Rect& pr) const {
-    if (const Canvas* c = rootCanvasOn(gameObject())) {
+void RectTransform::syncSelf(const Rect& pr) const { syncSelf(pr, rootCanvasOn(gameObject())); }
+
+void RectTransform::syncSelf(const Rect& pr, const Canvas* rootCanvas) const {
+    if (const Canvas* c = rootCanvas) {
         c->applyRoot();
         synced_ = true;
         return;
     }
     const GameObject* p = gameObject().parent();
     const std::uint64_t pid = p ? p->id() : 0;
-    Transform& t = transform();
+    Transform& t = gameObject().transform();
     const Vec3 lp = t.localPosition();
     const Vec2 ref = anchorReference(pr);
     if (!synced_) {
@@ -102,45 +138,66 @@ void RectTransform::syncSelf(const Rect& pr) const {
     synced_ = true;
 }
 
-void RectTransform::syncChain() const {
-    const RectTransform* local[16];
-    std::vector<const RectTransform*> more;
-    int n = 0;
+RectTransform::Placement RectTransform::syncChain() const { return placeChain(true); }
+
+// With sync, places every level from the root canvas down (each in its parent's rect, then laying out
+// its own children) the way a frame's sync would; without, only works out the rects.
+RectTransform::Placement RectTransform::placeChain(bool sync) const {
+    const GameObject* top = topCanvasObject(gameObject());
+    ChainList chain;
     for (const RectTransform* r = this; r; r = r->parentRect()) {
-        if (n < 16)
-            local[n++] = r;
-        else
-            more.push_back(r);
-        if (rootCanvasOn(r->gameObject())) break;
+        chain.push(r);
+        if (sync && &r->gameObject() == top) break;  // a root canvas's rect does not depend on what is above
     }
-    // Top-down: each level is placed in its parent's rect, then lays out its own children.
+    Placement out;
+    out.underCanvas = top != nullptr;
     Rect pr{};
-    for (int i = static_cast<int>(more.size()) - 1; i >= -n; --i) {
-        const RectTransform* r = i >= 0 ? more[static_cast<std::size_t>(i)] : local[n + i];
-        r->syncSelf(pr);
-        if (LinearLayout* l = layoutOn(r->gameObject())) l->applyIfChanged();
-        pr = r->rectIn(pr);
+    for (int i = chain.size() - 1; i >= 0; --i) {
+        const RectTransform* r = chain[i];
+        const Canvas* root = &r->gameObject() == top ? top->getComponent<Canvas>() : nullptr;
+        if (sync) {
+            r->syncSelf(pr, root);
+            if (LinearLayout* l = layoutOn(r->gameObject())) l->applyIfChanged();
+        }
+        if (i == 0) {
+            out.parentRect = pr;
+            out.rootCanvas = root;
+            break;
+        }
+        pr = r->rectIn(pr, root);
     }
+    return out;
 }
 
-void RectTransform::syncTreeFrom(GameObject& object, const Rect& parentRect, bool parentIsRect) {
+void RectTransform::syncTreeFrom(GameObject& object, const Rect& parentRect, bool parentIsRect, bool canvasAbove) {
+    // Below a canvas no object is a root canvas; above none, the first one met is.
+    const Canvas* root = canvasAbove ? nullptr : object.getComponent<Canvas>();
     Rect mine{};
     RectTransform* rt = object.getComponent<RectTransform>();
     if (rt) {
         const Rect pr = parentIsRect ? parentRect : Rect{};
-        rt->syncSelf(pr);
+        rt->syncSelf(pr, root);
         if (LinearLayout* l = layoutOn(object)) l->applyIfChanged();
-        mine = rt->rectIn(pr);
+        mine = rt->rectIn(pr, root);
     }
+    const bool below = canvasAbove || root;
     for (auto& ch : object.children())
-        if (ch->activeSelf()) syncTreeFrom(*ch, mine, rt != nullptr);
+        if (ch->activeSelf()) syncTreeFrom(*ch, mine, rt != nullptr, below);
 }
 
 void RectTransform::syncTree() {
-    syncChain();
-    const Rect mine = rectIn(currentParentRect());
-    for (auto& ch : gameObject().children())
-        if (ch->activeSelf()) syncTreeFrom(*ch, mine, true);
+    // A row that fits its content may resize inside a row laid out earlier in the same pass; pass
+    // again until nothing re-lays, so the walks that read the synced tree (hit test, draw list) see
+    // what a query of each object would.
+    constexpr int kMaxPasses = 4;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const std::uint64_t runs = gLayoutRuns;
+        const Placement pl = syncChain();
+        const Rect mine = rectIn(pl.parentRect, pl.rootCanvas);
+        for (auto& ch : gameObject().children())
+            if (ch->activeSelf()) syncTreeFrom(*ch, mine, true, pl.underCanvas);
+        if (gLayoutRuns == runs) break;
+    }
 }
 
 void RectTransform::changedSize() { syncTree(); }
@@ -167,9 +224,9 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::setAnchoredPosition(Vec2 v) {
-    syncChain();
+    const Placement pl = syncChain();
     anchored_ = v;
-    syncSelf(currentParentRect());
+    syncSelf(pl.parentRect, pl.rootCanvas);
 }
 
 void RectTransform::setSizeDelta(Vec2 v) {
@@ -213,7 +270,7 @@ void RectTransform::place(Vec2 anchor, Vec2 size, Vec2 position, Vec2 pivot) {
 }
 
 void RectTransform::setLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta, Vec2 anchoredPosition) {
-    syncChain();
+    const Placement pl = syncChain();
     const bool resized = anchorMin != anchorMin_ || anchorMax != anchorMax_ || pivot != pivot_ || sizeDelta != sizeDelta_;
     anchorMin_ = anchorMin;
     anchorMax_ = anchorMax;
@@ -223,19 +280,18 @@ void RectTransform::setLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 s
     if (resized)
         changedSize();
     else
-        syncSelf(currentParentRect());
+        syncSelf(pl.parentRect, pl.rootCanvas);
 }
 
 void RectTransform::setSize(Vec2 size) {
-    syncChain();
-    const Rect pr = currentParentRect();
+    const Rect pr = syncChain().parentRect;
     sizeDelta_ = size - mul(Vec2{pr.width, pr.height}, anchorMax_ - anchorMin_);
     changedSize();
 }
 
 Rect RectTransform::rect() const {
-    syncChain();
-    return rectIn(currentParentRect());
+    const Placement pl = syncChain();
+    return rectIn(pl.parentRect, pl.rootCanvas);
 }
 
 Vec2 RectTransform::size() const {
@@ -264,12 +320,12 @@ Rect RectTransform::screenRect() const {
 
 bool RectTransform::containsScreenPoint(Vec2 screen) const {
     const Rect r = rect();
-    return r.contains(transform().worldToLocalMatrix().multiplyPoint({screen.x, screen.y, 0}).xy());
+    return r.contains(ui_detail::screenToLocalPoint(transform().localToWorldMatrix(), screen));
 }
 
 Vec2 RectTransform::screenToLocal(Vec2 screen) const {
     syncChain();
-    return transform().worldToLocalMatrix().multiplyPoint({screen.x, screen.y, 0}).xy();
+    return ui_detail::screenToLocalPoint(transform().localToWorldMatrix(), screen);
 }
 
 Vec2 RectTransform::localToScreen(Vec2 local) const {
@@ -281,18 +337,30 @@ Vec2 RectTransform::localToScreen(Vec2 local) const {
 
 void Canvas::setReferenceResolution(Vec2 r) {
     if (r.x > 0 && r.y > 0) reference_ = r;
+    scaledWidth_ = -1;
 }
 
-void Canvas::setMatchWidthOrHeight(float m) { match_ = mathf::clamp01(m); }
+void Canvas::setMatchWidthOrHeight(float m) {
+    match_ = mathf::clamp01(m);
+    scaledWidth_ = -1;
+}
 
 float Canvas::scaleFactor() const {
     if (!Engine::exists()) return 1;
-    const float w = static_cast<float>(Engine::current().screenWidth());
-    const float h = static_cast<float>(Engine::current().screenHeight());
-    if (w <= 0 || h <= 0) return 1;
-    const float lw = std::log2(w / reference_.x);
-    const float lh = std::log2(h / reference_.y);
-    return std::exp2(lw + (lh - lw) * match_);
+    const int sw = Engine::current().screenWidth(), sh = Engine::current().screenHeight();
+    if (sw == scaledWidth_ && sh == scaledHeight_) return scale_;
+    const float w = static_cast<float>(sw);
+    const float h = static_cast<float>(sh);
+    float s = 1;
+    if (w > 0 && h > 0) {
+        const float lw = std::log2(w / reference_.x);
+        const float lh = std::log2(h / reference_.y);
+        s = std::exp2(lw + (lh - lw) * match_);
+    }
+    scaledWidth_ = sw;
+    scaledHeight_ = sh;
+    scale_ = s;
+    return s;
 }
 
 Vec2 Canvas::size() const {
@@ -377,13 +445,16 @@ void LinearLayout::applyIfChanged() {
 void LinearLayout::apply() {
     if (applying_) return;
     applying_ = true;
+    ++gLayoutRuns;
     RectTransform& me = RectTransform::of(gameObject());
     const bool horizontal = axis_ == Axis::Horizontal;
     const float crossA = align_ == Align::Start ? 0.f : align_ == Align::Center ? 0.5f : 1.f;
 
     Rect cr = me.rectIn(me.currentParentRect());
-    std::vector<RectTransform*> kids;
-    std::vector<Vec2> sizes;
+    std::vector<RectTransform*>& kids = kids_;  // kept: a row re-laid every frame need not allocate
+    std::vector<Vec2>& sizes = sizes_;
+    kids.clear();
+    sizes.clear();
     for (auto& ch : gameObject().children()) {
         if (!ch->activeSelf()) continue;
         RectTransform& rt = RectTransform::of(*ch);

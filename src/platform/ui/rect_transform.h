@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -11,6 +12,9 @@
 namespace pg {
 
 class Canvas;
+namespace ui_detail {
+struct RectAccess;
+}
 
 // Component-wise product, which anchor maths needs everywhere.
 inline constexpr Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
@@ -82,12 +86,24 @@ private:
     friend class Canvas;
     friend class LinearLayout;
     friend class UiRegistry;
+    friend struct ui_detail::RectAccess;
+    // Where a rect sits after its chain is placed: the parent's rect, the root canvas when this object
+    // is one, and whether any canvas is on or above it.
+    struct Placement {
+        Rect parentRect;
+        const Canvas* rootCanvas = nullptr;
+        bool underCanvas = false;
+    };
+    // The rootCanvas arguments say whether this object is a root canvas; the versions without look it up.
     Rect rectIn(const Rect& parentRect) const;
+    Rect rectIn(const Rect& parentRect, const Canvas* rootCanvas) const;
     Vec2 anchorReference(const Rect& parentRect) const;
     Rect currentParentRect() const;
     void syncSelf(const Rect& parentRect) const;
-    void syncChain() const;
-    static void syncTreeFrom(GameObject& object, const Rect& parentRect, bool parentIsRect);
+    void syncSelf(const Rect& parentRect, const Canvas* rootCanvas) const;
+    Placement syncChain() const;
+    Placement placeChain(bool sync) const;
+    static void syncTreeFrom(GameObject& object, const Rect& parentRect, bool parentIsRect, bool canvasAbove);
     void changedSize();
 
     Vec2 anchorMin_{0.5f, 0.5f};
@@ -143,6 +159,10 @@ private:
     Vec2 reference_ = kReferenceResolution;
     float match_ = kDefaultMatch;
     int sortingOrder_ = 0;
+    // The scale for the screen size it was worked out for (every rect query asks for it).
+    mutable int scaledWidth_ = -1;
+    mutable int scaledHeight_ = -1;
+    mutable float scale_ = 1;
 };
 
 // Clips the drawing and the touches of everything below it to its own rect (viewports of lists and
@@ -185,6 +205,8 @@ private:
     bool dirty_ = true;
     bool applying_ = false;
     std::uint64_t lastSignature_ = 0;
+    std::vector<RectTransform*> kids_;
+    std::vector<Vec2> sizes_;
 };
 
 }  // namespace pg

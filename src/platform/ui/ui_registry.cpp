@@ -6,60 +6,145 @@
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_cast.h"
+#include "platform/ui/ui_walk.h"
 
 namespace pg {
 
 namespace {
 
-// Root index among the engine's roots, then sibling indices down to the object.
-std::vector<int> treeOrderKey(const GameObject& object, const std::vector<GameObject*>& roots) {
-    std::vector<int> key;
-    const GameObject* o = &object;
-    for (; o->parent(); o = o->parent()) key.push_back(o->siblingIndex());
-    auto it = std::find(roots.begin(), roots.end(), o);
-    key.push_back(static_cast<int>(it - roots.begin()));
-    std::reverse(key.begin(), key.end());
-    return key;
+using ui_detail::componentAs;
+
+// Position of a root among the engine's roots (the active scene's, then the persistent ones), as
+// Engine::roots() lists them; one past the end when it is in neither.
+int rootIndex(Engine& e, const GameObject* root) {
+    int i = 0;
+    for (auto& r : e.activeScene().roots()) {
+        if (r.get() == root) return i;
+        ++i;
+    }
+    for (auto& r : e.persistentScene().roots()) {
+        if (r.get() == root) return i;
+        ++i;
+    }
+    return i;
 }
 
-void walkDraw(GameObject& o, const Canvas& canvas, bool clipped, Rect clip, std::vector<UiDrawItem>& out) {
+// Appends the tree order key of an object: its root's index, then sibling indices down to it.
+void appendTreeOrderKey(Engine& e, const GameObject& object, std::vector<int>& keys) {
+    const std::size_t start = keys.size();
+    const GameObject* o = &object;
+    for (; o->parent(); o = o->parent()) keys.push_back(o->siblingIndex());
+    keys.push_back(rootIndex(e, o));
+    std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(start), keys.end());
+}
+
+// Where the walk stands: the rect the object sits in, handed down so that no query climbs back up.
+struct DrawParent {
+    Rect rect;
+    bool isRect = false;
+    bool known = true;  // false below an object whose rect had to be asked for (it was just made)
+};
+
+// The objects on the path that carry opacity groups, nearest first.
+struct GroupLink {
+    const GroupLink* up;
+    const GameObject* object;
+};
+
+// OpacityGroup::alphaAt, from the groups on the path and then those above the canvas: same factors,
+// same order.
+float pathAlpha(const GroupLink* link, const GameObject* aboveCanvas) {
+    auto take = [](const GameObject& o, float& a) {
+        for (auto& c : o.components())
+            if (auto* g = componentAs<const OpacityGroup>(c.get()); g && g->enabled()) a *= g->alpha();
+    };
+    float a = 1;
+    for (; link; link = link->up) take(*link->object, a);
+    for (const GameObject* o = aboveCanvas; o; o = o->parent()) take(*o, a);
+    return a;
+}
+
+bool hasGroup(const GameObject& o) {
+    for (auto& c : o.components())
+        if (componentAs<const OpacityGroup>(c.get())) return true;
+    return false;
+}
+
+std::array<Vec2, 4> screenCornersOf(const Mat4& m, const Rect& r) {
+    using ui_detail::mapPointXY;
+    return {mapPointXY(m, r.x, r.y), mapPointXY(m, r.x, r.yMax()), mapPointXY(m, r.xMax(), r.yMax()),
+            mapPointXY(m, r.xMax(), r.y)};
+}
+
+Rect screenBounds(const Mat4& m, const Rect& r) {
+    const std::array<Vec2, 4> c = screenCornersOf(m, r);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void walkDraw(GameObject& o, const Canvas& canvas, const Canvas* rootCanvas, const DrawParent& parent,
+              const GroupLink* groups, bool clipped, Rect clip, std::vector<UiDrawItem>& out) {
+    const GameObject* aboveCanvas = canvas.gameObject().parent();
     if (!o.activeSelf()) return;
-    for (auto& c : o.components()) {
-        auto* g = dynamic_cast<const Graphic*>(c.get());
+    RectTransform* rt = o.getComponent<RectTransform>();
+    bool known = parent.known;
+    Rect mine{};
+    if (rt && known) mine = ui_detail::RectAccess::rectIn(*rt, parent.isRect ? parent.rect : Rect{}, rootCanvas);
+    if (!rt && o.getComponent<Canvas>()) known = false;  // a rect query would make it a RectTransform
+    const GroupLink here{groups, &o};
+    if (hasGroup(o)) groups = &here;
+
+    // By index: the first rect query of a graphic without a RectTransform adds one.
+    const auto& comps = o.components();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        auto* g = componentAs<const Graphic>(comps[i].get());
         if (!g || !g->enabled()) continue;
-        UiDrawItem item;
-        item.graphic = g;
-        item.canvas = &canvas;
-        item.color = g->drawColor();
-        if (item.color.a <= 0) continue;
-        if (auto* img = dynamic_cast<const UiImage*>(g)) {
+        const Color col = g->color(), tint = g->tint();
+        const Color color{col.r * tint.r, col.g * tint.g, col.b * tint.b, col.a * tint.a * pathAlpha(groups, aboveCanvas)};
+        if (color.a <= 0) continue;
+        const bool fast = rt && known;
+        const UiImage* img = componentAs<const UiImage>(comps[i].get());
+        const Text* txt = img ? nullptr : componentAs<const Text>(comps[i].get());
+        Rect local;
+        if (img) {
             if (img->type() == ImageType::Filled && img->fillAmount() <= 0) continue;
-            item.kind = UiDrawItem::Kind::Image;
-            item.image = img;
-            item.localRect = img->drawRect();
-        } else if (auto* txt = dynamic_cast<const Text*>(g)) {
+            local = fast ? img->drawRectIn(mine) : img->drawRect();
+        } else if (txt) {
             if (txt->text().empty()) continue;
-            item.kind = UiDrawItem::Kind::Text;
-            item.text = txt;
-            item.localRect = txt->rectTransform().rect();
+            local = fast ? mine : txt->rectTransform().rect();
         } else {
             continue;
         }
+        UiDrawItem& item = out.emplace_back();
+        item.kind = img ? UiDrawItem::Kind::Image : UiDrawItem::Kind::Text;
+        item.graphic = g;
+        item.image = img;
+        item.text = txt;
+        item.canvas = &canvas;
         item.localToScreen = o.transform().localToWorldMatrix();
-        const Rect& r = item.localRect;
-        const Mat4& m = item.localToScreen;
-        item.corners = {m.multiplyPoint({r.x, r.y, 0}).xy(), m.multiplyPoint({r.x, r.yMax(), 0}).xy(),
-                        m.multiplyPoint({r.xMax(), r.yMax(), 0}).xy(), m.multiplyPoint({r.xMax(), r.y, 0}).xy()};
+        item.localRect = local;
+        item.corners = screenCornersOf(item.localToScreen, local);
+        item.color = color;
         item.clipped = clipped;
         item.clip = clip;
-        out.push_back(item);
     }
+    if (!rt && (rt = o.getComponent<RectTransform>())) known = false;  // made just now by a query
     if (auto* mask = o.getComponent<RectMask>(); mask && mask->enabled()) {
-        const Rect mr = RectTransform::of(o).screenRect();
+        const Rect mr = rt && known ? screenBounds(o.transform().localToWorldMatrix(), mine)
+                                    : RectTransform::of(o).screenRect();
+        if (!rt) known = false;
         clip = clipped ? intersectRects(clip, mr) : mr;
         clipped = true;
     }
-    for (auto& ch : o.children()) walkDraw(*ch, canvas, clipped, clip, out);
+    const DrawParent below{mine, rt != nullptr, known};
+    for (auto& ch : o.children()) walkDraw(*ch, canvas, nullptr, below, groups, clipped, clip, out);
 }
 
 }  // namespace
@@ -85,7 +170,13 @@ void UiRegistry::remove(Canvas* canvas) {
 
 std::vector<Canvas*> UiRegistry::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;
-    if (!Engine::exists()) return out;
+    canvasesInDrawOrder(out);
+    return out;
+}
+
+void UiRegistry::canvasesInDrawOrder(std::vector<Canvas*>& out) const {
+    out.clear();
+    if (!Engine::exists()) return;
     Engine& e = Engine::current();
     for (Canvas* c : canvases_) {
         GameObject& o = c->gameObject();
@@ -93,28 +184,42 @@ std::vector<Canvas*> UiRegistry::canvasesInDrawOrder() const {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         out.push_back(c);
     }
-    if (out.size() < 2) return out;
-    const std::vector<GameObject*> roots = e.roots();
-    std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
-    for (Canvas* c : out) keyed.push_back({treeOrderKey(c->gameObject(), roots), c});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.second->sortingOrder() != b.second->sortingOrder())
-            return a.second->sortingOrder() < b.second->sortingOrder();
-        return a.first < b.first;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
-    return out;
+    if (out.size() < 2) return;
+    orderEntries_.clear();
+    orderKeys_.clear();
+    for (Canvas* c : out) {
+        const std::size_t start = orderKeys_.size();
+        appendTreeOrderKey(e, c->gameObject(), orderKeys_);
+        orderEntries_.push_back({c, start, orderKeys_.size() - start});
+    }
+    auto before = [&](const OrderEntry& a, const OrderEntry& b) {
+        if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+        const int* ka = orderKeys_.data() + a.keyStart;
+        const int* kb = orderKeys_.data() + b.keyStart;
+        return std::lexicographical_compare(ka, ka + a.keyLength, kb, kb + b.keyLength);
+    };
+    // Insertion sort: stable, in place, and there are only a few canvases.
+    for (std::size_t i = 1; i < orderEntries_.size(); ++i) {
+        const OrderEntry cur = orderEntries_[i];
+        std::size_t j = i;
+        for (; j > 0 && before(cur, orderEntries_[j - 1]); --j) orderEntries_[j] = orderEntries_[j - 1];
+        orderEntries_[j] = cur;
+    }
+    for (std::size_t i = 0; i < orderEntries_.size(); ++i) out[i] = orderEntries_[i].canvas;
 }
 
 void UiRegistry::syncAll() {
-    for (Canvas* c : canvasesInDrawOrder()) c->rectTransform().syncTree();
+    canvasesInDrawOrder(syncOrder_);
+    for (std::size_t i = 0; i < syncOrder_.size(); ++i) syncOrder_[i]->rectTransform().syncTree();
 }
 
 void UiRegistry::collectDrawList(std::vector<UiDrawItem>& out) {
     out.clear();
-    for (Canvas* c : canvasesInDrawOrder()) {
+    canvasesInDrawOrder(drawOrder_);
+    for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
+        Canvas* c = drawOrder_[i];
         c->rectTransform().syncTree();
-        walkDraw(c->gameObject(), *c, false, {}, out);
+        walkDraw(c->gameObject(), *c, c, DrawParent{}, nullptr, false, {}, out);
     }
 }
 

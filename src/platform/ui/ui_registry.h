@@ -52,6 +52,8 @@ public:
     // Enabled root canvases of the running engine, back to front: by sorting order, then scene order
     // (active scene roots before persistent ones, earlier siblings first).
     std::vector<Canvas*> canvasesInDrawOrder() const;
+    // The same into out, reusing its storage (no allocation once it has grown, as every frame needs).
+    void canvasesInDrawOrder(std::vector<Canvas*>& out) const;
     // Bring every canvas tree's Transforms up to date (screen size, re-parents, layout rows).
     void syncAll();
     // Everything visible, back to front. Invisible items (alpha 0, empty fills) are left out.
@@ -59,6 +61,15 @@ public:
 
 private:
     std::vector<Canvas*> canvases_;
+    // Per-frame scratch, kept so that steady frames do not allocate.
+    struct OrderEntry {
+        Canvas* canvas;
+        std::size_t keyStart, keyLength;
+    };
+    mutable std::vector<OrderEntry> orderEntries_;
+    mutable std::vector<int> orderKeys_;
+    std::vector<Canvas*> syncOrder_;
+    std::vector<Canvas*> drawOrder_;
 };
 
 // Intersection of two rects; width and height are 0 when they do not overlap.

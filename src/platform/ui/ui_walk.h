@@ -1,0 +1,40 @@
+// Internal helpers shared by the interface's per-frame walks (hit test, draw list): rect maths without climbing the tree.
+#pragma once
+
+#include <cmath>
+
+#include "platform/core/math.h"
+#include "platform/ui/rect_transform.h"
+
+namespace pg::ui_detail {
+
+// A screen point in the local xy of a placement whose local-to-screen matrix is m; scale-and-move
+// placements (everything the interface lays out) skip the matrix inverse.
+inline Vec2 screenToLocalPoint(const Mat4& m, Vec2 p) {
+    const float* a = m.m;
+    // No rotation, no projection: solve directly. A singular matrix takes the inverse's own fallback.
+    if (a[1] == 0 && a[4] == 0 && a[8] == 0 && a[9] == 0 && a[3] == 0 && a[7] == 0 && a[11] == 0 && a[15] == 1 &&
+        std::fabs(a[0] * a[5] * a[10]) >= 1e-20f)
+        return {(p.x - a[12]) / a[0], (p.y - a[13]) / a[5]};
+    return m.inverse().multiplyPoint({p.x, p.y, 0}).xy();
+}
+
+// m.multiplyPoint({x, y, 0}).xy(), step for step (so results match to the bit), but inline: the draw
+// walk maps four corners of every item.
+inline Vec2 mapPointXY(const Mat4& m, float x, float y) {
+    const float* a = m.m;
+    const float rx = a[0] * x + a[4] * y + a[8] * 0.0f + a[12] * 1.0f;
+    const float ry = a[1] * x + a[5] * y + a[9] * 0.0f + a[13] * 1.0f;
+    const float rw = a[3] * x + a[7] * y + a[11] * 0.0f + a[15] * 1.0f;
+    if (std::fabs(rw) > 1e-12f && rw != 1.0f) return {rx / rw, ry / rw};
+    return {rx, ry};
+}
+
+// The parts of RectTransform the walks use to pass rects down instead of asking each object.
+struct RectAccess {
+    static Rect rectIn(const RectTransform& rt, const Rect& parentRect, const Canvas* rootCanvas) {
+        return rt.rectIn(parentRect, rootCanvas);
+    }
+};
+
+}  // namespace pg::ui_detail
