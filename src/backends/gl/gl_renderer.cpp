@@ -66,6 +66,26 @@ float det3(const Mat4& m) {
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// False when the box lies wholly outside one side of the view (its eight corners in clip space).
+bool inView(const Bounds& b, const Mat4& viewProj) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 e{(k & 1) ? b.extents.x : -b.extents.x, (k & 2) ? b.extents.y : -b.extents.y,
+                     (k & 4) ? b.extents.z : -b.extents.z};
+        const Vec3 p = b.center + e;
+        const Vec4 c = viewProj.multiply({p.x, p.y, p.z, 1});
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
+}
+
 bool layerVisible(const Camera& cam, const GameObject& o) {
     return (cam.cullingMask() >> (static_cast<unsigned>(o.layer()) & 31u)) & 1u;
 }
@@ -83,10 +103,11 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         GLint viewProj = -1, texST = -1, color = -1, mainTex = -1, hasTex = -1, time = -1, camPos = -1,
               viewForward = -1, ortho = -1, ambient = -1, lightDir = -1, lightColor = -1, lightCount = -1,
-              blended = -1, gloss = -1;
+              gloss = -1;
         std::uint64_t cameraStamp = 0;  // camera uniforms set for this pass already
     };
-    std::array<MeshProgram, static_cast<std::size_t>(SurfaceShader::Count)> meshPrograms;
+    static constexpr std::size_t kSurfaces = static_cast<std::size_t>(SurfaceShader::Count);
+    std::array<MeshProgram, 2 * kSurfaces> meshPrograms;  // opaque looks, then their blended twins
     GLuint spriteProgram = 0;
     GLint spriteViewProj = -1, spriteTex = -1;
     GLuint textProgram = 0;
@@ -164,7 +185,10 @@ struct GlRenderer::Impl {
         BatchKey key{};
         std::vector<Mat4> matrices;
         std::size_t firstInstance = 0;
+        float nearest = 0;
     };
+    std::vector<std::size_t> batchOrder;
+    std::vector<std::pair<float, std::uint32_t>> depthKeys;
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
     std::vector<Batch> batches;
     std::size_t batchCount = 0;
@@ -216,7 +240,7 @@ struct GlRenderer::Impl {
         const std::string vs = meshVertexSource();
         for (std::size_t i = 0; i < meshPrograms.size(); ++i) {
             MeshProgram& p = meshPrograms[i];
-            p.id = buildProgram(vs, meshFragmentSource(static_cast<SurfaceShader>(i)), error);
+            p.id = buildProgram(vs, meshFragmentSource(static_cast<SurfaceShader>(i % kSurfaces), i >= kSurfaces), error);
             if (!p.id) return false;
             p.viewProj = glGetUniformLocation(p.id, "uViewProj");
             p.texST = glGetUniformLocation(p.id, "uTexST");
@@ -231,7 +255,6 @@ struct GlRenderer::Impl {
             p.lightDir = glGetUniformLocation(p.id, "uLightDir");
             p.lightColor = glGetUniformLocation(p.id, "uLightColor");
             p.lightCount = glGetUniformLocation(p.id, "uLightCount");
-            p.blended = glGetUniformLocation(p.id, "uBlended");
             p.gloss = glGetUniformLocation(p.id, "uGloss");
             glUseProgram(p.id);
             glUniform1i(p.mainTex, 0);
@@ -657,7 +680,7 @@ struct GlRenderer::Impl {
     }
 
     MeshProgram& useMeshProgram(const Material& mat, const CameraState& cam, bool blended) {
-        MeshProgram& p = meshPrograms[static_cast<std::size_t>(surfaceFor(mat.shader()))];
+        MeshProgram& p = meshPrograms[static_cast<std::size_t>(surfaceFor(mat.shader())) + (blended ? kSurfaces : 0)];
         glUseProgram(p.id);
         if (p.cameraStamp != cam.stamp) {
             p.cameraStamp = cam.stamp;
@@ -678,7 +701,6 @@ struct GlRenderer::Impl {
         const Vec2 s = mat.textureScale(), o = mat.textureOffset();
         glUniform4f(p.texST, s.x, s.y, o.x, o.y);
         glUniform1f(p.gloss, mathf::clamp01(mat.getFloat("_Glossiness", 0.5f)));
-        glUniform1i(p.blended, blended ? 1 : 0);
         glActiveTexture(GL_TEXTURE0);
         if (mat.mainTexture()) {
             glBindTexture(GL_TEXTURE_2D, texture(mat.mainTexture()));
@@ -743,10 +765,24 @@ struct GlRenderer::Impl {
             }
             batches[pos->second].matrices.push_back(m);
         }
+        // Nearest first, so the depth test turns away hidden fragments before they are shaded.
+        batchOrder.clear();
         for (std::size_t i = 0; i < batchCount; ++i) {
-            batches[i].firstInstance = instanceData.size();
-            instanceData.insert(instanceData.end(), batches[i].matrices.begin(), batches[i].matrices.end());
+            Batch& b = batches[i];
+            depthKeys.clear();
+            for (std::size_t k = 0; k < b.matrices.size(); ++k) {
+                const Mat4& m = b.matrices[k];
+                const Vec3 t{m.m[12], m.m[13], m.m[14]};
+                depthKeys.push_back({Vec3::dot(t - cs.position, cs.forward), static_cast<std::uint32_t>(k)});
+            }
+            std::sort(depthKeys.begin(), depthKeys.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+            b.firstInstance = instanceData.size();
+            for (const auto& [_, k] : depthKeys) instanceData.push_back(b.matrices[k]);
+            b.nearest = depthKeys.empty() ? 0 : depthKeys.front().first;
+            batchOrder.push_back(i);
         }
+        std::sort(batchOrder.begin(), batchOrder.end(),
+                  [&](std::size_t a, std::size_t c) { return batches[a].nearest < batches[c].nearest; });
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(Mat4)),
                      instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
@@ -759,7 +795,7 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        for (std::size_t i = 0; i < batchCount; ++i) {
+        for (std::size_t i : batchOrder) {
             const Batch& b = batches[i];
             useMeshProgram(*b.key.material, cs, false);
             drawMeshInstances(*b.key.mesh, b.firstInstance, b.matrices.size(), b.key.mirrored);
@@ -826,11 +862,13 @@ struct GlRenderer::Impl {
         auto depthOf = [&](const Bounds& b) { return Vec3::dot(b.center - cs.position, cs.forward); };
         for (SpriteRenderer* r : RenderRegistry::instance().spriteRenderers()) {
             if (!r->sprite() || r->color().a <= 0 || !layerVisible(cam, r->gameObject())) continue;
+            const Bounds b = r->bounds();
+            if (!inView(b, cs.viewProj)) continue;
             SortItem it;
             it.kind = ItemKind::Sprite;
             it.layer = r->sortingLayerId();
             it.order = r->sortingOrder();
-            it.depth = depthOf(r->bounds());
+            it.depth = depthOf(b);
             it.seq = seq++;
             it.object = r;
             sortItems.push_back(it);
@@ -839,6 +877,8 @@ struct GlRenderer::Impl {
             const Text* t = w->text();
             if (!t || !t->enabled() || t->text().empty() || t->effectiveAlpha() <= 0 || !layerVisible(cam, w->gameObject()))
                 continue;
+            // Long number chunks mostly lie off screen once the player zooms in.
+            if (!inView(w->bounds(), cs.viewProj)) continue;
             SortItem it;
             it.kind = ItemKind::Text;
             it.layer = w->sortingLayerId();
@@ -849,7 +889,7 @@ struct GlRenderer::Impl {
             sortItems.push_back(it);
         }
         for (ParticleSystem* p : RenderRegistry::instance().particleSystems()) {
-            if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject())) continue;
+            if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject()) || !inView(p->bounds(), cs.viewProj)) continue;
             SortItem it;
             it.kind = ItemKind::Particles;
             it.layer = p->sortingLayerId();

@@ -36,7 +36,6 @@ uniform vec3 uAmbient;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uLightCount;
-uniform int uBlended;
 uniform float uGloss;
 out vec4 fragColor;
 
@@ -88,13 +87,14 @@ vec3 bump(vec3 n, float height) {
     vec3 grad = sign(det) * (dFdx(height) * r1 + dFdy(height) * r2);
     return normalize(abs(det) * n - grad);
 }
+// Opaque variants never discard, so the depth test can reject hidden fragments before shading.
 void emit(vec3 rgb, float alpha) {
-    if (uBlended != 0) {
-        if (alpha < 0.004) discard;
-        fragColor = vec4(rgb, alpha);
-    } else {
-        fragColor = vec4(rgb, 1.0);
-    }
+#ifdef BLENDED
+    if (alpha < 0.004) discard;
+    fragColor = vec4(rgb, alpha);
+#else
+    fragColor = vec4(rgb, 1.0);
+#endif
 }
 )";
 
@@ -311,7 +311,7 @@ GLuint compile(GLenum type, const std::string& src, std::string& error) {
 
 std::string meshVertexSource() { return std::string(kHeader) + kMeshVertex; }
 
-std::string meshFragmentSource(SurfaceShader surface) {
+std::string meshFragmentSource(SurfaceShader surface, bool blended) {
     const char* body = kStandard;
     switch (surface) {
         case SurfaceShader::Standard: body = kStandard; break;
@@ -323,7 +323,7 @@ std::string meshFragmentSource(SurfaceShader surface) {
         case SurfaceShader::Oil: body = kOil; break;
         case SurfaceShader::Count: break;
     }
-    return std::string(kHeader) + kSurfaceCommon + body;
+    return std::string(kHeader) + (blended ? "#define BLENDED 1\n" : "") + kSurfaceCommon + body;
 }
 
 std::string spriteVertexSource() { return std::string(kHeader) + kSpriteVertex; }

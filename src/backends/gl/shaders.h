@@ -21,7 +21,8 @@ constexpr GLuint kRect = 1;  // sprite vertices: the sprite's uv rect (with kPos
 }  // namespace attr
 
 std::string meshVertexSource();
-std::string meshFragmentSource(SurfaceShader surface);
+// Blended variants output alpha and drop clear fragments; opaque ones write alpha 1 and never discard.
+std::string meshFragmentSource(SurfaceShader surface, bool blended);
 std::string spriteVertexSource();
 std::string spriteFragmentSource();
 std::string textVertexSource();

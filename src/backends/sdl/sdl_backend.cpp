@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "backends/gl/fonts.h"
+#include "backends/sdl/mesa_leaks.h"
 #include "backends/sdl/sdl_audio.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -53,7 +54,7 @@ std::optional<Image> packagedIcon() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(Options options) : options_(std::move(options)) {}
+SdlBackend::SdlBackend(Options options) : options_(std::move(options)) { keepMesaMapped(); }
 
 SdlBackend::~SdlBackend() {
     if (ScreenCapture::current() == this) ScreenCapture::install(nullptr);
