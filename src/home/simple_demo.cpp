@@ -45,6 +45,8 @@ void SimpleDemo::rowVisible(pg::ListView&, int row, pg::GameObject* view) {
 
 void SimpleDemo::rowHidden(pg::ListView&, int, pg::GameObject* view) {
     if (auto* cells = view->getComponent<CellView>()) cells->ClearImage();
+    // A parked view shows no row; its old number would make two rows of the same name.
+    view->setName("parked");
 }
 
 void SimpleDemo::rowRecycled(pg::ListView&, pg::GameObject* view) {
