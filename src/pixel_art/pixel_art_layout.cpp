@@ -77,7 +77,7 @@ pg::Text& label(GameObject* o, const std::string& text, int size, Color color, c
 GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
                        std::function<void()> onClick, float size = 150) {
     auto* o = uiObject(name, parent);
-    pg::RectTransform::of(*o).place(anchor, {size, size}, position);
+    pg::RectTransform::of(*o).place(anchor, {size, size}, position, {0.5f, 0.5f});
     auto& image = o->addComponent<pg::UiImage>();
     image.setSprite(pg::Assets::sprite("UI/Circle"));
     image.setColor(kBarColor);
@@ -246,15 +246,13 @@ GameManager& buildMainScene() {
         gm.back();
     });
     auto* bar = uiObject("completeProgressBar", top);
-    pg::RectTransform::of(*bar).place({0.5f, 0.5f}, {460, 44});
+    pg::RectTransform::of(*bar).place({0.5f, 0.5f}, {380, 36}, {-70, 0});  // between back and the view controls
     auto& track = bar->addComponent<pg::UiImage>();
-    track.setSprite(pg::Assets::sprite("UI/RoundedRect"));
     track.setColor(Color::bytes(225, 225, 230));
     track.setRaycastTarget(false);
     auto* fill = uiObject("completeProgress", bar);
     pg::RectTransform::of(*fill).stretch();
     auto& fillImage = fill->addComponent<pg::UiImage>();
-    fillImage.setSprite(pg::Assets::sprite("UI/RoundedRect"));
     fillImage.setColor(Color::bytes(90, 200, 120));
     fillImage.setType(pg::ImageType::Filled);
     fillImage.setFillMethod(pg::FillMethod::Horizontal);
@@ -265,8 +263,8 @@ GameManager& buildMainScene() {
     toolButton("done", top, {1, 0.5f}, {-110, 0}, U'\uF06E', [&gm] { gm.done(true); });
 
     auto* middle = uiObject("middleIcons", ui);
-    pg::RectTransform::of(*middle).setLayout({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {200, 600}, {-20, 80});
-    auto* hintButton = toolButton("hint", middle, {0.5f, 1}, {0, -90}, U'\uF0EB', [&gm] { gm.hint(GameManager::kDefaultHintTime); });
+    pg::RectTransform::of(*middle).setLayout({1, 0}, {1, 0}, {1, 0}, {560, 180}, {-20, 260});
+    auto* hintButton = toolButton("hint", middle, {0, 0.5f}, {90, 0}, U'\uF0EB', [&gm] { gm.hint(GameManager::kDefaultHintTime); });
     pg::Text* hintCounter = counterBadge(hintButton, "hintText");
     auto* bucketButton = toolButton("paintbucket", middle, {0.5f, 0.5f}, {0, 0}, U'\uF043', [&gm] { gm.paintbucket(); });
     if (auto bucketSprite = pg::Assets::sprite("UI/PaintBucket/Idle")) {
@@ -279,7 +277,7 @@ GameManager& buildMainScene() {
         bucketButton->child(0)->setActive(false);  // the art replaces the glyph
     }
     pg::Text* bucketCounter = counterBadge(bucketButton, "paintbucketText");
-    toolButton("getpaintBucketAndHints", middle, {0.5f, 0}, {0, 90}, U'\uF03D', [&gm] {
+    toolButton("getpaintBucketAndHints", middle, {1, 0.5f}, {-90, 0}, U'\uF03D', [&gm] {
         click();
         gm.getpaintBucketAndHints();
     });
@@ -299,6 +297,10 @@ GameManager& buildMainScene() {
 
     auto* ring = uiObject("progressBar", palette);
     pg::RectTransform::of(*ring).place({0.5f, 0.5f}, {184, 184});
+    auto& ringTrack = ring->addComponent<pg::UiImage>();
+    ringTrack.setSprite(pg::Assets::sprite("UI/ProgressRing"));
+    ringTrack.setColor(Color::bytes(200, 200, 210, 160));
+    ringTrack.setRaycastTarget(false);
     auto* ringFill = uiObject("ring", ring);
     pg::RectTransform::of(*ringFill).stretch();
     auto& ringImage = ringFill->addComponent<pg::UiImage>();
@@ -323,7 +325,7 @@ GameManager& buildMainScene() {
 
     auto* card = uiObject("CustomAds", ui);
     pg::RectTransform& cardRect = pg::RectTransform::of(*card);
-    cardRect.place({0, 0.5f}, {300, 300}, {-320, 300}, {0, 0.5f});
+    cardRect.place({0, 0.5f}, {300, 300}, {-320, 520}, {0, 0.5f});
     auto& cardBg = card->addComponent<pg::UiImage>();
     cardBg.setSprite(pg::Assets::sprite("UI/Panel"));
     auto* cardImage = uiObject("image", card);
@@ -333,11 +335,11 @@ GameManager& buildMainScene() {
     pg::RectTransform* cardPlace = &cardRect;
     cardAnim.addState({"CustomAdInAnim", 0.5f, false, [cardPlace](float t) {
                            const float e = 1 - (1 - t) * (1 - t);
-                           cardPlace->setAnchoredPosition({-320 + 350 * e, 300});
+                           cardPlace->setAnchoredPosition({-320 + 350 * e, 520});
                        },
                        ""});
     cardAnim.addState({"CustomAdOutAnim", 0.4f, false, [cardPlace](float t) {
-                           cardPlace->setAnchoredPosition({30 - 350 * t * t, 300});
+                           cardPlace->setAnchoredPosition({30 - 350 * t * t, 520});
                        },
                        ""});
 
