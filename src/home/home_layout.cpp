@@ -154,8 +154,8 @@ GameObject* makeGridRow(GameObject* parent) {
     for (int j = 0; j < per; ++j) {
         GameObject* cell = GameObject::create("cell", row);
         const float a = static_cast<float>(j) / per, b = static_cast<float>(j + 1) / per;
-        pg::RectTransform::of(*cell).setLayout({a, 0}, {b, 1}, {0.5f, 0.5f}, {-8, -8}, {0, 0});
-        image(cell, kCard, "UI/RoundedRect");
+        pg::RectTransform::of(*cell).setLayout({a, 0}, {b, 1}, {0.5f, 0.5f}, {-6, -6}, {0, 0});
+        image(cell, kCard);
         button(cell, [] {
             if (lm()) lm()->selection();
         });
@@ -187,7 +187,7 @@ GameObject* makeEventRow(GameObject* parent) {
         GameObject* cell = GameObject::create("cell", row);
         const float a = static_cast<float>(j) / per, b = static_cast<float>(j + 1) / per;
         pg::RectTransform::of(*cell).setLayout({a, 0}, {b, 1}, {0.5f, 0.5f}, {-18, -18}, {0, 0});
-        image(cell, kCard, "UI/RoundedRect");
+        image(cell, kCard);
         button(cell, nullptr);
         auto& picture = image(stretched("image", cell, 22, 22, 22, 22));
         picture.setPreserveAspect(true);
@@ -199,12 +199,13 @@ GameObject* makeEventRow(GameObject* parent) {
     return row;
 }
 
-// A panel in the middle of its full-screen backdrop, both hidden; the panel's child 0 is its heading.
+// A panel in the middle of its full-screen backdrop, both hidden; the panel's child 0 is its heading
+// (the resume panel relies on its picture frame coming next, as child 1).
 GameObject* makePanel(GameObject* canvas, const std::string& name, Vec2 size, const std::string& heading) {
     GameObject* backdrop = stretched(name + "Backdrop", canvas);
     image(backdrop, kShade);
     GameObject* panel = rect(name, backdrop, {0.5f, 0.5f}, size);
-    image(panel, kCard, "UI/Panel");
+    image(panel, kCard);
     auto* h = rect("heading", panel, {0.5f, 1}, {size.x - 80, 120}, {0, -90});
     label(h, heading, 64, kInk);
     backdrop->setActive(false);
@@ -216,10 +217,10 @@ void buildTopBar(GameObject* canvas, ListManager& m) {
     pg::RectTransform::of(*bar).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, kTopBar}, {0, 0});
 
     // The title: three strokes of paint fill in under the name, then the icon bounces in.
-    GameObject* title = rect("title", bar, {0.5f, 0.5f}, {560, 120});
+    GameObject* title = rect("title", bar, {0.5f, 0.5f}, {540, 120});
     const Color strokes[] = {Color::bytes(255, 196, 61), Color::bytes(255, 128, 64), Color::bytes(120, 200, 120)};
     for (int i = 0; i < 3; ++i) {
-        auto* s = rect("fill" + std::to_string(i), title, {0, 0}, {150, 22}, {110 + 150.0f * i, 18});
+        auto* s = rect("fill" + std::to_string(i), title, {0, 0}, {136, 18}, {112 + 140.0f * i, 6});
         auto& img = image(s, strokes[i], "UI/RoundedRect");
         img.setType(pg::ImageType::Filled);
         img.setFillMethod(pg::FillMethod::Horizontal);
@@ -227,27 +228,30 @@ void buildTopBar(GameObject* canvas, ListManager& m) {
         img.setFillAmount(0);
         img.setRaycastTarget(false);
     }
-    auto* icon = rect("icon", title, {0, 0.5f}, {96, 96}, {48, 0});
+    auto* icon = rect("icon", title, {0, 0.5f}, {96, 96}, {0, 0});
     image(icon, Color::white(), "UI/AppIcon").setRaycastTarget(false);
     icon->transform().setLocalScale({0, 0, 1});
     title->addComponent<AnimationManager>().title = title;
 
-    auto* name = rect("titleText", title, {0, 0.5f}, {440, 110}, {330, 10});
+    // The label is the title's neighbour: the title's children are its fills and, last, the icon.
+    auto* name = rect("titleText", bar, {0.5f, 0.5f}, {430, 100}, {55, 8});
     auto& t = label(name, "Paint Garage", 64, kInk);
+    t.setBestFit(true);
+    t.setBestFitRange(36, 64);
     auto& fade = name->addComponent<TitleAnimation>();
     fade.text = &t;
     fade.colorList = {kInk, Color::bytes(232, 84, 60), Color::bytes(72, 132, 230), Color::bytes(60, 160, 90)};
 
-    auto& event = captionButton("eventButton", bar, {0, 0.5f}, {150, 96}, {100, 0}, "Event", kAccent,
+    auto& event = captionButton("eventButton", bar, {0, 0.5f}, {150, 96}, {30, 0}, "Event", kAccent,
                                 [] {
                                     if (lm()) lm()->ToggleEventPanel(true);
                                 },
                                 40);
     event.gameObject().addComponent<Continue>();
-    captionButton("OpenTutorial", bar, {1, 0.5f}, {96, 96}, {-180, 0}, "?", kBlue, [] {
+    captionButton("OpenTutorial", bar, {1, 0.5f}, {96, 96}, {-140, 0}, "?", kBlue, [] {
         if (lm()) lm()->OpenTutorial();
     });
-    auto& gear = captionButton("setting", bar, {1, 0.5f}, {96, 96}, {-66, 0}, "\xEF\x80\x93", kInk, [] {
+    auto& gear = captionButton("setting", bar, {1, 0.5f}, {96, 96}, {-30, 0}, "\xEF\x80\x93", kInk, [] {
         if (lm()) lm()->setting();
     });
     gear.gameObject().getComponentInChildren<pg::Text>(true)->setFont(pg::Text::kIconFont);
@@ -381,9 +385,9 @@ void buildModeBar(GameObject* canvas, ListManager& m) {
         pg::RectTransform::of(*b).setLayout({i / 3.0f, 0}, {(i + 1) / 3.0f, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0});
         image(b, Color(1, 1, 1, 0));
         // The caption is the first child, as the mode switches expect.
-        auto* caption = rect("text", b, {0.5f, 0}, {330, 70}, {0, 46});
+        auto* caption = rect("text", b, {0.5f, 0}, {330, 64}, {0, 14});
         label(caption, modes[i].caption, 44, m.unHighlightedColor);
-        auto* glyph = rect("icon", b, {0.5f, 1}, {330, 80}, {0, -56});
+        auto* glyph = rect("icon", b, {0.5f, 1}, {330, 76}, {0, -14});
         label(glyph, modes[i].glyph, 60, kMuted).setFont(pg::Text::kIconFont);
         auto& btn = b->addComponent<pg::Button>();
         pg::Button* self = &btn;
@@ -400,12 +404,12 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
     auto* header = GameObject::create("header", panel);
     pg::RectTransform::of(*header).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 300}, {0, 0});
     image(header, Color::bytes(92, 120, 220));
-    label(rect("heading", header, {0.5f, 1}, {800, 110}, {0, -90}), "Special Event", 72, Color::white());
-    auto* total = rect("totalText", header, {0.5f, 0}, {440, 70}, {-230, 60});
+    label(rect("heading", header, {0.5f, 1}, {800, 110}, {0, -60}), "Special Event", 72, Color::white());
+    auto* total = rect("totalText", header, {0.5f, 0}, {440, 70}, {-230, 30});
     auto& tt = label(total, "Total: ", 46, Color::white());
-    auto* done = rect("compeletedText", header, {0.5f, 0}, {440, 70}, {230, 60});
+    auto* done = rect("compeletedText", header, {0.5f, 0}, {440, 70}, {230, 30});
     auto& dt = label(done, "Completed: ", 46, Color::white());
-    captionButton("CloseEventPanel", header, {0, 1}, {110, 96}, {80, -90}, "\xEF\x81\x93", Color(1, 1, 1, 0.25f), [] {
+    captionButton("CloseEventPanel", header, {0, 1}, {110, 96}, {40, -66}, "\xEF\x81\x93", Color(1, 1, 1, 0.25f), [] {
         if (lm()) lm()->ToggleEventPanel(false);
     }).gameObject().getComponentInChildren<pg::Text>(true)->setFont(pg::Text::kIconFont);
 
@@ -443,12 +447,12 @@ pg::Button& switchRow(GameObject* panel, const std::string& name, const std::str
 void buildPanels(GameObject* canvas, ListManager& m) {
     // Settings: music, sound, the track chooser and the social controls.
     GameObject* settings = makePanel(canvas, "settingPanel", {900, 1300}, "Settings");
-    switchRow(settings, "musicImage", "Music", -260, m.musicImage, [] { if (lm()) lm()->musicController(); });
-    switchRow(settings, "soundImage", "Sound", -380, m.soundImage, [] { if (lm()) lm()->soundController(); });
-    label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -480}), "Music track", 46, kMuted);
-    GameObject* chooser = rect("MusicCollection", settings, {0.5f, 1}, {720, 330}, {0, -530});
+    switchRow(settings, "musicImage", "Music", -240, m.musicImage, [] { if (lm()) lm()->musicController(); });
+    switchRow(settings, "soundImage", "Sound", -350, m.soundImage, [] { if (lm()) lm()->soundController(); });
+    label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -470}), "Music track", 46, kMuted);
+    GameObject* chooser = rect("MusicCollection", settings, {0.5f, 1}, {720, 330}, {0, -560});
     for (int i = 0; i < 3; ++i) {
-        GameObject* option = rect(std::to_string(i), chooser, {0.5f, 1}, {720, 100}, {0, -55 - 110.0f * i});
+        GameObject* option = rect(std::to_string(i), chooser, {0.5f, 1}, {720, 100}, {0, -110.0f * i});
         image(option, Color::bytes(244, 240, 250), "UI/RoundedRect");
         label(stretched("text", option, 40, 0, 120, 0), "Track " + std::to_string(i + 1), 46, kInk, pg::TextAnchor::MiddleLeft);
         auto* box = rect("box", option, {1, 0.5f}, {70, 70}, {-60, 0});
