@@ -151,17 +151,23 @@ void ListView::refreshOnce() {
         last = static_cast<int>(jt - offsets_.begin()) - 1;
     }
 
-    std::vector<Alive> keep, leaving;
+    // Kept lists: a drag refreshes every frame. Swapped out while notices run, since a data source
+    // may reload (which runs another pass) from inside one.
+    std::vector<Alive> keep = std::move(keepScratch_), leaving = std::move(leavingScratch_);
+    keep.clear();
+    leaving.clear();
     for (auto& a : alive_) {
         if (!a.view.get()) continue;
         (a.row >= first && a.row <= last && a.row < n ? keep : leaving).push_back(a);
     }
-    alive_ = std::move(keep);
+    std::swap(alive_, keep);
     for (auto& a : leaving)
         if (GameObject* v = a.view.get()) {
             if (src) src->rowHidden(*this, a.row, v);
             park(*v);
         }
+    keepScratch_ = std::move(keep);
+    leavingScratch_ = std::move(leaving);
     for (auto& a : alive_)
         if (GameObject* v = a.view.get()) placeRow(*v, a.row);
 

@@ -137,6 +137,7 @@ private:
     std::vector<float> heights_;
     float contentHeight_ = 0;
     std::vector<Alive> alive_;  // sorted by row
+    std::vector<Alive> keepScratch_, leavingScratch_;
     std::vector<ObjectRef> parked_;
     mutable ScrollAxis axis_;
     float dragPointerStart_ = 0;
