@@ -58,7 +58,7 @@ TEST_F(Aids, HintOnAFinishedColourOnlyClicks) {
     const auto m = mark();
     g.hint(1.0f);
     EXPECT_TRUE(g.canReset);
-    EXPECT_EQ(journal(pg::JournalKind::Sound, m), (std::vector<std::string>{"play click"}));
+    EXPECT_EQ(sounds(m), (std::vector<std::string>{"play click"}));
 }
 
 TEST_F(Aids, PaintBucketFillsTheSelectedColourAndMovesOn) {

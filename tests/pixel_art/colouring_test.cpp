@@ -89,7 +89,7 @@ TEST_F(Colouring, StrokeStartsWithTheBrushAndColoursFromTheNextFrame) {
 
 TEST_F(Colouring, OnlyUncolouredCellsOfTheSelectedColourTakePaint) {
     open();
-    const int sounds = static_cast<int>(journal(pg::JournalKind::Sound).size());
+    const int played = static_cast<int>(sounds().size());
     tapCell(0, 3);                        // green, not selected
     tapScreen({5, 5});                    // off the picture
     tapScreen(cellScreen(0, 0) + pg::Vec2{0, -2000});  // far below
@@ -101,7 +101,7 @@ TEST_F(Colouring, OnlyUncolouredCellsOfTheSelectedColourTakePaint) {
     EXPECT_EQ(gm->colorTexture->image().pixel32(3, 0), (pg::Color32{204, 0, 0, 255}));
     EXPECT_EQ(gm->highlightedTexture->image().pixel32(3, 0).a, 0);
     EXPECT_TRUE(gm->IsUserColorTheTexture);
-    EXPECT_EQ(static_cast<int>(journal(pg::JournalKind::Sound).size()), sounds) << ::testing::PrintToString(journal(pg::JournalKind::Sound));  // colouring is silent
+    EXPECT_EQ(static_cast<int>(sounds().size()), played) << ::testing::PrintToString(sounds());  // colouring is silent
     // Progress displays follow the counters.
     auto* ring = gm->progressBar->getChild(0)->gameObject().getComponent<pg::UiImage>();
     EXPECT_FLOAT_EQ(ring->fillAmount(), 1.0f / 16.0f);
@@ -129,7 +129,7 @@ TEST_F(Colouring, SelectingAColourHighlightsItsCellsOnly) {
     EXPECT_EQ(g.highlightedTexture->image().pixel32(0, 0).a, 0);    // red, no longer
     EXPECT_EQ(g.paletteButton(1)->transform().localScale().x, 0.85f);
     EXPECT_EQ(g.paletteButton(0)->transform().localScale().x, 1.0f);
-    EXPECT_EQ(countSounds("colorButton"), 1);
+    EXPECT_EQ(countSounds("colorbutton"), 1);
 }
 
 class NextColour : public PixelFixture {
@@ -159,7 +159,7 @@ TEST_F(NextColour, SearchGoesUpFromTheFinishedColourAndWraps) {
         EXPECT_EQ(gm->paletteButton(3)->child(0)->getComponent<pg::Text>()->text(), gm->check);
         EXPECT_EQ(gm->paletteButton(3)->child(0)->getComponent<pg::Text>()->fontSize(), 40);
         int completion = 0;
-        for (auto& s : journal(pg::JournalKind::Sound, before)) completion += s == "play completion";
+        for (auto& s : sounds(before)) completion += s == "play completion";
         EXPECT_EQ(completion, 1);
     }
 }
@@ -176,10 +176,10 @@ TEST_F(NextColour, LastCellFinishesWithTheSuccessSoundAndNoReward) {
     tapCell(4, 0);
     EXPECT_TRUE(g.isTextureComplete);
     EXPECT_EQ(GlobalValues::ColoredButton.get(), 4);  // the colour that finishes the picture is not counted
-    std::vector<std::string> sounds;
-    for (auto& s : journal(pg::JournalKind::Sound, before))
-        if (s == "play success" || s == "play completion") sounds.push_back(s);
-    EXPECT_EQ(sounds, (std::vector<std::string>{"play success"}));
+    std::vector<std::string> finishing;
+    for (auto& s : sounds(before))
+        if (s == "play success" || s == "play completion") finishing.push_back(s);
+    EXPECT_EQ(finishing, (std::vector<std::string>{"play success"}));
     EXPECT_FALSE(g.cameraHandler->touchEnabled());
     EXPECT_TRUE(g.isvisible);
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -157,9 +158,17 @@ protected:
             for (int cell : gm->mapping[static_cast<std::size_t>(k)].toVector()) tapCell(cell % gm->width(), cell / gm->width());
         }
     }
-    int countSounds(const std::string& needle) {
+    // Sounds played since `from` (or the test's start), lower case: clip names follow the content's
+    // file names, whose letter case the game does not rely on.
+    std::vector<std::string> sounds(std::size_t from = 0) const {
+        auto out = journal(pg::JournalKind::Sound, from);
+        for (auto& s : out)
+            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
+    int countSounds(const std::string& needle) const {
         int n = 0;
-        for (auto& s : journal(pg::JournalKind::Sound))
+        for (auto& s : sounds())
             if (s.find(needle) != std::string::npos) ++n;
         return n;
     }
