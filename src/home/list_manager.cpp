@@ -106,6 +106,9 @@ pg::Sequence ListManager::startUp() {
             if (auto* music = pg::instantiate(musicTemplate)) music->setName("Music");
         if (analyticsTemplate) pg::instantiate(analyticsTemplate);
         pg::Services::analytics().initialise();
+    } else if (!pg::Services::analytics().initialised()) {
+        // A run that started on another screen made the music object early; analytics still starts once.
+        pg::Services::analytics().initialise();
     }
 
     categoryCreation();

@@ -457,3 +457,27 @@ TEST_F(ActionsTest, SettingsSwitchesAndTrackChooser) {
     EXPECT_FALSE(tick(1));
     EXPECT_EQ(MusicManager::controller->backgroundSource.clip().name, "track2");
 }
+
+TEST_F(ActionsTest, StartUpOffersTheRatingPanelOnlyAtTheRunsCount) {
+    struct Case {
+        const char* name;
+        int remindLater;
+        bool atCount;
+        bool opens;
+    };
+    for (const Case c : {Case{"at the count", 0, true, true}, Case{"another count", 0, false, false},
+                         Case{"already agreed to rate", 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        store.setInt("remindLater", c.remindLater);
+        engine->loadScene("Home");
+        // Created, not started yet: the count it waits for is drawn (2 or 3).
+        auto* m = find("ListManager")->getComponent<ListManager>();
+        ASSERT_TRUE(m->requiredCompletedImages == 2 || m->requiredCompletedImages == 3);
+        GlobalValues::completedImages = c.atCount ? m->requiredCompletedImages : 7;
+        const int before = GlobalValues::completedImages;
+        frames(30);
+        EXPECT_EQ(m->ratingPanel->activeInHierarchy(), c.opens);
+        EXPECT_EQ(GlobalValues::completedImages, before + (c.opens ? 1 : 0));
+        EXPECT_TRUE(pg::Services::analytics().initialised());
+    }
+}
