@@ -1,6 +1,7 @@
 // Building the puzzle from a picture: colour identity, palette numbering, empty cells, number chunks, camera fit.
 #include <gtest/gtest.h>
 
+#include "home/video_tutorial.h"
 #include "pixel_art/number_layer.h"
 #include "pixel_art/palette.h"
 #include "pixel_fixture.h"
@@ -231,4 +232,24 @@ TEST_F(PuzzleBuild, NumberTilesAppearWhereTheNumbersCanBeRead) {
     };
     EXPECT_GT(inkIn(1, 1, 10, 10, 26, 26), 0);
     EXPECT_EQ(inkIn(1, 1, 0, 0, 6, 6), 0);
+}
+
+TEST_F(PuzzleBuild, HowToPlayPanelOpensTwoSecondsInUntilClosedOnce) {
+    store.setInt("IsLearning", 0);
+    addPicture(3, 7, pixel_test::picture({"rg"}, pixel_test::basicKey()));
+    auto& g = open();
+    seconds(1.9f);
+    EXPECT_EQ(g.background->childCount(), 0);
+    seconds(0.2f);
+    ASSERT_EQ(g.background->childCount(), 1);
+    auto* tutorial = g.background->getChild(0)->gameObject().getComponent<VideoTutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(tutorial->gameObject().activeSelf());
+    tutorial->closeTutorialPanel();
+    seconds(0.5f);
+    EXPECT_FALSE(tutorial->gameObject().activeSelf());
+    EXPECT_EQ(store.getInt("IsLearning", 0), 1);
+    open();
+    seconds(2.5f);
+    EXPECT_EQ(gm->background->childCount(), 0);
 }
