@@ -166,7 +166,10 @@ GameObject* EventSystem::hitTest(Vec2 screen) const {
     std::vector<Canvas*> canvases = std::move(raycastOrder_);
     UiRegistry::instance().canvasesInDrawOrder(canvases);
     GameObject* hit = nullptr;
-    for (auto it = canvases.rbegin(); it != canvases.rend() && !hit; ++it) hit = hitIn((*it)->gameObject(), screen, *it, HitParent{});
+    for (auto it = canvases.rbegin(); it != canvases.rend() && !hit; ++it) {
+        GameObject& root = (*it)->gameObject();
+        hit = hitIn(root, screen, root.getComponent<Canvas>(), HitParent{});  // the one its rect queries use
+    }
     raycastOrder_ = std::move(canvases);
     return hit;
 }

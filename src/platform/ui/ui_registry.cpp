@@ -219,7 +219,8 @@ void UiRegistry::collectDrawList(std::vector<UiDrawItem>& out) {
     for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
         Canvas* c = drawOrder_[i];
         c->rectTransform().syncTree();
-        walkDraw(c->gameObject(), *c, c, DrawParent{}, nullptr, false, {}, out);
+        const Canvas* root = c->gameObject().getComponent<Canvas>();  // the one its rect queries use
+        walkDraw(c->gameObject(), *c, root, DrawParent{}, nullptr, false, {}, out);
     }
 }
 
