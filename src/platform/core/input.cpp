@@ -34,8 +34,9 @@ void Input::sample() {
         f.beganThisFrame = false;
         f.endedThisFrame = false;
     }
-    while (!queue_.empty()) {
-        const Event e = queue_.front();
+    std::size_t used = 0;
+    while (used < queue_.size()) {
+        const Event e = queue_[used];
         Finger* f = finger(e.finger);
         if (e.kind == Event::Down) {
             if (f && f->endedThisFrame) break;  // a new press of a finger released this frame waits
@@ -58,8 +59,9 @@ void Input::sample() {
                 f->endedThisFrame = true;
             }
         }
-        queue_.pop_front();
+        ++used;
     }
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(used));
 
     std::sort(fingers_.begin(), fingers_.end(), [](const Finger& a, const Finger& b) { return a.id < b.id; });
     touches_.clear();

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -65,7 +64,7 @@ private:
     };
     Finger* finger(int id);
 
-    std::deque<Event> queue_;
+    std::vector<Event> queue_;  // kept between frames: sampling allocates nothing once it has grown
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     bool backQueued_ = false;
