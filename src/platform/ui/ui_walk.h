@@ -12,10 +12,18 @@ namespace pg::ui_detail {
 // placements (everything the interface lays out) skip the matrix inverse.
 inline Vec2 screenToLocalPoint(const Mat4& m, Vec2 p) {
     const float* a = m.m;
-    // No rotation, no projection: solve directly. A singular matrix takes the inverse's own fallback.
-    if (a[1] == 0 && a[4] == 0 && a[8] == 0 && a[9] == 0 && a[3] == 0 && a[7] == 0 && a[11] == 0 && a[15] == 1 &&
-        std::fabs(a[0] * a[5] * a[10]) >= 1e-20f)
-        return {(p.x - a[12]) / a[0], (p.y - a[13]) / a[5]};
+    // Rects lie in their local z = 0 plane, so without projection the map to the screen is the 2D
+    // affine part alone. A rect squashed flat (scale 0 on x or y, a hidden panel) covers no point.
+    if (a[3] == 0 && a[7] == 0 && a[15] == 1) {
+        const float dx = p.x - a[12], dy = p.y - a[13];
+        if (a[1] == 0 && a[4] == 0) {
+            if (a[0] == 0 || a[5] == 0) return {std::nanf(""), std::nanf("")};
+            return {dx / a[0], dy / a[5]};
+        }
+        const float det = a[0] * a[5] - a[4] * a[1];
+        if (std::fabs(det) < 1e-20f) return {std::nanf(""), std::nanf("")};
+        return {(a[5] * dx - a[4] * dy) / det, (a[0] * dy - a[1] * dx) / det};
+    }
     return m.inverse().multiplyPoint({p.x, p.y, 0}).xy();
 }
 

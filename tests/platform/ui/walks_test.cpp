@@ -184,3 +184,25 @@ TEST_F(UiTest, CanvasesInDrawOrderAcrossScenesAndSortingOrders) {
 }
 
 }  // namespace
+
+// A panel scaled to nothing (closed by its pop animation) takes no touches anywhere, not even at
+// the corner its squashed rect collapses to.
+TEST(UiWalks, RectScaledToNothingTakesNoTouches) {
+    pg::Engine engine;
+    pg::EventSystem events;
+    auto* canvas = pg::GameObject::create("Canvas");
+    canvas->addComponent<pg::Canvas>();
+    auto* panel = pg::GameObject::create("panel", canvas);
+    panel->addComponent<pg::RectTransform>().stretch();
+    panel->addComponent<pg::UiImage>();
+    engine.step();
+    EXPECT_EQ(events.raycast({5, 5}), panel);
+    for (pg::Vec3 s : {pg::Vec3{0, 0, 0}, pg::Vec3{0, 1, 1}, pg::Vec3{1, 0, 1}}) {
+        panel->transform().setLocalScale(s);
+        engine.step();
+        for (pg::Vec2 p : {pg::Vec2{0, 0}, pg::Vec2{5, 5}, pg::Vec2{540, 960}}) EXPECT_EQ(events.raycast(p), nullptr);
+    }
+    panel->transform().setLocalScale({1, 1, 0});  // flat in depth only: still a full rect on screen
+    engine.step();
+    EXPECT_EQ(events.raycast({540, 960}), panel);
+}
