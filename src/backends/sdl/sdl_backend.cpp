@@ -52,6 +52,11 @@ std::optional<Image> packagedIcon() {
     return std::nullopt;
 }
 
+int& openBackends() {
+    static int n = 0;
+    return n;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(Options options) : options_(std::move(options)) { keepMesaMapped(); }
@@ -63,7 +68,8 @@ SdlBackend::~SdlBackend() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    Text::setMeasurer({});
+    // The last backend to go takes the real font metrics with it.
+    if (measuring_ && --openBackends() == 0) Text::setMeasurer({});
 }
 
 const char* SdlBackend::name() const {
@@ -81,7 +87,10 @@ bool SdlBackend::open(int width, int height, std::string& error) {
     width_ = requestedW_;
     height_ = requestedH_;
     // Layout measures with the fonts that are drawn, whether or not a context exists yet.
-    gl::FontLibrary::installTextMeasurer();
+    if (!measuring_ && gl::FontLibrary::installTextMeasurer()) {
+        measuring_ = true;
+        ++openBackends();
+    }
     if (options_.mode != Mode::OnDemand && !startGl(error)) return false;
     ScreenCapture::install(this);
     return true;
@@ -216,7 +225,9 @@ void SdlBackend::present() {
     const double since = static_cast<double>(now - lastPresent_) / freq;
     if (vsync_) {
         // Some drivers accept a swap interval and do not wait: fall back to the cap.
-        fastFrames_ = since < 0.008 ? fastFrames_ + 1 : 0;
+        SDL_DisplayMode mode;
+        const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        fastFrames_ = since < 0.75 / hz ? fastFrames_ + 1 : 0;
         if (fastFrames_ > 30) vsync_ = false;
     } else if (since < 1.0 / 60.0) {
         SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - since) * 1000.0));

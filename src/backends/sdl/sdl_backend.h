@@ -72,6 +72,7 @@ private:
     void* context_ = nullptr;
     std::unique_ptr<gl::GlRenderer> renderer_;
     bool videoStarted_ = false;
+    bool measuring_ = false;  // installed the font measurer
     bool glFailed_ = false;
     std::string glError_;
     int requestedW_ = 0, requestedH_ = 0;
