@@ -332,6 +332,9 @@ struct GlRenderer::Impl {
         spriteLayout();
         glBindVertexArray(0);
         glGenBuffers(1, &instanceVbo);
+        instanceStream.buffer = instanceVbo;
+        spriteStream.buffer = spriteVbo;
+        uiStream.buffer = uiVbo;
         ensureQuads(4096);
 
         whiteTex = makeTexture(1, 1, {255, 255, 255, 255}, false);
@@ -382,6 +385,23 @@ struct GlRenderer::Impl {
         GLuint rbs[] = {colorRb, depthRb};
         glDeleteRenderbuffers(2, rbs);
         ready = false;
+    }
+
+    // Streams per-frame data into a buffer that only ever grows: a fresh allocation every frame
+    // costs the driver more than the copy.
+    struct Stream {
+        GLuint buffer = 0;
+        std::size_t capacity = 0;
+    };
+    Stream instanceStream, spriteStream, uiStream;
+
+    static void upload(Stream& s, const void* data, std::size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, s.buffer);
+        if (bytes > s.capacity) {
+            s.capacity = std::max(bytes, s.capacity * 3 / 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
     void ensureQuads(std::size_t quads) {
@@ -783,9 +803,7 @@ struct GlRenderer::Impl {
         }
         std::sort(batchOrder.begin(), batchOrder.end(),
                   [&](std::size_t a, std::size_t c) { return batches[a].nearest < batches[c].nearest; });
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(Mat4)),
-                     instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
+        upload(instanceStream, instanceData.data(), instanceData.size() * sizeof(Mat4));
     }
 
     void drawOpaque(const CameraState& cs) {
@@ -944,9 +962,7 @@ struct GlRenderer::Impl {
         }
         if (!spriteVerts.empty()) {
             ensureQuads(spriteVerts.size() / 4);
-            glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVerts.size() * sizeof(SpriteVertex)),
-                         spriteVerts.data(), GL_STREAM_DRAW);
+            upload(spriteStream, spriteVerts.data(), spriteVerts.size() * sizeof(SpriteVertex));
         }
     }
 
@@ -1094,9 +1110,7 @@ struct GlRenderer::Impl {
             }
         }
         if (!uiVerts.empty()) {
-            glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(SpriteVertex)), uiVerts.data(),
-                         GL_STREAM_DRAW);
+            upload(uiStream, uiVerts.data(), uiVerts.size() * sizeof(SpriteVertex));
         }
     }
 
