@@ -12,7 +12,7 @@
 
 namespace {
 
-// A short scripted look around for a new user until the window lands: what the driver sees.
+// A short scripted look around for a new user: what the driver sees.
 int runTour(GameApp& app) {
     Driver d(app);
     const char* script[] = {"frames 2", "tree", "global currentCategory", "pref get int IsMusicOn 1",
