@@ -2,10 +2,6 @@
 // and a preference that survives the program being killed right after writing it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,12 +9,11 @@
 #include <string>
 
 #include "driver.h"
+#include "support/driver_process.h"
 #include "game_app.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-extern char** environ;
 
 namespace {
 
@@ -28,69 +23,6 @@ fs::path tempDir(const std::string& tag) {
     fs::create_directories(p);
     return p;
 }
-
-// The real program with the driver on pipes.
-class Program {
-public:
-    explicit Program(const fs::path& dataDir) {
-        int in[2], out[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, in[1]);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        std::string exe = std::string(PG_BINARY_DIR) + "/paint-garage";
-        std::string data = dataDir.string();
-        std::string assets = std::string(PG_BINARY_DIR) + "/assets";
-        const char* argv[] = {exe.c_str(), "--headless", "--drive", "--data-dir", data.c_str(),
-                              "--assets", assets.c_str(), nullptr};
-        EXPECT_EQ(posix_spawn(&pid_, exe.c_str(), &fa, nullptr, const_cast<char**>(argv), environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
-    }
-    ~Program() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    json ask(const std::string& line) {
-        std::fprintf(to_, "%s\n", line.c_str());
-        std::fflush(to_);
-        std::string answer;
-        int ch;
-        while ((ch = std::fgetc(from_)) != EOF && ch != '\n') answer.push_back(static_cast<char>(ch));
-        return json::parse(answer, nullptr, false);
-    }
-    void killNow() {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status));
-        pid_ = -1;
-    }
-    int finish() {
-        std::fclose(to_);
-        to_ = nullptr;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* to_ = nullptr;
-    std::FILE* from_ = nullptr;
-};
 
 }  // namespace
 
@@ -166,12 +98,12 @@ TEST(Driver, ScriptedSessionInProcess) {
 
 TEST(Driver, RealProgramAnswersOneLinePerCommand) {
     auto dir = tempDir("pipe");
-    Program p(dir);
+    DriverProcess p({"--headless", "--drive", "--data-dir", dir.string(), "--assets", std::string(PG_BINARY_DIR) + "/assets"});
     json a = p.ask("frames 2");
     ASSERT_TRUE(a.is_object());
     EXPECT_EQ(a["frame"], 2);
     EXPECT_EQ(p.ask("global currentCategory")["value"], 0);
-    EXPECT_FALSE(p.ask("nonsense \"with quotes\"")["ok"].get<bool>());
+    EXPECT_FALSE(p.ask("nonsense \"with quotes\"", false)["ok"].get<bool>());
     EXPECT_TRUE(p.ask("quit")["ok"].get<bool>());
     EXPECT_EQ(p.finish(), 0);
 }
@@ -179,12 +111,12 @@ TEST(Driver, RealProgramAnswersOneLinePerCommand) {
 TEST(Driver, PreferenceSurvivesKillRightAfterTheWrite) {
     auto dir = tempDir("kill");
     {
-        Program first(dir);
+        DriverProcess first({"--headless", "--drive", "--data-dir", dir.string()});
         ASSERT_TRUE(first.ask("pref set int ColoredButton 23")["ok"].get<bool>());
         ASSERT_TRUE(first.ask("pref set string Progress 3-7,V1-4")["ok"].get<bool>());
         first.killNow();
     }
-    Program second(dir);
+    DriverProcess second({"--headless", "--drive", "--data-dir", dir.string()});
     EXPECT_EQ(second.ask("pref get int ColoredButton 0")["value"], 23);
     EXPECT_EQ(second.ask("pref get string Progress none")["value"], "3-7,V1-4");
     second.ask("quit");

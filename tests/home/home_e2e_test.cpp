@@ -3,9 +3,6 @@
 // colour picture in the library.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,71 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/image/png_codec.h"
+#include "support/driver_process.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
-
-class Program {
-public:
-    explicit Program(const std::vector<std::string>& args) {
-        int in[2], out[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, in[1]);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        const std::string exe = std::string(PG_BINARY_DIR) + "/paint-garage";
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
-    }
-    ~Program() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    json ask(const std::string& line, bool mustSucceed = true) {
-        std::fprintf(to_, "%s\n", line.c_str());
-        std::fflush(to_);
-        std::string answer;
-        int ch;
-        while ((ch = std::fgetc(from_)) != EOF && ch != '\n') answer.push_back(static_cast<char>(ch));
-        json j = json::parse(answer, nullptr, false);
-        if (mustSucceed) {
-            EXPECT_TRUE(j.is_object() && j.value("ok", false)) << line << " -> " << answer;
-        }
-        return j;
-    }
-    int finish() {
-        std::fclose(to_);
-        to_ = nullptr;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* to_ = nullptr;
-    std::FILE* from_ = nullptr;
-};
 
 // Picture 0 of Bus, the first entry of the "All" tab: red bottom row, blue top row, so the palette
 // numbers red 0 and blue 1.
@@ -115,7 +53,7 @@ protected:
         root = fs::temp_directory_path() / ("pg-home-loop-" + std::to_string(::getpid()));
         fs::remove_all(root);
         writeAssets(root / "assets");
-        p = std::make_unique<Program>(std::vector<std::string>{"--headless", "--drive", "--data-dir", (root / "data").string(),
+        p = std::make_unique<DriverProcess>(std::vector<std::string>{"--headless", "--drive", "--data-dir", (root / "data").string(),
                                                                "--assets", (root / "assets").string()});
     }
     void TearDown() override {
@@ -136,7 +74,7 @@ protected:
     bool pixelArtScreenIsReal() { return !p->ask("find MainPlaceholder", false).value("paths", json::array()).size(); }
 
     fs::path root;
-    std::unique_ptr<Program> p;
+    std::unique_ptr<DriverProcess> p;
 };
 
 const std::string kFirstCell = "Canvas/gridArea/simpleDemo/Content/0/#0";

@@ -1,80 +1,20 @@
 // The real program, driven over its automation pipe, plays a picture to the end and leaves it saved.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/driver_process.h"
 #include "platform/image/png_codec.h"
 #include "pixel_fixture.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
-
-class Program {
-public:
-    Program(const std::vector<std::string>& args) {
-        int in[2], out[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, in[1]);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        const std::string exe = std::string(PG_BINARY_DIR) + "/paint-garage";
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
-    }
-    ~Program() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    json ask(const std::string& line) {
-        std::fprintf(to_, "%s\n", line.c_str());
-        std::fflush(to_);
-        std::string answer;
-        int ch;
-        while ((ch = std::fgetc(from_)) != EOF && ch != '\n') answer.push_back(static_cast<char>(ch));
-        json j = json::parse(answer, nullptr, false);
-        EXPECT_TRUE(j.is_object() && j.value("ok", false)) << line << " -> " << answer;
-        return j;
-    }
-    int finish() {
-        std::fclose(to_);
-        to_ = nullptr;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::FILE* to_ = nullptr;
-    std::FILE* from_ = nullptr;
-};
 
 }  // namespace
 
@@ -92,7 +32,7 @@ TEST(PlayThrough, DriverColoursEveryCellAndLeavesThePictureSaved) {
     grey.fill({0.6f, 0.6f, 0.6f, 1});
     ASSERT_TRUE(pg::savePngFile(assets / "List/3/Grey/7.png", grey));
 
-    Program p({"--headless", "--drive", "--scene", "Main", "--category", "3", "--model", "7", "--data-dir", dataDir.string(),
+    DriverProcess p({"--headless", "--drive", "--scene", "Main", "--category", "3", "--model", "7", "--data-dir", dataDir.string(),
                "--assets", assets.string()});
     p.ask("pref set int IsLearning 1");
     p.ask("frames 3");
