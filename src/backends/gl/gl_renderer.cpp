@@ -628,7 +628,7 @@ struct GlRenderer::Impl {
 
     void buildGlyphs(const Text& text, FontLibrary& lib) {
         textScratch.clear();
-        const Text::Layout layout = text.layout();
+        const Text::Layout& layout = text.layout();
         const int face = lib.faceFor(text.font());
         const float size = static_cast<float>(layout.fontSize);
         const float scale = size / static_cast<float>(FontLibrary::kSdfPixelSize);

@@ -12,6 +12,13 @@ Text::Measurer& measurerSlot() {
     return m;
 }
 
+// Bumped with every new measurer, so kept layouts made with the old metrics are made again.
+std::uint64_t& measurerSerialSlot() {
+    static std::uint64_t serial = 0;
+    return serial;
+}
+std::uint64_t measurerSerial() { return measurerSerialSlot(); }
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -80,7 +87,10 @@ std::u32string decodeUtf8(std::string_view s) {
     return out;
 }
 
-void Text::setMeasurer(Measurer measurer) { measurerSlot() = std::move(measurer); }
+void Text::setMeasurer(Measurer measurer) {
+    measurerSlot() = std::move(measurer);
+    ++measurerSerialSlot();
+}
 
 float Text::measure(std::string_view font, float fontSize, std::string_view utf8) {
     if (auto& m = measurerSlot()) return m(font, fontSize, utf8);
@@ -145,8 +155,31 @@ std::vector<std::string> Text::breakLines(float size, float width) const {
     return lines;
 }
 
-Text::Layout Text::layout() const {
+const Text::Layout& Text::layout() const {
     const Rect r = rectTransform().rect();
+    LayoutKey& k = layoutKey_;
+    const std::uint64_t measurer = measurerSerial();
+    if (k.valid && k.rect == r && k.fontSize == fontSize_ && k.alignment == alignment_ && k.wrap == wrap_ &&
+        k.lineSpacing == lineSpacing_ && k.bestFit == bestFit_ && k.bestFitMin == bestFitMin_ &&
+        k.bestFitMax == bestFitMax_ && k.measurer == measurer && k.text == text_ && k.font == font_)
+        return layout_;
+    layout_ = buildLayout(r);
+    k.text = text_;
+    k.font = font_;
+    k.fontSize = fontSize_;
+    k.alignment = alignment_;
+    k.wrap = wrap_;
+    k.lineSpacing = lineSpacing_;
+    k.bestFit = bestFit_;
+    k.bestFitMin = bestFitMin_;
+    k.bestFitMax = bestFitMax_;
+    k.rect = r;
+    k.measurer = measurer;
+    k.valid = true;
+    return layout_;
+}
+
+Text::Layout Text::buildLayout(const Rect& r) const {
     Layout out;
     auto build = [&](int size) {
         Layout l;

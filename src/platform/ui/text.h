@@ -63,13 +63,28 @@ public:
         std::vector<Line> lines;
         Vec2 size;  // width of the widest line, height of all lines
     };
-    // The lines as they are drawn, in the object's local units.
-    Layout layout() const;
+    // The lines as they are drawn, in the object's local units. Kept until the text, its settings,
+    // its rect or the measurer change, so a backend asking every frame costs nothing.
+    const Layout& layout() const;
     // Size the text needs at fontSize: one line per '\n' (or wrapped at width when width > 0).
     Vec2 preferredSize(float width = 0) const;
 
 private:
     std::vector<std::string> breakLines(float size, float width) const;
+    Layout buildLayout(const Rect& r) const;
+
+    // What the kept layout was made from.
+    struct LayoutKey {
+        std::string text, font;
+        int fontSize = 0, bestFitMin = 0, bestFitMax = 0;
+        TextAnchor alignment{};
+        bool wrap = false, bestFit = false, valid = false;
+        float lineSpacing = 0;
+        Rect rect;
+        std::uint64_t measurer = 0;
+    };
+    mutable Layout layout_;
+    mutable LayoutKey layoutKey_;
 
     std::string text_;
     std::string font_ = kDefaultFont;

@@ -107,6 +107,14 @@ TEST_F(UiTest, TextLayoutWrapsAlignsAndFits) {
     EXPECT_NEAR(t.layout().size.x, 8, 1e-4f);
     Text::setMeasurer({});
     EXPECT_NEAR(t.layout().size.x, 44, 1e-4f);
+
+    // The kept layout follows its rect: a narrower label wraps again.
+    t.setText("Hello there world");
+    EXPECT_EQ(t.layout().lines.size(), 3u);
+    RectTransform::of(*o).setSizeDelta({60, 100});
+    EXPECT_EQ(t.layout().lines.size(), 3u);
+    RectTransform::of(*o).setSizeDelta({400, 100});
+    EXPECT_EQ(t.layout().lines.size(), 1u);
 }
 
 TEST_F(UiTest, TogglesFlipAndGroupsKeepOneOn) {
