@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
+#include "platform/render/assets.h"
 #include "platform/services/services.h"
 #include "platform/storage/storage_log.h"
 
@@ -143,6 +144,10 @@ bool GameApp::start(std::string& error) {
 
     if (!backend_->open(options_.width, options_.height, error)) return false;
     pg::Audio::setBackend(backend_->audio());
+
+    // The interface's rounded shapes are drawn nine-sliced, with the borders the content draws them with.
+    pg::Assets::setSpriteBorder("UI/RoundedRect", {24, 24, 24, 24});
+    pg::Assets::setSpriteBorder("UI/Panel", {48, 56, 48, 48});
 
     engine_ = std::make_unique<pg::Engine>();
     engine_->setScreenSize(options_.width, options_.height);

@@ -330,6 +330,38 @@ TEST(Renderer, InterfaceFillsOpacityAndMasks) {
     EXPECT_TRUE(near(at(maskImg, 1.4f, 0.5f), {0, 0, 0, 1})) << "the child clipped outside its mask";
 }
 
+// A sprite with a nine-slice border keeps its corners at their size however large the image is
+// drawn, so rounded panels stay round.
+TEST(Renderer, BorderedSpritesKeepTheirCorners) {
+    Offscreen off(540, 960);  // half the reference canvas
+    PG_OPEN_OFFSCREEN(off);
+    orthoCamera(1, {0, 0, 0, 1});
+    auto tex = solid(60, 60, {0, 1, 0, 1});
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 60; ++y)
+            if ((x < 20 || x >= 40) && (y < 20 || y >= 40)) tex->image().setPixel(x, y, {1, 0, 0, 1});
+    tex->apply();
+    auto* canvas = GameObject::create("Canvas");
+    canvas->addComponent<Canvas>();
+    auto* o = GameObject::create("panel", canvas);
+    RectTransform::of(*o).place({0, 0}, {600, 600}, {100, 100}, {0, 0});
+    auto& panel = o->addComponent<UiImage>();
+    auto s = Sprite::create(tex);
+    s->setBorder({20, 20, 20, 20});
+    panel.setSprite(s);
+
+    const Image img = off.frame();
+    const Rect r = panel.rectTransform().screenRect();
+    auto at = [&](float units_x, float units_y) {  // canvas units from the panel's bottom-left
+        return pixelAt(img, {r.x + units_x * r.width / 600, r.y + units_y * r.height / 600});
+    };
+    EXPECT_TRUE(near(at(10, 10), {1, 0, 0, 1})) << "inside the corner";
+    EXPECT_TRUE(near(at(590, 590), {1, 0, 0, 1})) << "inside the opposite corner";
+    EXPECT_TRUE(near(at(60, 10), {0, 1, 0, 1})) << "the bottom edge, past the corner";
+    EXPECT_TRUE(near(at(10, 300), {0, 1, 0, 1})) << "the left edge";
+    EXPECT_TRUE(near(at(300, 300), {0, 1, 0, 1})) << "the middle";
+}
+
 // Text is drawn as wide as the installed measurer says, in DejaVu Sans with Font Awesome for icons;
 // a digit is exactly two spaces wide so number rows line up with cells.
 TEST(Renderer, TextDrawsAsWideAsItMeasures) {

@@ -219,6 +219,7 @@ struct GlRenderer::Impl {
     std::vector<DrawCommand> commands;
     std::vector<SpriteVertex> spriteVerts;
     std::vector<SpriteVertex> uiVerts;
+    std::vector<Vec2> uiPoly;  // fill outline of the image being added, reused
     std::vector<UiDrawItem> uiItems;
     std::vector<TextVertex> textScratch;
 
@@ -1071,13 +1072,17 @@ struct GlRenderer::Impl {
                 continue;
             }
             const UiImage& img = *item.image;
-            const std::vector<Vec2> poly = img.fillPolygon();
-            if (poly.size() < 3) continue;
             const auto& sprite = img.sprite();
             const GLuint tex = sprite ? texture(sprite->texture()) : whiteTex;
             const Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
             const Rect& lr = item.localRect;
             const std::size_t before = uiVerts.size();
+            if (sprite && sprite->hasBorder() && img.type() == ImageType::Simple) {
+                appendSliced(item, *sprite, uv);
+            } else {
+                img.fillPolygon(uiPoly);
+                const std::vector<Vec2>& poly = uiPoly;
+                if (poly.size() < 3) continue;
             auto vertex = [&](Vec2 q) {
                 SpriteVertex v{};
                 const Vec3 s = item.localToScreen.multiplyPoint({lr.x + q.x * lr.width, lr.y + q.y * lr.height, 0});
@@ -1092,6 +1097,7 @@ struct GlRenderer::Impl {
                 uiVerts.push_back(vertex(poly[0]));
                 uiVerts.push_back(vertex(poly[k]));
                 uiVerts.push_back(vertex(poly[k + 1]));
+            }
             }
             const std::size_t added = uiVerts.size() - before;
             DrawCommand* last = commands.empty() ? nullptr : &commands.back();
@@ -1112,6 +1118,40 @@ struct GlRenderer::Impl {
         if (!uiVerts.empty()) {
             upload(uiStream, uiVerts.data(), uiVerts.size() * sizeof(SpriteVertex));
         }
+    }
+
+    // Nine quads: corners keep the border's size (1 pixel of the sprite = 1 canvas unit, shrunk
+    // evenly when the rect is smaller than two borders), edges stretch one way, the middle both.
+    void appendSliced(const UiDrawItem& item, const Sprite& sprite, const Rect& uv) {
+        const Rect& lr = item.localRect;
+        const Vec4 b = sprite.border();
+        const Rect px = sprite.rect();
+        const float sx = (b.x + b.z) > lr.width && (b.x + b.z) > 0 ? lr.width / (b.x + b.z) : 1.0f;
+        const float sy = (b.y + b.w) > lr.height && (b.y + b.w) > 0 ? lr.height / (b.y + b.w) : 1.0f;
+        const float xs[4] = {lr.x, lr.x + b.x * sx, lr.xMax() - b.z * sx, lr.xMax()};
+        const float ys[4] = {lr.y, lr.y + b.y * sy, lr.yMax() - b.w * sy, lr.yMax()};
+        const float du = px.width > 0 ? uv.width / px.width : 0, dv = px.height > 0 ? uv.height / px.height : 0;
+        const float us[4] = {uv.x, uv.x + b.x * du, uv.xMax() - b.z * du, uv.xMax()};
+        const float vs[4] = {uv.y, uv.y + b.y * dv, uv.yMax() - b.w * dv, uv.yMax()};
+        auto vertex = [&](int i, int j) {
+            SpriteVertex v{};
+            const Vec3 s = item.localToScreen.multiplyPoint({xs[i], ys[j], 0});
+            v.pos[0] = s.x, v.pos[1] = s.y, v.pos[2] = 0;
+            v.tile[0] = us[i];
+            v.tile[1] = vs[j];
+            setColor(v, item.color);
+            return v;
+        };
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                uiVerts.push_back(vertex(i, j));
+                uiVerts.push_back(vertex(i, j + 1));
+                uiVerts.push_back(vertex(i + 1, j + 1));
+                uiVerts.push_back(vertex(i, j));
+                uiVerts.push_back(vertex(i + 1, j + 1));
+                uiVerts.push_back(vertex(i + 1, j));
+            }
     }
 
     void setClip(bool clipped, const Rect& clip) {

@@ -93,6 +93,19 @@ std::shared_ptr<Texture> Assets::texture(std::string_view path) {
     return t;
 }
 
+namespace {
+std::unordered_map<std::string, Vec4>& spriteBorders() {
+    static std::unordered_map<std::string, Vec4> b;
+    return b;
+}
+}  // namespace
+
+void Assets::setSpriteBorder(std::string_view path, Vec4 border) {
+    const std::string key = resourceKey(path);
+    spriteBorders()[key] = border;
+    if (auto it = sprites().find(key); it != sprites().end() && it->second) it->second->setBorder(border);
+}
+
 std::shared_ptr<Sprite> Assets::sprite(std::string_view path) {
     const std::string key = resourceKey(path);
     auto& cache = sprites();
@@ -100,7 +113,10 @@ std::shared_ptr<Sprite> Assets::sprite(std::string_view path) {
     std::shared_ptr<Sprite> s;
     if (auto t = texture(path)) {
         s = Sprite::create(std::move(t));
-        if (s) s->setName(std::string(path));
+        if (s) {
+            s->setName(std::string(path));
+            if (auto b = spriteBorders().find(key); b != spriteBorders().end()) s->setBorder(b->second);
+        }
     }
     cache.emplace(key, s);
     return s;

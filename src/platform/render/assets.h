@@ -33,6 +33,8 @@ class Assets {
 public:
     static std::shared_ptr<Texture> texture(std::string_view path);
     // The whole texture, pivot at the centre, Sprite::kDefaultPixelsPerUnit.
+    // The nine-slice border sprites loaded from path get (pixels: left, bottom, right, top).
+    static void setSpriteBorder(std::string_view path, Vec4 border);
     static std::shared_ptr<Sprite> sprite(std::string_view path);
     // Shared by every caller of the same path; clone() it for a private copy.
     static std::shared_ptr<Material> material(std::string_view path);

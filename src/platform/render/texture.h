@@ -80,6 +80,12 @@ public:
     // The rect in texture coordinates (0..1, v up).
     Rect uvRect() const;
 
+    // Nine-slice border in pixels (x left, y bottom, z right, w top): interface images keep the
+    // corners at their size and stretch only the middle, so rounded panels stay round.
+    Vec4 border() const { return border_; }
+    void setBorder(Vec4 border) { border_ = border; }
+    bool hasBorder() const { return border_.x > 0 || border_.y > 0 || border_.z > 0 || border_.w > 0; }
+
 private:
     Sprite() = default;
     std::shared_ptr<Texture> texture_;
@@ -87,6 +93,7 @@ private:
     Vec2 pivot_{0.5f, 0.5f};
     float ppu_ = kDefaultPixelsPerUnit;
     std::string name_;
+    Vec4 border_{};
 };
 
 }  // namespace pg
