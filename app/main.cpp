@@ -26,14 +26,20 @@ int runTour(GameApp& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage =
+        "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
+        "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
+        "                    [--screenshot FILE --frames N]\n";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
     std::string error;
     auto options = parseOptions(argc, argv, error);
     if (!options) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
-        std::fprintf(stderr,
-                     "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
-                     "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
-                     "                    [--screenshot FILE --frames N]\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     if (options->assetsDir.empty()) options->assetsDir = defaultAssetsDir(argv[0]);
