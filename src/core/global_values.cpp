@@ -1,6 +1,9 @@
 // Grid sizing from the progress list or the catalogue, and the program-start values.
 #include "core/global_values.h"
 
+#include <functional>
+#include <vector>
+
 #include <algorithm>
 
 #include "core/category_so.h"
@@ -48,45 +51,38 @@ void GlobalValues::createLoadedSprites() {
     loadedSprites = &cache;
 }
 
+namespace {
+
+// Every field a new run starts afresh, named once; their start values stand only in the header.
+template <class F>
+void forEachField(F&& f) {
+    using G = GlobalValues;
+    f(G::categories), f(G::categoriesOrder), f(G::totalModels), f(G::totalVoxelModels), f(G::VoxelOffset);
+    f(G::categorySO), f(G::defaultText), f(G::localizationDirectory);
+    f(G::currentCategory), f(G::currentModel), f(G::currentVoxelModel), f(G::indexOfCurrentModel);
+    f(G::previousCategory), f(G::locked), f(G::specialEvent), f(G::fromSpecialEvent);
+    f(G::specialEventCategory), f(G::totalSpecialEventImages), f(G::specialEventCellPerRow);
+    f(G::myWork), f(G::myWorkOption), f(G::trackList), f(G::subtrackList), f(G::progressString);
+    f(G::loadedSprites), f(G::scrollPosition), f(G::myWorkScrollPosition), f(G::numberofCellsPerRow);
+    f(G::totalIcons), f(G::numberofRows), f(G::completedImages), f(G::PageCurrent);
+    f(G::durationBetweenInterstitialAd), f(G::adAfterColoringButtonsCount), f(G::isAmazon), f(G::isAdsOn);
+    f(G::adsActive), f(G::isDone), f(G::isGestureUnlock), f(G::isGrayScale), f(G::isPanelOpen);
+    f(G::character), f(G::paintBucket), f(G::brush), f(G::colorProgressBar), f(G::modelProgressBar);
+    f(G::voxelEffectsParent), f(G::voxelEffectIdentifier), f(G::longPressEffect), f(G::time_);
+    f(G::comingfromVoxelScene), f(ListManagerStatics::currentCategoryNumber);
+}
+
+// Taken while the program starts: the header's inline fields are initialized before anything
+// defined after them in this file, and nothing changes them before main().
+const std::vector<std::function<void()>> kRestoreStartValues = [] {
+    std::vector<std::function<void()>> restore;
+    forEachField([&restore](auto& field) { restore.push_back([&field, start = field] { field = start; }); });
+    return restore;
+}();
+
+}  // namespace
+
 void GlobalValues::reset() {
-    categories = {"Bus", "Classic Cars", "Hyper Cars", "Jeeps", "SportsCar", "SuperCar", "Truck", "All"};
-    categoriesOrder = {7, 5, 4, 1, 3, 2, 6, 0};
-    totalModels = {10, 52, 29, 21, 48, 46, 5, 0};
-    totalVoxelModels = {0, 36, 0, 25, 10, 0, 0, 0};
-    VoxelOffset = {2008, 4, 2008, 4, 6, 2008, 2008, 2008};
-    categorySO = nullptr;
-    defaultText = "Default";
-    localizationDirectory = "LocalizationData";
-    currentCategory = currentModel = currentVoxelModel = indexOfCurrentModel = previousCategory = 0;
-    locked = specialEvent = fromSpecialEvent = false;
-    specialEventCategory = 20;
-    totalSpecialEventImages = 32;
-    specialEventCellPerRow = 3;
-    myWork = false;
-    myWorkOption = 0;
-    trackList.clear();
-    subtrackList.clear();
-    progressString.clear();
+    for (const auto& restore : kRestoreStartValues) restore();
     cacheStorage().clear();
-    loadedSprites = nullptr;
-    scrollPosition.fill(0);
-    myWorkScrollPosition.fill(0);
-    numberofCellsPerRow = 3;
-    totalIcons = numberofRows = completedImages = PageCurrent = 0;
-    durationBetweenInterstitialAd = 150;
-    adAfterColoringButtonsCount = 1;
-    isAmazon = false;
-    isAdsOn = true;
-    adsActive = false;
-    isDone = false;
-    isGestureUnlock = true;
-    isGrayScale = true;
-    isPanelOpen = false;
-    character = paintBucket = brush = voxelEffectsParent = nullptr;
-    colorProgressBar = modelProgressBar = nullptr;
-    voxelEffectIdentifier = 0;
-    longPressEffect = nullptr;
-    time_ = 0;
-    comingfromVoxelScene = false;
-    ListManagerStatics::currentCategoryNumber = 7;
 }
