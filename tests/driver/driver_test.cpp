@@ -96,6 +96,28 @@ TEST(Driver, ScriptedSessionInProcess) {
     EXPECT_TRUE(d.quit());
 }
 
+TEST(Driver, HelpListsEveryCommandItRuns) {
+    AppOptions o;
+    o.headless = o.drive = true;
+    o.dataDir = tempDir("help");
+    o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
+    GameApp app(o);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+
+    json commands = d.handle("help")["commands"];
+    ASSERT_GE(commands.size(), 20u);
+    for (const auto& c : commands) {
+        const std::string name = c["name"], usage = c["usage"];
+        EXPECT_EQ(usage.rfind(name, 0), 0u) << usage;  // a usage starts with the command's name
+        // Listed means handled: bare, each either runs or says what it wants, never "unknown".
+        json a = d.handle(name);
+        EXPECT_NE(a.value("error", ""), "unknown command " + name);
+    }
+    EXPECT_EQ(d.handle("bogus")["error"], "unknown command bogus");
+}
+
 TEST(Driver, RealProgramAnswersOneLinePerCommand) {
     auto dir = tempDir("pipe");
     DriverProcess p({"--headless", "--drive", "--data-dir", dir.string(), "--assets", std::string(PG_BINARY_DIR) + "/assets"});
