@@ -17,8 +17,17 @@ using nlohmann::json;
 
 namespace {
 
+// Rows of a picture, one letter of the test key or '.' a cell.
+bool readable(const std::vector<std::string>& rows) {
+    for (const auto& r : rows)
+        for (char c : r)
+            if (c != '.' && !pixel_test::basicKey().count(c)) return false;
+    return true;
+}
+
 void writeAssets(const replay::Script& s, const fs::path& assets) {
     for (const auto& p : s.pictures) {
+        ASSERT_TRUE(readable(p.rows)) << "picture " << p.category << " " << p.model << ": a letter outside rgbywkcm.";
         const fs::path dir = assets / "List" / std::to_string(p.category);
         fs::create_directories(dir / "Color");
         fs::create_directories(dir / "Grey");
@@ -42,6 +51,7 @@ void writeAssets(const replay::Script& s, const fs::path& assets) {
 }
 
 void checkPng(const fs::path& file, const std::vector<std::string>& rows, const std::string& where) {
+    ASSERT_TRUE(readable(rows)) << where << "a letter outside rgbywkcm.";
     auto img = pg::loadPngFile(file);
     ASSERT_TRUE(img) << where << "no picture at " << file;
     const pg::Image want = pixel_test::picture(rows, pixel_test::basicKey());
@@ -64,6 +74,7 @@ void play(const fs::path& file) {
     const fs::path assets = s.freshAssets() ? root / "assets" : fs::path(PG_BINARY_DIR) / "assets";
     fs::create_directories(data);
     writeAssets(s, root / "assets");
+    if (::testing::Test::HasFatalFailure()) return;
 
     std::vector<std::string> args{"--headless", "--drive", "--data-dir", data.string(), "--assets", assets.string()};
     args.insert(args.end(), s.args.begin(), s.args.end());
