@@ -24,14 +24,19 @@ fs::path tempDir(const std::string& tag) {
     return p;
 }
 
+// The game headless with the driver, in this process, on the packaged assets.
+AppOptions inProcess(const std::string& tag) {
+    AppOptions o;
+    o.headless = o.drive = true;
+    o.dataDir = tempDir(tag);
+    o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
+    return o;
+}
+
 }  // namespace
 
 TEST(Driver, ScriptedSessionInProcess) {
-    AppOptions o;
-    o.headless = o.drive = true;
-    o.dataDir = tempDir("session");
-    o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-    GameApp app(o);
+    GameApp app(inProcess("session"));
     std::string error;
     ASSERT_TRUE(app.start(error)) << error;
     Driver d(app);
@@ -97,11 +102,7 @@ TEST(Driver, ScriptedSessionInProcess) {
 }
 
 TEST(Driver, HelpListsEveryCommandItRuns) {
-    AppOptions o;
-    o.headless = o.drive = true;
-    o.dataDir = tempDir("help");
-    o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-    GameApp app(o);
+    GameApp app(inProcess("help"));
     std::string error;
     ASSERT_TRUE(app.start(error)) << error;
     Driver d(app);
