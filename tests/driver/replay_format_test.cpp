@@ -43,6 +43,8 @@ TEST(ReplayFormat, ExpectationsMatchWhatTheyShouldAndNothingElse) {
         {"missing", false},
         {"localScale.-1 = 1", true},
         {"localScale.3 = 1", false},
+        {"localScale.--1 = 1", false},
+        {"localScale.99999999999999999999 = 1", false},
         {R"(entries[kind=scene].text = ["Home","Main"])", true},
         {R"(entries[kind=scene].-1.text = "Main")", true},
         {"entries[kind=analytics][text=a b:1.0] count 1", true},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <optional>
@@ -123,9 +124,10 @@ inline std::optional<json> resolve(const json& root, const std::string& path) {
             at = kept;
             continue;
         }
-        const bool index = s.find_first_not_of("-0123456789") == std::string::npos && s != "-";
+        long i = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
+        const bool index = ec == std::errc() && end == s.data() + s.size();
         if (at.is_array() && index) {
-            long i = std::stol(s);
             if (i < 0) i += static_cast<long>(at.size());
             if (i < 0 || i >= static_cast<long>(at.size())) return std::nullopt;
             json next = at[static_cast<std::size_t>(i)];
