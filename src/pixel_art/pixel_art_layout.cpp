@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "home/music_manager.h"
-#include "home/toast.h"
-#include "home/video_tutorial.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
+#include "game/video_tutorial.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/number_layer.h"
