@@ -3,9 +3,9 @@
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
-#include "home/toast.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"
