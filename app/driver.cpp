@@ -10,7 +10,7 @@
 
 #include "core/global_values.h"
 #include "game_app.h"
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/core/object.h"
