@@ -9,6 +9,7 @@
 #include "core/global_values.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
+#include "core/save_transaction.h"
 #include "platform/core/journal.h"
 #include "platform/image/png_codec.h"
 #include "platform/storage/preference_store.h"
@@ -83,29 +84,62 @@ pg::Image combineTwoTexture(const pg::Image& colorLayer, const pg::Image& greyLa
     return out;
 }
 
+std::size_t progressFileByteLimit(int width, int height) {
+    const auto w = static_cast<std::size_t>(std::max(width, 0)), h = static_cast<std::size_t>(std::max(height, 0));
+    // Uncompressed rows (a filter byte and 4 bytes a pixel) twice over, and a megabyte for chunks.
+    return (std::size_t{1} << 20) + 2 * h * (1 + 4 * w);
+}
+
 ColorProgressRead readColorProgress(int category, int model, int width, int height) {
     ColorProgressRead result;
     const std::string file = colorProgressFile(category, model);
     auto& data = dataFolder();
-    if (!data.exists(file)) return result;
+    std::vector<std::uint8_t> bytes;
+    auto damaged = [&](const std::string& why) {
+        pg::log::error("colour progress " + file + " " + why + "; the picture starts fresh and the file is kept");
+        result.damaged = true;
+        return result;
+    };
+    switch (data.readFileChecked(file, progressFileByteLimit(width, height), bytes)) {
+        case pg::DataFolder::ReadStatus::Missing: return result;
+        case pg::DataFolder::ReadStatus::Ok: break;
+        case pg::DataFolder::ReadStatus::Unreadable: result.fileExists = true; return damaged("cannot be read");
+        case pg::DataFolder::ReadStatus::TooLarge: result.fileExists = true; return damaged("is too large for the picture");
+    }
     result.fileExists = true;
-    auto bytes = data.readFile(file);
-    if (!bytes || bytes->empty()) return result;
+    if (bytes.empty()) return result;
+    const auto size = pg::readPngSize(bytes);
+    if (!size) return damaged("is not a PNG");
+    if (size->width != width || size->height != height) {
+        return damaged("is " + num(size->width) + "x" + num(size->height) + ", the picture " + num(width) + "x" +
+                       num(height));
+    }
     std::string error;
-    auto image = pg::decodePng(*bytes, &error);
-    if (!image) {
-        pg::log::error("colour progress " + file + " is damaged (" + error + "); starting the picture fresh");
-        return result;
-    }
-    if (image->width() != width || image->height() != height) {
-        pg::log::error("colour progress " + file + " is " + num(image->width()) + "x" + num(image->height()) +
-                       ", the picture " + num(width) + "x" + num(height) + "; starting the picture fresh");
-        return result;
-    }
+    auto image = pg::decodePng(bytes, &error);
+    if (!image) return damaged("is damaged (" + error + ")");
     if (image->format() != pg::PixelFormat::RGBA32) image = pg::convert(*image, pg::PixelFormat::RGBA32);
     image->setFilter(pg::FilterMode::Nearest);
     result.image = std::move(image);
     return result;
+}
+
+std::optional<pg::Image> readStoredImage(const std::string& absolutePath) {
+    const auto bytes = pg::DataFolder::readFileAbsolute(absolutePath, kStoredImageByteLimit);
+    if (!bytes) return std::nullopt;  // a missing file is normal: nothing saved yet, or deleted meanwhile
+    const auto size = pg::readPngSize(*bytes);
+    if (!size) {
+        pg::log::error("image \"" + absolutePath + "\" is not a PNG");
+        return std::nullopt;
+    }
+    if (size->width > kStoredImageSideLimit || size->height > kStoredImageSideLimit) {
+        pg::log::error("image \"" + absolutePath + "\" is " + num(size->width) + "x" + num(size->height) +
+                       ", larger than a stored picture can be; not loaded");
+        return std::nullopt;
+    }
+    std::string why;
+    auto decoded = pg::decodePng(*bytes, &why);
+    if (!decoded) pg::log::error("image \"" + absolutePath + "\" is not a readable PNG: " + why);
+    return decoded;
 }
 
 void loadProgressList() {
@@ -123,12 +157,17 @@ void loadProgressList() {
     }
 }
 
-void storeProgressList() {
+std::string joinProgressList(const std::vector<std::string>& list) {
     std::string joined;
-    for (std::size_t i = 0; i < GlobalValues::trackList.size(); ++i) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
         if (i) joined += ',';
-        joined += GlobalValues::trackList[i];
+        joined += list[i];
     }
+    return joined;
+}
+
+void storeProgressList() {
+    const std::string joined = joinProgressList(GlobalValues::trackList);
     GlobalValues::progressString = joined;
     pg::PreferenceStore::current().setString(keys::Progress, joined);
 }
@@ -142,6 +181,11 @@ void loadListIfNotLoaded() {
 }
 
 }  // namespace
+
+std::vector<std::string> currentProgressList() {
+    loadListIfNotLoaded();
+    return GlobalValues::trackList;
+}
 
 void moveToEndOfProgressList(const std::string& entry) {
     loadListIfNotLoaded();
@@ -192,13 +236,17 @@ void recordPictureProgress(int category, int model, float percent) {
     refreshAfterChange(category, model);
 }
 
-bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill) {
-    const std::string folder = pictureFolder(category);
-    bool ok = saveTextureToFile(colorLayer, folder, num(model) + "c");
-    const pg::Image preview = combineTwoTexture(colorLayer, greyLayer);
-    ok = saveTextureToFile(preview, folder, num(model)) && ok;
-    recordPictureProgress(category, model, fill * 100.0f);
-    return ok;
+bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
+                 bool keepDamaged) {
+    SaveTransaction save;
+    save.writeImage(colorProgressFile(category, model), colorLayer);
+    save.writeImage(previewFile(category, model), combineTwoTexture(colorLayer, greyLayer));
+    if (keepDamaged) save.keepAsideFirst(colorProgressFile(category, model));
+    save.setFloat(keys::progress(category, model), fill * 100.0f);
+    save.listAtEnd(ProgressEntry::picture(category, model));
+    if (!save.commit()) return false;
+    refreshAfterChange(category, model);
+    return true;
 }
 
 void recordVoxelInProgressList(int category, int voxelModel, float percent) {
