@@ -188,25 +188,19 @@ std::vector<std::string> currentProgressList() {
 }
 
 void moveToEndOfProgressList(const std::string& entry) {
-    loadListIfNotLoaded();
-    auto& list = GlobalValues::trackList;
-    auto it = std::find(list.begin(), list.end(), entry);
-    if (it != list.end()) {
-        list.erase(it);
-        list.push_back(entry);
-        storeProgressList();
-        return;
-    }
     // Rebuilt from the list rather than appended to progressString, so a hand-edited list cannot
     // leave the stored text out of step.
+    auto list = currentProgressList();
+    list.erase(std::remove(list.begin(), list.end(), entry), list.end());
     list.push_back(entry);
+    GlobalValues::trackList = std::move(list);
     storeProgressList();
 }
 
 void removeFromProgressList(std::string_view entry) {
-    loadListIfNotLoaded();
-    auto& list = GlobalValues::trackList;
+    auto list = currentProgressList();
     list.erase(std::remove(list.begin(), list.end(), entry), list.end());
+    GlobalValues::trackList = std::move(list);
     storeProgressList();
 }
 
@@ -231,9 +225,10 @@ void refreshAfterChange(int category, int model) {
 }  // namespace
 
 void recordPictureProgress(int category, int model, float percent) {
-    pg::PreferenceStore::current().setFloat(keys::progress(category, model), percent);
-    moveToEndOfProgressList(ProgressEntry::picture(category, model).text());
-    refreshAfterChange(category, model);
+    SaveTransaction save;
+    save.setFloat(keys::progress(category, model), percent);
+    save.listAtEnd(ProgressEntry::picture(category, model));
+    if (save.commit()) refreshAfterChange(category, model);
 }
 
 bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
@@ -250,33 +245,34 @@ bool savePicture(int category, int model, const pg::Image& colorLayer, const pg:
 }
 
 void recordVoxelInProgressList(int category, int voxelModel, float percent) {
-    const std::string e = ProgressEntry::voxelModel(category, voxelModel).text();
-    loadListIfNotLoaded();
-    const auto& list = GlobalValues::trackList;
-    const bool listed = std::find(list.begin(), list.end(), e) != list.end();
-    if (listed || percent > 0) moveToEndOfProgressList(e);
+    SaveTransaction save;
+    save.listVoxelModel(category, voxelModel, percent);
+    save.commit();
 }
 
+// Restart and delete commit the records first with the files' removal owed, so a kill at any
+// moment leaves the picture whole or gone, never a record without its files or files without it.
 void deletePicture(int category, int model) {
-    auto& data = dataFolder();
-    data.remove(colorProgressFile(category, model));
-    data.remove(previewFile(category, model));
     auto& store = pg::PreferenceStore::current();
     const std::string key = keys::progress(category, model);
-    if (GlobalValues::specialEvent && store.getFloat(key, 0) == 100.0f) {
-        GlobalValues::CompletedEventImages = GlobalValues::CompletedEventImages - 1;
-    }
-    store.deleteKey(key);
+    SaveTransaction drop;
+    drop.removeFile(colorProgressFile(category, model));
+    drop.removeFile(previewFile(category, model));
+    if (GlobalValues::specialEvent && store.getFloat(key, 0) == 100.0f)
+        drop.setInt(std::string(keys::CompletedImages), GlobalValues::CompletedEventImages.get() - 1);
+    drop.erase(key);
+    drop.listWithout(ProgressEntry::picture(category, model));
+    drop.commit();
     refreshAfterChange(category, model);
-    removeFromProgressList(ProgressEntry::picture(category, model).text());
 }
 
 void deleteVoxelModel(int category, int voxelModel) {
-    dataFolder().remove(voxelThumbnailFile(category, voxelModel));
-    auto& store = pg::PreferenceStore::current();
-    store.deleteKey(keys::voxelProgress(category, voxelModel));
-    store.deleteKey(keys::voxelState(category, voxelModel));
-    removeFromProgressList(ProgressEntry::voxelModel(category, voxelModel).text());
+    SaveTransaction drop;
+    drop.removeFile(voxelThumbnailFile(category, voxelModel));
+    drop.erase(keys::voxelProgress(category, voxelModel));
+    drop.erase(keys::voxelState(category, voxelModel));
+    drop.listWithout(ProgressEntry::voxelModel(category, voxelModel));
+    drop.commit();
 }
 
 }  // namespace artwork

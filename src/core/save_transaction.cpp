@@ -22,6 +22,11 @@ bool finishOwedMoves(int* finished = nullptr) {
     if (moves.empty()) return true;
     bool ok = true;
     for (const auto& m : moves) {
+        // No source: the target is to go (restart, delete).
+        if (m.source.empty()) {
+            if (!data.remove(m.target)) ok = false;
+            continue;
+        }
         if (!data.exists(m.source)) continue;
         if (data.move(m.source, m.target)) {
             if (finished) ++*finished;
@@ -51,6 +56,7 @@ void SaveTransaction::writeFile(std::string relative, std::vector<std::uint8_t> 
 }
 
 void SaveTransaction::keepAsideFirst(std::string relative) { keepAside_.push_back(std::move(relative)); }
+void SaveTransaction::removeFile(std::string relative) { removals_.push_back(std::move(relative)); }
 
 void SaveTransaction::setFloat(std::string key, float value) {
     changes_.push_back(pg::PreferenceChange::setFloat(std::move(key), value));
@@ -61,18 +67,24 @@ void SaveTransaction::setString(std::string key, std::string value) {
 void SaveTransaction::setInt(std::string key, std::int32_t value) {
     changes_.push_back(pg::PreferenceChange::setInt(std::move(key), value));
 }
+void SaveTransaction::erase(std::string key) { changes_.push_back(pg::PreferenceChange::erase(std::move(key))); }
 
 void SaveTransaction::listAtEnd(const ProgressEntry& entry) {
+    listWithout(entry);
+    list_->push_back(entry.text());
+}
+
+void SaveTransaction::listWithout(const ProgressEntry& entry) {
     if (!list_) list_ = currentProgressList();
     const std::string e = entry.text();
     list_->erase(std::remove(list_->begin(), list_->end(), e), list_->end());
-    list_->push_back(e);
 }
 
 void SaveTransaction::listVoxelModel(int category, int voxelModel, float percent) {
     const auto entry = ProgressEntry::voxelModel(category, voxelModel);
-    if (!list_) list_ = currentProgressList();
-    const bool listed = std::find(list_->begin(), list_->end(), entry.text()) != list_->end();
+    // Left alone (not even stored) when the model neither is listed nor has progress.
+    const auto list = list_ ? *list_ : currentProgressList();
+    const bool listed = std::find(list.begin(), list.end(), entry.text()) != list.end();
     if (listed || percent > 0) listAtEnd(entry);
 }
 
@@ -89,7 +101,8 @@ bool SaveTransaction::commit() {
     }
     std::vector<pg::PendingMove> moves;
     auto abandon = [&](const std::string& why) {
-        for (const auto& m : moves) data.remove(m.source);
+        for (const auto& m : moves)
+            if (!m.source.empty()) data.remove(m.source);
         pg::log::error("save abandoned (" + why + "); the old files and records are kept");
         return false;
     };
@@ -98,6 +111,7 @@ bool SaveTransaction::commit() {
         if (!data.writeFileAtomic(staged, f.bytes)) return abandon("cannot write " + staged);
         moves.push_back({staged, f.target});
     }
+    for (const auto& name : removals_) moves.push_back({std::string(), name});
     for (const auto& name : keepAside_) {
         if (!data.exists(name)) continue;
         const auto aside = data.keepAside(name, kDamagedSuffix);
@@ -130,7 +144,8 @@ StartupRepair finishInterruptedSaves() {
     finishOwedMoves(&r.movesFinished);
     // What is still owed (a move that failed again) keeps its staged file for the next try.
     std::vector<std::string> owed;
-    for (const auto& m : pg::PreferenceStore::current().pendingMoves()) owed.push_back(m.source);
+    for (const auto& m : pg::PreferenceStore::current().pendingMoves())
+        if (!m.source.empty()) owed.push_back(m.source);
     for (const auto& staged : data.findFiles(kStagedSuffix)) {
         if (std::find(owed.begin(), owed.end(), staged) != owed.end()) continue;
         if (data.remove(staged)) ++r.stagedRemoved;

@@ -33,15 +33,20 @@ public:
     void writeFile(std::string relative, std::vector<std::uint8_t> bytes);
     // The file there could not be read: its bytes are kept under "name.damaged" before it is replaced.
     void keepAsideFirst(std::string relative);
+    // The file goes (restart and delete); a missing one is fine.
+    void removeFile(std::string relative);
 
     void setFloat(std::string key, float value);
     void setString(std::string key, std::string value);
     void setInt(std::string key, std::int32_t value);
+    void erase(std::string key);
 
     // The progress list with the entry moved to (or appended at) its end.
     void listAtEnd(const ProgressEntry& entry);
     // The voxel rule: an entry already listed moves to the end even at 0 %; a new one joins only above 0.
     void listVoxelModel(int category, int voxelModel, float percent);
+    // The progress list without the entry.
+    void listWithout(const ProgressEntry& entry);
 
     // Stores everything or nothing. False (logged): nothing the player had is changed (old files,
     // old records, old list in memory); the caller tells the player.
@@ -54,6 +59,7 @@ private:
     };
     std::vector<File> files_;
     std::vector<std::string> keepAside_;
+    std::vector<std::string> removals_;
     std::vector<pg::PreferenceChange> changes_;
     std::optional<std::vector<std::string>> list_;
     bool broken_ = false;
