@@ -90,24 +90,13 @@ std::size_t progressFileByteLimit(int width, int height) {
     return (std::size_t{1} << 20) + 2 * h * (1 + 4 * w);
 }
 
-ColorProgressRead readColorProgress(int category, int model, int width, int height) {
-    ColorProgressRead result;
-    const std::string file = colorProgressFile(category, model);
-    auto& data = dataFolder();
-    std::vector<std::uint8_t> bytes;
+void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
+                         const std::string& file) {
     auto damaged = [&](const std::string& why) {
         pg::log::error("colour progress " + file + " " + why + "; the picture starts fresh and the file is kept");
         result.damaged = true;
-        return result;
     };
-    switch (data.readFileChecked(file, progressFileByteLimit(width, height), bytes)) {
-        case pg::DataFolder::ReadStatus::Missing: return result;
-        case pg::DataFolder::ReadStatus::Ok: break;
-        case pg::DataFolder::ReadStatus::Unreadable: result.fileExists = true; return damaged("cannot be read");
-        case pg::DataFolder::ReadStatus::TooLarge: result.fileExists = true; return damaged("is too large for the picture");
-    }
-    result.fileExists = true;
-    if (bytes.empty()) return result;
+    if (bytes.empty()) return;
     const auto size = pg::readPngSize(bytes);
     if (!size) return damaged("is not a PNG");
     if (size->width != width || size->height != height) {
@@ -120,26 +109,48 @@ ColorProgressRead readColorProgress(int category, int model, int width, int heig
     if (image->format() != pg::PixelFormat::RGBA32) image = pg::convert(*image, pg::PixelFormat::RGBA32);
     image->setFilter(pg::FilterMode::Nearest);
     result.image = std::move(image);
+}
+
+ColorProgressRead readColorProgress(int category, int model, int width, int height) {
+    ColorProgressRead result;
+    const std::string file = colorProgressFile(category, model);
+    std::vector<std::uint8_t> bytes;
+    switch (dataFolder().readFileChecked(file, progressFileByteLimit(width, height), bytes)) {
+        case pg::DataFolder::ReadStatus::Missing: return result;
+        case pg::DataFolder::ReadStatus::Ok: break;
+        case pg::DataFolder::ReadStatus::Unreadable:
+        case pg::DataFolder::ReadStatus::TooLarge:
+            // The data folder has said why; the file stays as it is.
+            result.fileExists = result.damaged = true;
+            pg::log::error("colour progress " + file + " cannot be used; the picture starts fresh and the file is kept");
+            return result;
+    }
+    result.fileExists = true;
+    decodeColorProgress(bytes, width, height, result, file);
     return result;
+}
+
+std::optional<pg::Image> decodeStoredImage(std::span<const std::uint8_t> bytes, const std::string& file) {
+    const auto size = pg::readPngSize(bytes);
+    if (!size) {
+        pg::log::error("image \"" + file + "\" is not a PNG");
+        return std::nullopt;
+    }
+    if (size->width > kStoredImageSideLimit || size->height > kStoredImageSideLimit) {
+        pg::log::error("image \"" + file + "\" is " + num(size->width) + "x" + num(size->height) +
+                       ", larger than a stored picture can be; not loaded");
+        return std::nullopt;
+    }
+    std::string why;
+    auto decoded = pg::decodePng(bytes, &why);
+    if (!decoded) pg::log::error("image \"" + file + "\" is not a readable PNG: " + why);
+    return decoded;
 }
 
 std::optional<pg::Image> readStoredImage(const std::string& absolutePath) {
     const auto bytes = pg::DataFolder::readFileAbsolute(absolutePath, kStoredImageByteLimit);
     if (!bytes) return std::nullopt;  // a missing file is normal: nothing saved yet, or deleted meanwhile
-    const auto size = pg::readPngSize(*bytes);
-    if (!size) {
-        pg::log::error("image \"" + absolutePath + "\" is not a PNG");
-        return std::nullopt;
-    }
-    if (size->width > kStoredImageSideLimit || size->height > kStoredImageSideLimit) {
-        pg::log::error("image \"" + absolutePath + "\" is " + num(size->width) + "x" + num(size->height) +
-                       ", larger than a stored picture can be; not loaded");
-        return std::nullopt;
-    }
-    std::string why;
-    auto decoded = pg::decodePng(*bytes, &why);
-    if (!decoded) pg::log::error("image \"" + absolutePath + "\" is not a readable PNG: " + why);
-    return decoded;
+    return decodeStoredImage(*bytes, absolutePath);
 }
 
 void loadProgressList() {

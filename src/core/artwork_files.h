@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,9 @@ struct ColorProgressRead {
 ColorProgressRead readColorProgress(int category, int model, int width, int height);
 // The most bytes a PNG of a width x height picture written by this game can take, with room to spare.
 std::size_t progressFileByteLimit(int width, int height);
+// The decoding half of readColorProgress, on bytes already read (fileExists is set by the caller).
+void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
+                         const std::string& file);
 
 // Stored previews and thumbnails larger than this on a side are refused before they are decoded;
 // the game's own are the size of their picture. Files are read up to kStoredImageByteLimit.
@@ -64,6 +69,8 @@ inline constexpr std::size_t kStoredImageByteLimit = std::size_t{8} << 20;
 // Reads and decodes a stored preview or thumbnail (an absolute path) within those bounds; nullopt
 // with a log line when it is missing, too large or not a PNG.
 std::optional<pg::Image> readStoredImage(const std::string& absolutePath);
+// The decoding half of readStoredImage.
+std::optional<pg::Image> decodeStoredImage(std::span<const std::uint8_t> bytes, const std::string& file);
 
 // ---- progress list ("Progress", GlobalValues::trackList / progressString) ----
 
