@@ -29,7 +29,7 @@ for t in "${TARGETS[@]}"; do
   # shellcheck disable=SC2046
   "$BUILD_DIR/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -print_final_stats=1 \
     "$corpus" $(seeds "$t") 2>"$BUILD_DIR/fuzz-$t.log" || { echo "$t: FAILED, see $BUILD_DIR/fuzz-$t.log"; exit 1; }
-  done_line=$(grep -E "^#[0-9]+ +DONE" "$BUILD_DIR/fuzz-$t.log" | tail -1)
+  done_line=$(grep -E "^#[0-9]+[[:space:]]+DONE" "$BUILD_DIR/fuzz-$t.log" | tail -1)
   execs=$(grep -E "stat::number_of_executed_units" "$BUILD_DIR/fuzz-$t.log" | awk '{print $2}')
   echo "$t: $execs executions in ${SECONDS_EACH}s, ${done_line#*DONE}"
 done
