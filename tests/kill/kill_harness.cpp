@@ -9,8 +9,6 @@
 // that refuses writes and expects the old state and the "Could not save" message. Prints the figures;
 // exits 1 when any run found a mixed or broken state or a temp file left after the next start.
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,8 +26,7 @@
 #include "platform/image/png_codec.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/storage_log.h"
-
-extern char** environ;
+#include "support/driver_process.h"
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,75 +40,29 @@ struct Options {
     unsigned seed = 1;
 };
 
-// The program on its driver; an answer of nullopt means it died.
+// The program on its driver, killed or not.
 class Game {
 public:
     Game(const Options& o, const fs::path& data, const fs::path& assets, const std::vector<std::string>& scene,
-         const std::vector<std::string>& env) {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, in[1]);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        std::vector<std::string> args = {o.game.string(), "--headless", "--drive", "--data-dir", data.string(),
-                                         "--assets", assets.string()};
-        args.insert(args.end(), scene.begin(), scene.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> envText(env);
-        for (char** e = environ; *e; ++e) envText.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : envText) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) throw std::runtime_error("spawn");
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
+         const std::vector<std::string>& env)
+        : p_(arguments(data, assets, scene), o.game.string(), env) {}
+    void send(const std::string& line) { p_.send(line); }
+    std::optional<std::string> ask(const std::string& line) { return p_.askLine(line); }
+    void killNow() {
+        p_.killNow();
+        killed_ = true;
     }
-    ~Game() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    void send(const std::string& line) {
-        std::fprintf(to_, "%s\n", line.c_str());
-        std::fflush(to_);
-    }
-    std::optional<std::string> answer() {
-        std::string a;
-        int ch;
-        while ((ch = std::fgetc(from_)) != EOF && ch != '\n') a.push_back(static_cast<char>(ch));
-        if (ch == EOF) return std::nullopt;
-        return a;
-    }
-    std::optional<std::string> ask(const std::string& line) {
-        send(line);
-        return answer();
-    }
-    void killNow() { ::kill(pid_, SIGKILL); }
     // True when the program was killed (by us or the shim), false when it ended on its own.
-    bool waitKilled() {
-        std::fclose(to_);
-        to_ = nullptr;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
+    bool waitKilled() { return killed_ || p_.finish() == -1; }
 
 private:
-    pid_t pid_ = -1;
-    std::FILE* to_ = nullptr;
-    std::FILE* from_ = nullptr;
+    static std::vector<std::string> arguments(const fs::path& data, const fs::path& assets, const std::vector<std::string>& scene) {
+        std::vector<std::string> a = {"--headless", "--drive", "--data-dir", data.string(), "--assets", assets.string()};
+        a.insert(a.end(), scene.begin(), scene.end());
+        return a;
+    }
+    DriverProcess p_;
+    bool killed_ = false;
 };
 
 // Rows from the top down: red is palette 0 (the scan runs from the bottom row, left to right), and
@@ -277,7 +228,6 @@ public:
             while (std::chrono::steady_clock::now() < until) {
             }
             g.killNow();
-            g.waitKilled();
             // The shim notes "armed" when the save starts and the count when it is through.
             const std::string seen = fileText(count);
             if (seen == "<missing>") ++t.beforeSave;
