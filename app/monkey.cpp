@@ -192,7 +192,8 @@ MonkeyReport runMonkey(GameApp& app, std::uint64_t seed, long events,
     for (long i = 0; i < events; ++i) {
         m.play(r);
         ++r.events;
-        if (r.events == 100000) r.residentKbAt100k = residentKb();
+        if (r.events % 100000 == 0) r.residentKbEvery100k.push_back(residentKb());
+        if (r.events == 100000) r.residentKbAt100k = r.residentKbEvery100k.back();
     }
     r.frames = m.frames();
     r.restarts = m.restarts();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -21,6 +22,7 @@ struct MonkeyReport {
     std::map<std::string, long> eventsByScene;
     std::map<std::string, long> eventsByKind;
     long residentKbAt100k = 0;  // resident memory once 100,000 events are played (0: fewer played)
+    std::vector<long> residentKbEvery100k;  // after 100,000 events, 200,000 ...
     long residentKbAtEnd = 0;
     double seconds = 0;
 };

@@ -52,8 +52,18 @@ public:
         p_.killNow();
         killed_ = true;
     }
-    // True when the program was killed (by us or the shim), false when it ended on its own.
-    bool waitKilled() { return killed_ || p_.finish() == -1; }
+    // True when the program was killed (by us or the shim), false when it ended on its own. Any
+    // other signal is a crash, which no run may meet.
+    bool waitKilled() {
+        if (killed_) return true;
+        p_.finish();
+        if (p_.endingSignal() != 0 && p_.endingSignal() != SIGKILL) {
+            std::printf("  CRASH: the program ended on signal %d\n", p_.endingSignal());
+            ++crashes;
+        }
+        return p_.endingSignal() == SIGKILL;
+    }
+    static inline int crashes = 0;
 
 private:
     static std::vector<std::string> arguments(const fs::path& data, const fs::path& assets, const std::vector<std::string>& scene) {
@@ -352,5 +362,6 @@ int main(int argc, char** argv) {
         ok = ok && t.clean();
     }
     if (o.readonly) ok = h.readOnlySave() && ok;
-    return ok ? 0 : 1;
+    std::printf("crashes: %d\n", Game::crashes);
+    return ok && Game::crashes == 0 ? 0 : 1;
 }
