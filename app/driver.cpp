@@ -312,7 +312,8 @@ json Driver::monkey(const Args& args) {
     json j{{"ok", true},         {"events", r.events},
            {"frames", r.frames}, {"seconds", r.seconds}, {"restarts", r.restarts},
            {"scenes", r.eventsByScene}, {"kinds", r.eventsByKind},
-           {"residentKbAtEnd", r.residentKbAtEnd}, {"residentKbEvery100k", r.residentKbEvery100k}};
+           {"residentKbAtEnd", r.residentKbAtEnd}, {"residentKbEvery100k", r.residentKbEvery100k},
+           {"heapKbEvery100k", r.heapKbEvery100k}};
     if (r.residentKbAt100k > 0) {
         j["residentKbAt100k"] = r.residentKbAt100k;
         j["growthSince100kPercent"] = 100.0 * static_cast<double>(r.residentKbAtEnd - r.residentKbAt100k) /

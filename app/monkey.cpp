@@ -1,6 +1,7 @@
 // The monkey's event stream: weighted kinds of input drawn from one seeded generator.
 #include "monkey.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -192,7 +193,10 @@ MonkeyReport runMonkey(GameApp& app, std::uint64_t seed, long events,
     for (long i = 0; i < events; ++i) {
         m.play(r);
         ++r.events;
-        if (r.events % 100000 == 0) r.residentKbEvery100k.push_back(residentKb());
+        if (r.events % 100000 == 0) {
+            r.residentKbEvery100k.push_back(residentKb());
+            r.heapKbEvery100k.push_back(static_cast<long>(::mallinfo2().uordblks / 1024));
+        }
         if (r.events == 100000) r.residentKbAt100k = r.residentKbEvery100k.back();
     }
     r.frames = m.frames();

@@ -17,7 +17,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$BUILD_DIR" -j "${PG_JOBS:-$(nproc)}" --target assets "${TARGETS[@]/#/fuzz_}"
 seeds() {
   case "$1" in
-    color_progress|png) echo "$TESTDATA/pngsuite" ;;
+    color_progress) echo "$TESTDATA/pngsuite" ;;
+    png) echo "$TESTDATA/pngsuite fuzz/corpus/png" ;;
     progress_list) echo "fuzz/corpus/progress_list" ;;
     image_lists) echo "$TESTDATA/jsontestsuite $BUILD_DIR/assets/LocalizationData" ;;
     preference_file) echo "fuzz/corpus/preferences" ;;
@@ -27,7 +28,7 @@ for t in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/corpus/$t"
   mkdir -p "$corpus"
   # shellcheck disable=SC2046
-  "$BUILD_DIR/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -print_final_stats=1 \
+  "$BUILD_DIR/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$BUILD_DIR/" \
     "$corpus" $(seeds "$t") 2>"$BUILD_DIR/fuzz-$t.log" || { echo "$t: FAILED, see $BUILD_DIR/fuzz-$t.log"; exit 1; }
   done_line=$(grep -E "^#[0-9]+[[:space:]]+DONE" "$BUILD_DIR/fuzz-$t.log" | tail -1)
   execs=$(grep -E "stat::number_of_executed_units" "$BUILD_DIR/fuzz-$t.log" | awk '{print $2}')
