@@ -154,7 +154,7 @@ bool GameApp::start(std::string& error) {
     systems_ = std::make_unique<pg::EngineSystems>(*engine_);
     GlobalValues::reset();
     if (options_.category) GlobalValues::currentCategory = *options_.category;
-    if (options_.model) GlobalValues::currentModel = *options_.model;
+    if (options_.model) GlobalValues::currentModel = GlobalValues::currentVoxelModel = *options_.model;
     registerGameScenes(*engine_);
     if (!engine_->hasScene(options_.scene)) {
         error = "no scene named " + options_.scene;

@@ -1,0 +1,416 @@
+// The voxel screen's layout: builds scene "Voxel" with every object its controller expects.
+#include "voxel/voxel_layout.h"
+
+#include <functional>
+#include <string>
+
+#include "home/toast.h"
+#include "platform/core/engine.h"
+#include "platform/render/assets.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/particles.h"
+#include "platform/render/physics.h"
+#include "platform/ui/color_picker.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "voxel/blocks.h"
+#include "voxel/camera_pan.h"
+#include "voxel/game_manager.h"
+#include "voxel/move_json.h"
+#include "voxel/ui_manager.h"
+
+namespace VoxelProject {
+
+namespace {
+
+using pg::Color;
+using pg::GameObject;
+using pg::Vec2;
+
+const Color kBarColor = Color::bytes(255, 255, 255, 235);
+const Color kInk = Color::bytes(52, 58, 74);
+const Color kAccent = Color::bytes(255, 170, 40);
+
+std::string utf8(char32_t cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    return s;
+}
+
+GameObject* uiObject(const std::string& name, GameObject* parent) {
+    auto* o = GameObject::create(name, parent);
+    o->addComponent<pg::RectTransform>();
+    return o;
+}
+
+pg::Text& label(GameObject* o, const std::string& text, int size, Color color, const char* font = pg::Text::kDefaultFont) {
+    auto& t = o->addComponent<pg::Text>();
+    t.setText(text);
+    t.setFontSize(size);
+    t.setColor(color);
+    t.setFont(font);
+    t.setAlignment(pg::TextAnchor::MiddleCenter);
+    t.setWrap(false);
+    t.setRaycastTarget(false);
+    return t;
+}
+
+pg::UiImage& image(GameObject* o, const char* sprite, Color color, bool hits = true) {
+    auto& img = o->addComponent<pg::UiImage>();
+    if (sprite) img.setSprite(pg::Assets::sprite(sprite));
+    img.setColor(color);
+    img.setRaycastTarget(hits);
+    return img;
+}
+
+// A round tool button named after its operation, with an icon glyph on it.
+GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
+                       std::function<void()> onClick, float size = 150) {
+    auto* o = uiObject(name, parent);
+    pg::RectTransform::of(*o).place(anchor, {size, size}, position, {0.5f, 0.5f});
+    image(o, "UI/Circle", kBarColor);
+    o->addComponent<pg::Button>().onClick().addListener(std::move(onClick));
+    auto* icon = uiObject("icon", o);
+    pg::RectTransform::of(*icon).stretch();
+    label(icon, utf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
+    return o;
+}
+
+// One block mesh for every block: a cube a hundredth of a unit wide, since blocks stand at scale 100.
+std::shared_ptr<pg::Mesh> blockMesh() {
+    static const std::shared_ptr<pg::Mesh> mesh = [] {
+        auto m = std::make_shared<pg::Mesh>(*pg::Mesh::cube());
+        std::vector<pg::Vec3> p = m->positions();
+        for (auto& v : p) v = v * (1.0f / kBlockScale);
+        m->setPositions(std::move(p));
+        m->setName("block");
+        return m;
+    }();
+    return mesh;
+}
+
+GameObject* makeBlock(GameObject* parent, bool colourable) {
+    auto* o = GameObject::create("block", parent);
+    o->setTag(kEmpty);
+    o->transform().setLocalScale({kBlockScale, kBlockScale, kBlockScale});
+    o->addComponent<pg::MeshFilter>().setMesh(blockMesh());
+    o->addComponent<pg::MeshRenderer>();
+    if (colourable) {
+        o->addComponent<pg::BoxCollider>().setSize({1 / kBlockScale, 1 / kBlockScale, 1 / kBlockScale});
+        o->addComponent<MouseListener>();
+    }
+    return o;
+}
+
+pg::Template blockTemplate() {
+    return {"block", [](GameObject* parent) { return makeBlock(parent, true); }};
+}
+
+// A complete model is only looked at: its blocks take no pointer.
+pg::Template completeBlockTemplate() {
+    return {"completeBlock", [](GameObject* parent) { return makeBlock(parent, false); }};
+}
+
+pg::Template colorGroupTemplate() {
+    return {"colorGroup", [](GameObject* parent) {
+                auto* o = GameObject::create("colorGroup", parent);
+                o->addComponent<ColorCompletion>();
+                return o;
+            }};
+}
+
+pg::Template paletteButtonTemplate() {
+    return {"colorButton", [](GameObject* parent) {
+                auto* o = uiObject("colorButton", parent);
+                pg::RectTransform::of(*o).setSize({150, 150});
+                image(o, "UI/PaletteButton", Color::white());
+                o->addComponent<pg::Button>();
+                auto* text = uiObject("label", o);
+                pg::RectTransform::of(*text).stretch();
+                label(text, "", 56, Color::black());
+                return o;
+            }};
+}
+
+pg::ParticleSystem& burstEffect(GameObject* o, int count, float size) {
+    auto& p = o->addComponent<pg::ParticleSystem>();
+    auto& s = p.settings();
+    s.duration = 0.3f;
+    s.loop = false;
+    s.emissionRate = 0;
+    s.bursts = {{0, count}};
+    s.maxParticles = count * 2;
+    s.startLifetime = {0.3f, 0.5f};
+    s.startSpeed = {3, 7};
+    s.startSize = {size * 0.5f, size};
+    s.shape = pg::ParticleShape::Sphere;
+    s.space = pg::ParticleSpace::World;
+    s.endSize = 0.2f;
+    s.endTint = {1, 1, 1, 0};
+    p.setSortingOrder(5);
+    return p;
+}
+
+GameObject* celebration(GameObject* camera) {
+    auto* layer = GameObject::create("fireCrackersCamera", camera);
+    auto* fire = GameObject::create("fireCrackers", layer);
+    const Color colours[] = {Color::bytes(255, 92, 92), Color::bytes(80, 180, 255), Color::bytes(255, 210, 60),
+                             Color::bytes(120, 220, 120)};
+    for (int i = 0; i < 4; ++i) {
+        auto* piece = GameObject::create("fireCracker" + std::to_string(i), fire);
+        piece->transform().setLocalPosition({-15.0f + 10.0f * static_cast<float>(i), 14.0f + 4.0f * static_cast<float>(i % 2), 45});
+        auto& p = piece->addComponent<pg::ParticleSystem>();
+        auto& s = p.settings();
+        s.duration = 1.2f;
+        s.loop = true;
+        s.playOnEnable = true;
+        s.emissionRate = 0;
+        s.bursts = {{0.1f * static_cast<float>(i), 40}};
+        s.startLifetime = {1.2f, 2.0f};
+        s.startSpeed = {6, 12};
+        s.startSize = {0.5f, 1.0f};
+        s.startColor = colours[i];
+        s.gravity = {0, -9, 0};
+        s.shape = pg::ParticleShape::Sphere;
+        s.space = pg::ParticleSpace::World;
+        s.maxParticles = 200;
+        s.endTint = {1, 1, 1, 0};
+        p.setRandomSeed(static_cast<std::uint64_t>(29 + i));
+        p.setSortingOrder(8);
+    }
+    fire->setActive(false);
+    return fire;
+}
+
+}  // namespace
+
+GameManager& buildVoxelScene() {
+    pg::Engine& engine = pg::Engine::current();
+    engine.beginBuild();
+
+    // ---- world: the camera with the controller, a light, the model holder, effects ----
+    auto* camObject = GameObject::create("Main Camera");
+    camObject->setTag("MainCamera");
+    auto& camera = camObject->addComponent<pg::Camera>();
+    camera.setOrthographic(false);
+    camera.setFieldOfView(60);
+    camera.setNearClipPlane(0.3f);
+    camera.setFarClipPlane(1000);
+    camera.setBackgroundColor(Color::white());
+    camObject->addComponent<MoveJSON>();  // first: the model files are installed before the model is read
+    auto& gm = camObject->addComponent<GameManager>();
+    auto& pan = camObject->addComponent<CameraPan>();
+    pan.cam = &camera;
+
+    auto* sun = GameObject::create("Directional Light");
+    sun->transform().setEulerAngles({35, -30, 0});
+    sun->addComponent<pg::Light>().setIntensity(0.85f);
+
+    auto* holder = GameObject::create("character");
+    auto* root = GameObject::create("model", holder);
+    root->addComponent<LevelCompletion>();
+    auto* bounds = GameObject::create("Boundries", root);
+    for (const char* marker : {"right", "left", "top", "bottom"}) GameObject::create(marker, bounds);
+
+    auto* effects = GameObject::create("voxelEffectsParent");
+    for (int i = 0; i < 8; ++i) burstEffect(GameObject::create("burst" + std::to_string(i), effects), 12, 0.5f);
+    auto* hold = GameObject::create("longPressEffect");
+    auto& holdEffect = burstEffect(hold, 20, 0.8f);
+    holdEffect.settings().startColor = kAccent;
+    GameObject* fireCrackers = celebration(camObject);
+
+    // ---- interface ----
+    auto* ui = GameObject::create("UICanvas");
+    ui->addComponent<pg::Canvas>().setSortingOrder(10);
+
+    auto* adsBar = uiObject("AdsBar", ui);
+    pg::RectTransform::of(*adsBar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 150}, {0, 0});
+    auto& adsBarImage = image(adsBar, "UI/White", Color::white(), false);
+
+    auto* top = uiObject("topIcons", ui);
+    pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 220}, {0, 0});
+    auto* uiManagerObject = GameObject::create("UIManager", ui);
+    auto& uim = uiManagerObject->addComponent<UIManager>();
+    GameObject* backButton = toolButton("back", top, {0, 0.5f}, {110, 0}, U'\uF060', [&uim] { uim.back(); });
+    auto* bar = uiObject("modelProgressBarHolder", top);
+    pg::RectTransform::of(*bar).place({0.5f, 0.5f}, {420, 36}, {-60, 0});
+    image(bar, "UI/RoundedRect", Color::bytes(225, 225, 230), false);
+    auto* fill = uiObject("modelProgressBar", bar);
+    pg::RectTransform::of(*fill).stretch();
+    auto& modelBar = image(fill, "UI/RoundedRect", Color::bytes(90, 200, 120), false);
+    modelBar.setType(pg::ImageType::Filled);
+    modelBar.setFillMethod(pg::FillMethod::Horizontal);
+    modelBar.setFillOrigin(pg::fill_origin::Left);
+    modelBar.setFillAmount(0);
+    GameObject* backgroundButton = toolButton("background", top, {1, 0.5f}, {-290, 0}, U'\uF043', [] {});
+    backgroundButton->getComponent<pg::Button>()->onClick().addListener([&gm, ref = pg::ObjectRef(backgroundButton)] {
+        gm.openColorPallete(ref.get());
+    });
+    toolButton("done", top, {1, 0.5f}, {-110, 0}, U'\uF06E', [&gm] { gm.done(true); });
+
+    // The material selector: a button that opens a row of the five options.
+    auto* selector = uiObject("materialSelector", ui);
+    pg::RectTransform::of(*selector).place({0, 1}, {1000, 150}, {40, -300}, {0, 0.5f});
+    toolButton("dropDownListFunction", selector, {0, 0.5f}, {75, 0}, U'\uF0D0', [&gm] { gm.dropDownListFunction(); });
+    auto* options = uiObject("shaderBase", selector);
+    pg::RectTransform::of(*options).place({0, 0.5f}, {840, 150}, {170, 0}, {0, 0.5f});
+    image(options, "UI/RoundedRect", kBarColor);
+    for (int i = 0; i < 5; ++i) {
+        const char* name = GameManager::kOptionNames[i];
+        auto* option = uiObject(name, options);
+        pg::RectTransform::of(*option).place({0, 0.5f}, {140, 140}, {85.0f + 166.0f * static_cast<float>(i), 0});
+        const std::string art = std::string("Effects/") + name + "/Texture";
+        auto& img = image(option, i == 0 ? "UI/Circle" : art.c_str(), i == 0 ? Color::bytes(210, 80, 90) : Color::white());
+        img.setPreserveAspect(true);
+        auto& bt = option->addComponent<pg::Button>();
+        bt.onClick().addListener([&gm, ref = pg::ObjectRef(option)] { gm.textureColorSelection(ref.get()); });
+        auto* caption = uiObject("caption", option);
+        pg::RectTransform::of(*caption).place({0.5f, 0}, {160, 40}, {0, 22});
+        label(caption, name, 28, kInk);
+    }
+    options->transform().setLocalScale({0, 1, 1});
+
+    auto* middle = uiObject("middleIcons", ui);
+    pg::RectTransform::of(*middle).setLayout({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {190, 400}, {-20, 0});
+    auto* brushObject = toolButton("brush", middle, {0.5f, 1}, {0, -95}, U'\uF1FC', [] {});
+    brushObject->child(0)->setActive(false);  // the brush art replaces the glyph
+    auto* brushArt = uiObject("art", brushObject);
+    pg::RectTransform::of(*brushArt).stretch(25, 25, 25, 25);
+    auto& brushImage = image(brushArt, "UI/Brush/Off", Color::white(), false);
+    brushImage.setPreserveAspect(true);
+    auto& brushToggle = brushObject->addComponent<Brush>();
+    brushToggle.brushSprites = {pg::Assets::sprite("UI/Brush/On"), pg::Assets::sprite("UI/Brush/Off")};
+    brushToggle.image = &brushImage;
+    brushObject->getComponent<pg::Button>()->onClick().addListener([&brushToggle, &gm] {
+        gm.click();
+        brushToggle.toggle();
+    });
+    toolButton("resetWithAnimation", middle, {0.5f, 0}, {0, 95}, U'\uF066', [&gm] {
+        gm.click();
+        gm.resetWithAnimation(GameManager::kDefaultResetTime);
+    });
+
+    auto* bucket = uiObject("paintBucket", ui);
+    bucket->setTag("unselected");
+    pg::RectTransform::of(*bucket).place({1, 0}, {170, 170}, {-110, 500});
+    image(bucket, "UI/Circle", kBarColor);
+    auto& bucketButton = bucket->addComponent<pg::Button>();
+    bucketButton.onClick().addListener([&gm] { gm.paintbucket(); });
+    bucketButton.setInteractable(false);
+    auto* badge = uiObject("badge", bucket);
+    pg::RectTransform::of(*badge).place({1, 1}, {70, 70}, {-10, -10});
+    image(badge, "UI/Circle", kAccent, false);
+    auto* badgeText = uiObject("paintbucketText", badge);
+    pg::RectTransform::of(*badgeText).stretch();
+    pg::Text& bucketCount = label(badgeText, "", 36, Color::white());
+    auto* bucketArt = uiObject("art", bucket);
+    pg::RectTransform::of(*bucketArt).stretch(24, 24, 24, 24);
+    image(bucketArt, "UI/PaintBucket/Idle", Color::white(), false).setPreserveAspect(true);
+
+    auto* palette = uiObject("palette", ui);
+    pg::RectTransform::of(*palette).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 240}, {0, 150});
+    image(palette, nullptr, kBarColor);
+    auto& scroll = palette->addComponent<pg::HorizontalScrollView>();
+    auto* list = uiObject("buttonList", palette);
+    pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    auto& row = list->addComponent<pg::LinearLayout>();
+    row.setSpacing(30);
+    row.setPadding(40, 0, 40, 0);
+    row.setFitContent(true);
+    scroll.setContent(&pg::RectTransform::of(*list));
+
+    auto* ring = uiObject("colorProgressBarHolder", palette);
+    pg::RectTransform::of(*ring).place({0.5f, 0.5f}, {190, 190});
+    image(ring, "UI/ProgressRing", Color::bytes(200, 200, 210, 160), false);
+    auto* ringFill = uiObject("colorProgressBar", ring);
+    pg::RectTransform::of(*ringFill).stretch();
+    auto& ringImage = image(ringFill, "UI/ProgressRing", Color::white(), false);
+    ringImage.setType(pg::ImageType::Filled);
+    ringImage.setFillMethod(pg::FillMethod::Radial360);
+    ringImage.setFillOrigin(pg::fill_origin::Radial360Top);
+    ringImage.setFillAmount(0);
+    ring->setActive(false);
+
+    auto* bottom = uiObject("bottomIcons", ui);
+    pg::RectTransform::of(*bottom).setLayout({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {880, 220}, {0, 200});
+    toolButton("home", bottom, {0.5f, 0.5f}, {-330, 0}, U'\uF015', [&uim] { uim.home(); }, 170);
+    toolButton("share", bottom, {0.5f, 0.5f}, {-110, 0}, U'\uF1E0', [&uim] { uim.share(); }, 170);
+    toolButton("shareFb", bottom, {0.5f, 0.5f}, {110, 0}, U'\uF09A', [&uim] { uim.shareFb(); }, 170);
+    toolButton("downloadImageToGallery", bottom, {0.5f, 0.5f}, {330, 0}, U'\uF019', [&uim] { uim.downloadImageToGallery(); }, 170);
+    bottom->transform().setLocalScale({0, 0, 0});
+    bottom->addComponent<pg::OpacityGroup>().setBlocksInput(false);
+
+    // ---- the colour panel: a backdrop and the part that pops open ----
+    auto* colourPanel = uiObject("colorPallete", ui);
+    pg::RectTransform::of(*colourPanel).stretch();
+    image(colourPanel, "UI/White", Color{0, 0, 0, 0.35f});
+    auto* sheet = uiObject("panel", colourPanel);
+    pg::RectTransform::of(*sheet).place({0.5f, 0.5f}, {900, 1100});
+    image(sheet, "UI/Panel", Color::white());
+    auto* pickerObject = uiObject("colorPicker", sheet);
+    pg::RectTransform::of(*pickerObject).place({0.5f, 1}, {760, 700}, {0, -420});
+    auto& picker = pickerObject->addComponent<pg::ColorPicker>();
+    auto* defaultSwatch = uiObject("defaultColorinColorPallete", sheet);
+    pg::RectTransform::of(*defaultSwatch).place({0.5f, 0}, {160, 160}, {-110, 330});
+    auto& defaultImage = image(defaultSwatch, "UI/Circle", Color::white(), false);
+    auto* currentSwatch = uiObject("currentColorinColorPallete", sheet);
+    pg::RectTransform::of(*currentSwatch).place({0.5f, 0}, {160, 160}, {110, 330});
+    auto& currentImage = image(currentSwatch, "UI/Circle", Color::white(), false);
+    toolButton("resetColor", sheet, {0.5f, 0}, {-170, 130}, U'\uF0E2', [&gm] { gm.resetColor(); }, 150);
+    toolButton("saveColor", sheet, {0.5f, 0}, {170, 130}, U'\uF00C', [&gm] { gm.saveColor(); }, 150);
+    colourPanel->transform().setLocalScale({0, 0, 0});
+    colourPanel->setActive(false);
+
+    createToast(ui);
+
+    // ---- the controller's configured references ----
+    gm.character = holder;
+    gm.colorGroupTemplate = colorGroupTemplate();
+    gm.blockTemplate = blockTemplate();
+    gm.completeBlockTemplate = completeBlockTemplate();
+    gm.colorButton = paletteButtonTemplate();
+    gm.buttonList = &list->transform();
+    gm.colorMaterial = pg::Material::create("Standard");
+    gm.colorProgressBar = &ringImage;
+    gm.modelProgressBar = &modelBar;
+    gm.paintBucket = bucket;
+    gm.paintbucketText = &bucketCount;
+    gm.brush = brushObject;
+    gm.voxelEffectsParent = effects;
+    gm.longPressEffect = hold;
+    gm.paintBucketSprites = {pg::Assets::sprite("UI/PaintBucket/Idle"), pg::Assets::sprite("UI/PaintBucket/Filling")};
+    gm.fontAwesome = pg::Text::kIconFont;
+    gm.shaderBase = options;
+    gm.colorPallete = colourPanel;
+    gm.colorPicker = &picker;
+    gm.defaultColorinColorPallete = &defaultImage;
+    gm.currentColorinColorPallete = &currentImage;
+    gm.AdsBar = &adsBarImage;
+    gm.fireCrackers = fireCrackers;
+    gm.topIcons = top;
+    gm.middleIcons = middle;
+    gm.bottomIcons = bottom;
+    uim.gameManager = &gm;
+    uim.backButton = backButton;
+    uim.bottomIcons = bottom;
+    uim.fireCrackersCamera = fireCrackers->parent();
+
+    engine.endBuild();
+    return gm;
+}
+
+}  // namespace VoxelProject
