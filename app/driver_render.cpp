@@ -1,5 +1,6 @@
 // What the driver shows of cameras, renderers and colliders, and world objects' screen rectangles.
 #include <algorithm>
+#include <cstdlib>
 
 #include "driver.h"
 #include "platform/render/camera.h"
@@ -35,6 +36,28 @@ bool projectBounds(const pg::Bounds& b, pg::Rect& out) {
     return true;
 }
 
+// A screen point whose ray from the main camera meets this collider before any other, searched on a
+// grid across its screen rectangle (centre first); false when others hide it from every point tried.
+bool reachablePoint(const pg::Collider& c, pg::Vec2& out) {
+    pg::Camera* cam = pg::Camera::main();
+    pg::Rect r;
+    if (!cam || !projectBounds(c.bounds(), r)) return false;
+    constexpr int kSteps = 7;
+    for (int ring = 0; ring <= kSteps / 2; ++ring)
+        for (int i = -ring; i <= ring; ++i)
+            for (int k = -ring; k <= ring; ++k) {
+                if (std::max(std::abs(i), std::abs(k)) != ring) continue;
+                const pg::Vec2 p{r.x + r.width * (0.5f + static_cast<float>(i) / kSteps),
+                                 r.y + r.height * (0.5f + static_cast<float>(k) / kSteps)};
+                pg::RaycastHit hit;
+                if (pg::Physics::raycast(cam->screenPointToRay(p), hit) && hit.collider == &c) {
+                    out = p;
+                    return true;
+                }
+            }
+    return false;
+}
+
 }  // namespace
 
 void installRenderInspectors() {
@@ -58,6 +81,10 @@ void installRenderInspectors() {
                 j["texture"] = m->mainTexture() ? m->mainTexture()->name() : "";
             }
             j["enabled"] = mr->enabled();
+        }
+        if (auto* collider = o.getComponent<pg::Collider>()) {
+            pg::Vec2 p;
+            j["reach"] = reachablePoint(*collider, p) ? json::array({p.x, p.y}) : json();
         }
     });
     Driver::addRectFinder([](const pg::GameObject& o, pg::Rect& r) {

@@ -88,6 +88,7 @@ void GameManager::onDestroy() {
 }
 
 void GameManager::initilization() {
+    GlobalValues::character = nullptr;
     colorList.clear();
     greyColorList.clear();
     greyMaterialList.clear();
