@@ -4,7 +4,7 @@
 
 #include "core/global_values.h"
 #include "core/preference_keys.h"
-#include "home/music_manager.h"
+#include "game/music_manager.h"
 #include "platform/core/engine.h"
 #include "platform/motion/motion.h"
 #include "platform/render/camera.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/global_values.h"
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/pointer_hooks.h"

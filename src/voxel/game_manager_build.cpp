@@ -6,7 +6,7 @@
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/preference_keys.h"
-#include "home/toast.h"
+#include "game/toast.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
 #include "platform/render/assets.h"

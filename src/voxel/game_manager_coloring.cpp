@@ -1,7 +1,7 @@
 // Choosing a palette colour and the paint bucket fill of the voxel screen.
 #include "core/global_values.h"
-#include "home/music_manager.h"
-#include "home/toast.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
 #include "platform/render/mesh.h"
 #include "platform/ui/color_picker.h"
 #include "platform/ui/graphic.h"

@@ -6,7 +6,7 @@
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/preference_keys.h"
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/motion/motion.h"

@@ -5,8 +5,8 @@
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "home/loading_script.h"
-#include "home/toast.h"
+#include "game/loading_script.h"
+#include "game/toast.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/image/png_codec.h"

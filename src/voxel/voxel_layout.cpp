@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "home/toast.h"
+#include "game/toast.h"
 #include "platform/core/engine.h"
 #include "platform/render/assets.h"
 #include "platform/render/camera.h"
@@ -35,21 +35,6 @@ using pg::Vec2;
 const Color kBarColor = Color::bytes(255, 255, 255, 235);
 const Color kInk = Color::bytes(52, 58, 74);
 const Color kAccent = Color::bytes(255, 170, 40);
-
-std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    return s;
-}
 
 GameObject* uiObject(const std::string& name, GameObject* parent) {
     auto* o = GameObject::create(name, parent);
@@ -86,7 +71,7 @@ GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor,
     o->addComponent<pg::Button>().onClick().addListener(std::move(onClick));
     auto* icon = uiObject("icon", o);
     pg::RectTransform::of(*icon).stretch();
-    label(icon, utf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
+    label(icon, pg::encodeUtf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
     return o;
 }
 

@@ -13,9 +13,9 @@
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "home/game_fixture.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
+#include "game/game_fixture.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
 #include "platform/core/resources.h"
 #include "platform/image/png_codec.h"
 #include "platform/render/camera.h"
