@@ -1,6 +1,9 @@
 // Building a model and its palette, restoring a saved colouring, and models or records that do not fit.
 #include "voxel_fixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/ui/text.h"
 
 namespace {
@@ -138,8 +141,17 @@ TEST_F(Build, RestoringSpreadsOverFramesByTheModelSize) {
 }
 
 TEST_F(Build, AModelFileThatCannotBeUsedSendsThePlayerHomeAndChangesNothing) {
-    const char* cases[] = {"", "not json", "{\"info\":[]}", "[]"};
-    for (const char* text : cases) {
+    std::vector<std::string> cases = {"", "not json", "{\"info\":[]}", "[]",
+                                      voxel_test::modelFile({{{{0, 0, 12}}}}, "1e999,0,0"),
+                                      voxel_test::modelFile({{{{0, 0, 12}}, "1,0,0", ""}}),
+                                      voxel_test::modelFile(voxel_test::smallModel(), "1,0,0|1,0,0|1,0,0|1,0,0|1,0,0")};
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(PG_TESTDATA_DIR "/jsontestsuite", ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        cases.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(cases.size(), 300u);
+    for (const std::string& text : cases) {
         store.setFloat("V1-0", 40);
         store.setString("S1-0", "2-1,0,0:1-1,0");
         installModel(1, 0, text);
@@ -147,12 +159,13 @@ TEST_F(Build, AModelFileThatCannotBeUsedSendsThePlayerHomeAndChangesNothing) {
         GlobalValues::currentCategory = 1;
         GlobalValues::currentVoxelModel = 0;
         engine->loadScene("Voxel");
-        leaveAndSettle();
-        EXPECT_EQ(journal(pg::JournalKind::Scene, from).back(), "Home") << text;
-        EXPECT_EQ(journal(pg::JournalKind::Toast, from).size(), 1u) << text;
-        EXPECT_FLOAT_EQ(store.getFloat("V1-0", 0), 40) << text;
-        EXPECT_EQ(store.getString("S1-0", ""), "2-1,0,0:1-1,0") << text;
-        EXPECT_FALSE(data->exists("List/1/Voxel/0.png")) << text;
+        for (int i = 0; i < 300 && journal(pg::JournalKind::Scene, from).back() != "Home"; ++i) frames(1);
+        const std::string shown = text.substr(0, 60);
+        EXPECT_EQ(journal(pg::JournalKind::Scene, from).back(), "Home") << shown;
+        EXPECT_EQ(journal(pg::JournalKind::Toast, from).size(), 1u) << shown;
+        EXPECT_FLOAT_EQ(store.getFloat("V1-0", 0), 40) << shown;
+        EXPECT_EQ(store.getString("S1-0", ""), "2-1,0,0:1-1,0") << shown;
+        EXPECT_FALSE(data->exists("List/1/Voxel/0.png")) << shown;
     }
 }
 
