@@ -35,6 +35,7 @@ GameManager* voxelController();
 
 class MouseListener : public pg::Component {
 public:
+    bool usesFrameHooks() const override { return false; }
     bool isButtonDown = false;
     float time = 0;
 
@@ -49,6 +50,7 @@ public:
 
 class ColorCompletion : public pg::Component {
 public:
+    bool usesFrameHooks() const override { return false; }
     int numberofchild = 0;
     int totalchildren = 0;
     LevelCompletion* levelCompletion = nullptr;
@@ -63,6 +65,7 @@ public:
 
 class LevelCompletion : public pg::Component {
 public:
+    bool usesFrameHooks() const override { return false; }
     int numberofchild = 0;
     int totalchildren = 0;
 

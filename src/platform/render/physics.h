@@ -27,6 +27,7 @@ struct RaycastHit {
 class Collider : public Component, public LiveEntry {
 public:
     ~Collider() override;
+    bool usesFrameHooks() const override { return false; }
 
     // World-space axis-aligned box around the shape.
     Bounds bounds() const;
