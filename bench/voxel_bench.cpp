@@ -191,7 +191,7 @@ void frames(benchmark::State& state, Gesture gesture) {
         for (int i = 0; i < 20; ++i) engine.step(1.0f / 60.0f);  // the hold that starts drag-colouring
         ++next;
     }
-    for (int i = 0; i < 30; ++i) {  // warm up: tweens, effects and buffers reach their sizes
+    for (int i = 0; i < 60; ++i) {  // warm up: tweens, every burst effect and buffers reach their sizes
         if (gesture == Gesture::Turning) in.fingerMove(0, at = {at.x + (i % 2 ? -9.0f : 9.0f), at.y});
         if (gesture == Gesture::DragColouring) in.fingerMove(0, path[next++]);
         engine.step(1.0f / 60.0f);
