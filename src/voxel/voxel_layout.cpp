@@ -12,6 +12,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/particles.h"
 #include "platform/render/physics.h"
+#include "platform/render/texture.h"
 #include "platform/ui/color_picker.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -148,6 +149,57 @@ pg::ParticleSystem& burstEffect(GameObject* o, int count, float size) {
     s.endTint = {1, 1, 1, 0};
     p.setSortingOrder(5);
     return p;
+}
+
+// A sprite drawn here, for the picker's gradients: f gives the colour at (u, v) in [0, 1].
+template <class F>
+std::shared_ptr<pg::Sprite> gradient(int w, int h, F f) {
+    pg::Image img(w, h, pg::PixelFormat::RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color c = f(static_cast<float>(x) / static_cast<float>(std::max(w - 1, 1)),
+                              static_cast<float>(y) / static_cast<float>(std::max(h - 1, 1)));
+            img.setPixel(x, y, {c.r, c.g, c.b, c.a});
+        }
+    auto tex = pg::Texture::create(std::move(img));
+    tex->setFilterMode(pg::FilterMode::Bilinear);
+    tex->setWrapMode(pg::WrapMode::Clamp);
+    return pg::Sprite::create(tex, {0.5f, 0.5f}, static_cast<float>(w));
+}
+
+// The picker's square and hue bar: the square is tinted with the pure hue by the picker; white fades
+// in to the left and black to the bottom over it.
+void pickerParts(pg::ColorPicker& picker) {
+    GameObject* root = &picker.gameObject();
+    auto* sv = uiObject("SaturationValue", root);
+    pg::RectTransform::of(*sv).setLayout({0, pg::ColorPicker::kHueBarShare + 0.05f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& svImage = sv->addComponent<pg::UiImage>();
+    svImage.setSprite(pg::Assets::sprite("UI/White"));
+    auto overlay = [&](const char* name, std::shared_ptr<pg::Sprite> sprite) {
+        auto* o = uiObject(name, sv);
+        pg::RectTransform::of(*o).stretch();
+        auto& img = o->addComponent<pg::UiImage>();
+        img.setSprite(std::move(sprite));
+        img.setRaycastTarget(false);
+    };
+    overlay("whiteFade", gradient(64, 2, [](float u, float) { return Color{1, 1, 1, 1 - u}; }));
+    overlay("blackFade", gradient(2, 64, [](float, float v) { return Color{0, 0, 0, 1 - v}; }));
+    auto handle = [](GameObject* parent, Vec2 size) {
+        auto* h = uiObject("Handle", parent);
+        pg::RectTransform::of(*h).place({0.5f, 0.5f}, size);
+        auto& img = h->addComponent<pg::UiImage>();
+        img.setSprite(pg::Assets::sprite("UI/PaletteButtonRing"));
+        img.setColor(Color::white());
+        img.setRaycastTarget(false);
+        return &pg::RectTransform::of(*h);
+    };
+    pg::RectTransform* svHandle = handle(sv, {56, 56});
+    auto* hue = uiObject("Hue", root);
+    pg::RectTransform::of(*hue).setLayout({0, 0}, {1, pg::ColorPicker::kHueBarShare}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& hueImage = hue->addComponent<pg::UiImage>();
+    hueImage.setSprite(gradient(128, 2, [](float u, float) { return pg::hsvToRgb({u, 1, 1}); }));
+    pg::RectTransform* hueHandle = handle(hue, {30, 0});
+    picker.setParts(&svImage, &hueImage, svHandle, hueHandle);
 }
 
 GameObject* celebration(GameObject* camera) {
@@ -347,13 +399,14 @@ GameManager& buildVoxelScene() {
     pg::RectTransform::of(*sheet).place({0.5f, 0.5f}, {900, 1100});
     image(sheet, "UI/Panel", Color::white());
     auto* pickerObject = uiObject("colorPicker", sheet);
-    pg::RectTransform::of(*pickerObject).place({0.5f, 1}, {760, 700}, {0, -420});
+    pg::RectTransform::of(*pickerObject).place({0.5f, 1}, {760, 620}, {0, -60});
     auto& picker = pickerObject->addComponent<pg::ColorPicker>();
+    pickerParts(picker);
     auto* defaultSwatch = uiObject("defaultColorinColorPallete", sheet);
-    pg::RectTransform::of(*defaultSwatch).place({0.5f, 0}, {160, 160}, {-110, 330});
+    pg::RectTransform::of(*defaultSwatch).place({0.5f, 0}, {140, 140}, {-110, 250});
     auto& defaultImage = image(defaultSwatch, "UI/Circle", Color::white(), false);
     auto* currentSwatch = uiObject("currentColorinColorPallete", sheet);
-    pg::RectTransform::of(*currentSwatch).place({0.5f, 0}, {160, 160}, {110, 330});
+    pg::RectTransform::of(*currentSwatch).place({0.5f, 0}, {140, 140}, {110, 250});
     auto& currentImage = image(currentSwatch, "UI/Circle", Color::white(), false);
     toolButton("resetColor", sheet, {0.5f, 0}, {-170, 130}, U'\uF0E2', [&gm] { gm.resetColor(); }, 150);
     toolButton("saveColor", sheet, {0.5f, 0}, {170, 130}, U'\uF00C', [&gm] { gm.saveColor(); }, 150);
