@@ -107,6 +107,7 @@ void GameManager::initilization() {
     GlobalValues::voxelEffectIdentifier = 0;
     GlobalValues::isDone = false;
     if (!modelCreationFromJSON()) return;
+    built_ = true;
     GlobalValues::character = character;
     if (cam) {
         initialZoom = cam->fieldOfView();
@@ -137,7 +138,6 @@ void GameManager::initilization() {
     }
     GlobalValues::isGestureUnlock = true;
     GlobalValues::isPanelOpen = false;
-    built_ = true;
 }
 
 void GameManager::giveUp(const std::string& why) {
@@ -341,7 +341,7 @@ void GameManager::checkButton(int g) {
 }
 
 pg::GameObject* GameManager::group(int g) const {
-    if (!built_ && !character) return nullptr;
+    // Before the model is built, character is the holder, whose only child is the model root.
     if (!character || g < 0 || g >= character->childCount() - 1) return nullptr;
     return character->child(g);
 }

@@ -197,3 +197,20 @@ TEST_F(Leaving, LeavingWhileTheColouringComesBackSavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Leaving, TheTimedInterstitialCountsRealTimeAlsoWhileTheGameIsPaused) {
+    open();
+    ads->clearCalls();
+    engine->time().timeScale = 0;
+    seconds(149);
+    EXPECT_EQ(interstitials(), 0);
+    seconds(2);
+    EXPECT_EQ(interstitials(), 1);
+    engine->time().timeScale = 1;
+    seconds(150);
+    EXPECT_EQ(interstitials(), 2);
+}
+
+}  // namespace
