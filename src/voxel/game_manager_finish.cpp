@@ -189,7 +189,11 @@ pg::Sequence GameManager::saveCustomizeScreenshot(int, int) {
     moveToHomeScreen();
 }
 
-void GameManager::progressRecord() { artwork::recordVoxelInProgressList(category(), model(), percent); }
+void GameManager::progressRecord() {
+    artwork::recordVoxelInProgressList(category(), model(), percent);
+    // The library shows the new thumbnail and percent only once its cached cell image is dropped.
+    artwork::clearLibraryCacheSlot(category(), GlobalValues::indexOfCurrentModel);
+}
 
 void GameManager::moveToHomeScreen() {
     GlobalValues::comingfromVoxelScene = true;

@@ -3,6 +3,7 @@
 
 #include "platform/image/png_codec.h"
 #include "platform/render/screen_capture.h"
+#include "platform/render/texture.h"
 
 namespace {
 
@@ -50,6 +51,19 @@ TEST_F(Leaving, AnUntouchedModelStoresZerosAndAThumbnailButIsNotListed) {
     EXPECT_EQ(store.getString("Progress", ""), "1-3");
     EXPECT_TRUE(GlobalValues::comingfromVoxelScene);
     EXPECT_EQ(journal(pg::JournalKind::Scene).back(), "Home");
+}
+
+TEST_F(Leaving, LeavingDropsTheLibraryImageOfTheModel) {
+    std::map<int, std::vector<std::shared_ptr<pg::Sprite>>> cache;
+    cache[1] = {pg::Sprite::create(pg::Texture::create(1, 1)), pg::Sprite::create(pg::Texture::create(1, 1))};
+    GlobalValues::loadedSprites = &cache;
+    GlobalValues::indexOfCurrentModel = 1;
+    open();
+    tapBlock(0, 0);
+    leaveHome();
+    EXPECT_NE(cache[1][0], nullptr);
+    EXPECT_EQ(cache[1][1], nullptr);
+    GlobalValues::loadedSprites = nullptr;
 }
 
 TEST_F(Leaving, AModelAlreadyListedMovesToTheEndEvenUntouched) {
