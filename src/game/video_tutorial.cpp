@@ -3,15 +3,10 @@
 
 #include "core/global_values.h"
 #include "game/music_manager.h"
+#include "game/panel_pop.h"
 #include "platform/motion/motion.h"
 #include "platform/render/assets.h"
 #include "platform/ui/ui.h"
-
-namespace {
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-}  // namespace
 
 void VideoTutorial::start() {
     if (pager)
@@ -22,12 +17,12 @@ void VideoTutorial::start() {
 }
 
 void VideoTutorial::openTutorialPanel() {
-    click();
+    clickSound();
     if (gameObject().childCount() > 0) openepanel(gameObject().child(0));
 }
 
 void VideoTutorial::closeTutorialPanel() {
-    click();
+    clickSound();
     if (gameObject().childCount() > 0) closepanel(gameObject().child(0));
 }
 
@@ -41,21 +36,11 @@ void VideoTutorial::videoSelection() {
     identifier = GlobalValues::PageCurrent;
 }
 
-void VideoTutorial::openepanel(pg::GameObject* panel) {
-    if (!panel) return;
-    auto& motion = pg::MotionService::instance();
-    motion.killAll(panel);
-    panel->setActive(true);
-    if (panel->parent()) panel->parent()->setActive(true);
-    panel->transform().setLocalScale({0.5f, 0.5f, 0.5f});
-    motion.scale(panel, 1.0f, 0.35f).setEase(pg::Ease::OutBack);
-}
+void VideoTutorial::openepanel(pg::GameObject* panel) { popPanelOpen(panel); }
 
+// Shrinks only to half size: the backdrop goes with it, so the panel never shows that small.
 void VideoTutorial::closepanel(pg::GameObject* panel) {
-    if (!panel) return;
-    auto& motion = pg::MotionService::instance();
-    motion.killAll(panel);
-    motion.scale(panel, 0.5f, 0.3f).setEase(pg::Ease::InBack).setOnComplete([this, panel] { deactivePanel(panel); });
+    popPanelClosed(panel, [this, panel] { deactivePanel(panel); }, 0.5f);
 }
 
 void VideoTutorial::deactivePanel(pg::GameObject* panel) {

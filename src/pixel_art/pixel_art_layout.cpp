@@ -36,10 +36,6 @@ const Color kBarColor = Color::bytes(255, 255, 255, 235);
 const Color kInk = Color::bytes(52, 58, 74);
 const Color kAccent = Color::bytes(255, 170, 40);
 
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-
 GameObject* uiObject(const std::string& name, GameObject* parent) {
     auto* o = GameObject::create(name, parent);
     o->addComponent<pg::RectTransform>();
@@ -227,7 +223,7 @@ GameManager& buildMainScene() {
     auto* top = uiObject("topIcons", ui);
     pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 220}, {0, 0});
     toolButton("back", top, {0, 0.5f}, {110, 0}, U'\uF060', [&gm] {
-        click();
+        clickSound();
         gm.back();
     });
     auto* bar = uiObject("completeProgressBar", top);
@@ -263,7 +259,7 @@ GameManager& buildMainScene() {
     }
     pg::Text* bucketCounter = counterBadge(bucketButton, "paintbucketText");
     toolButton("getpaintBucketAndHints", middle, {1, 0.5f}, {-90, 0}, U'\uF03D', [&gm] {
-        click();
+        clickSound();
         gm.getpaintBucketAndHints();
     });
 
@@ -337,7 +333,7 @@ GameManager& buildMainScene() {
     pg::RectTransform::of(*reward).place({0, 0.5f}, {200, 200}, {130, -200});
     reward->addComponent<pg::UiImage>().setSprite(pg::Assets::sprite("UI/Circle"));
     reward->addComponent<pg::Button>().onClick().addListener([&gm] {
-        click();
+        clickSound();
         gm.getpaintBucketAndHints();
     });
 
