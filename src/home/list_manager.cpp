@@ -290,6 +290,8 @@ void ListManager::setModeButtons(pg::Button* now) {
 void ListManager::Library(pg::Button* lib) {
     clickSound();
     GlobalValues::myWork = false;
+    // Each view's position is saved only while the grid shows that view: the grid may still show the
+    // other one (or nothing) during start-up, and its position would land in the wrong slot.
     if (gridShows_ == GridShows::MyWork) GlobalValues::myWorkScrollPosition[0] = gridPosition();
     loadGrid();
     setGridPosition(slot(GlobalValues::scrollPosition, currentCategoryNumber));
