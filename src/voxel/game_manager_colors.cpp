@@ -4,6 +4,7 @@
 #include "core/global_values.h"
 #include "core/preference_keys.h"
 #include "game/music_manager.h"
+#include "game/panel_pop.h"
 #include "platform/core/journal.h"
 #include "platform/motion/motion.h"
 #include "platform/render/assets.h"
@@ -37,9 +38,7 @@ void hidePanel(pg::GameObject* panel) {
 
 }  // namespace
 
-void GameManager::click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
+void GameManager::click() { clickSound(); }
 
 void GameManager::applyOption(const std::string& option, const std::shared_ptr<pg::Material>& m) {
     if (!m) return;
@@ -157,16 +156,10 @@ void GameManager::resetColor() {
     GlobalValues::isPanelOpen = false;
 }
 
-void GameManager::openepanel(pg::GameObject* panel) {
-    if (!panel) return;
-    panel->setActive(true);
-    panel->transform().setLocalScale({0.5f, 0.5f, 0.5f});
-    pg::MotionService::instance().scale(panel, 1.0f, 0.35f).setEase(pg::Ease::OutBack);
-}
+void GameManager::openepanel(pg::GameObject* panel) { popPanelOpen(panel); }
 
 void GameManager::closepanel(pg::GameObject* panel) {
-    if (!panel) return;
-    pg::MotionService::instance().scale(panel, 0.0f, 0.3f).setEase(pg::Ease::InBack);
+    popPanelClosed(panel, [] {});
 }
 
 }  // namespace VoxelProject

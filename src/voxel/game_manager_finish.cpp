@@ -197,15 +197,7 @@ void GameManager::progressRecord() {
 
 void GameManager::moveToHomeScreen() {
     GlobalValues::comingfromVoxelScene = true;
-    if (LoadingScript::instance) {
-        LoadingScript::instance->ChangeScene("Home");
-        return;
-    }
-    pg::Engine& e = pg::Engine::current();
-    if (e.hasScene("Home"))
-        e.loadScene("Home");
-    else
-        pg::Services::app().quit();
+    changeSceneTo("Home");
 }
 
 void GameManager::leaveWithoutSaving() {

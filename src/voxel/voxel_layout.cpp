@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "game/layout_kit.h"
 #include "game/toast.h"
 #include "platform/core/engine.h"
 #include "platform/render/assets.h"
@@ -37,28 +38,20 @@ const Color kBarColor = Color::bytes(255, 255, 255, 235);
 const Color kInk = Color::bytes(52, 58, 74);
 const Color kAccent = Color::bytes(255, 170, 40);
 
-GameObject* uiObject(const std::string& name, GameObject* parent) {
-    auto* o = GameObject::create(name, parent);
-    o->addComponent<pg::RectTransform>();
-    return o;
-}
+using kit::rect;
+using kit::stretched;
+using kit::uiObject;
 
+// A one-line label: the screen's texts never wrap.
 pg::Text& label(GameObject* o, const std::string& text, int size, Color color, const char* font = pg::Text::kDefaultFont) {
-    auto& t = o->addComponent<pg::Text>();
-    t.setText(text);
-    t.setFontSize(size);
-    t.setColor(color);
+    auto& t = kit::label(o, text, size, color);
     t.setFont(font);
-    t.setAlignment(pg::TextAnchor::MiddleCenter);
     t.setWrap(false);
-    t.setRaycastTarget(false);
     return t;
 }
 
 pg::UiImage& image(GameObject* o, const char* sprite, Color color, bool hits = true) {
-    auto& img = o->addComponent<pg::UiImage>();
-    if (sprite) img.setSprite(pg::Assets::sprite(sprite));
-    img.setColor(color);
+    auto& img = kit::image(o, color, sprite);
     img.setRaycastTarget(hits);
     return img;
 }
@@ -66,13 +59,10 @@ pg::UiImage& image(GameObject* o, const char* sprite, Color color, bool hits = t
 // A round tool button named after its operation, with an icon glyph on it.
 GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
                        std::function<void()> onClick, float size = 150) {
-    auto* o = uiObject(name, parent);
-    pg::RectTransform::of(*o).place(anchor, {size, size}, position, {0.5f, 0.5f});
+    auto* o = rect(name, parent, anchor, {size, size}, position, {0.5f, 0.5f});
     image(o, "UI/Circle", kBarColor);
-    o->addComponent<pg::Button>().onClick().addListener(std::move(onClick));
-    auto* icon = uiObject("icon", o);
-    pg::RectTransform::of(*icon).stretch();
-    label(icon, pg::encodeUtf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
+    kit::button(o, std::move(onClick));
+    label(stretched("icon", o), pg::encodeUtf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
     return o;
 }
 
@@ -125,8 +115,7 @@ pg::Template paletteButtonTemplate() {
                 pg::RectTransform::of(*o).setSize({150, 150});
                 image(o, "UI/PaletteButton", Color::white());
                 o->addComponent<pg::Button>();
-                auto* text = uiObject("label", o);
-                pg::RectTransform::of(*text).stretch();
+                auto* text = stretched("label", o);
                 label(text, "", 56, Color::black());
                 return o;
             }};
@@ -176,8 +165,7 @@ void pickerParts(pg::ColorPicker& picker) {
     auto& svImage = sv->addComponent<pg::UiImage>();
     svImage.setSprite(pg::Assets::sprite("UI/White"));
     auto overlay = [&](const char* name, std::shared_ptr<pg::Sprite> sprite) {
-        auto* o = uiObject(name, sv);
-        pg::RectTransform::of(*o).stretch();
+        auto* o = stretched(name, sv);
         auto& img = o->addComponent<pg::UiImage>();
         img.setSprite(std::move(sprite));
         img.setRaycastTarget(false);
@@ -185,8 +173,7 @@ void pickerParts(pg::ColorPicker& picker) {
     overlay("whiteFade", gradient(64, 2, [](float u, float) { return Color{1, 1, 1, 1 - u}; }));
     overlay("blackFade", gradient(2, 64, [](float, float v) { return Color{0, 0, 0, 1 - v}; }));
     auto handle = [](GameObject* parent, Vec2 size) {
-        auto* h = uiObject("Handle", parent);
-        pg::RectTransform::of(*h).place({0.5f, 0.5f}, size);
+        auto* h = rect("Handle", parent, {0.5f, 0.5f}, size);
         auto& img = h->addComponent<pg::UiImage>();
         img.setSprite(pg::Assets::sprite("UI/PaletteButtonRing"));
         img.setColor(Color::white());
@@ -283,11 +270,9 @@ GameManager& buildVoxelScene() {
     auto* uiManagerObject = GameObject::create("UIManager", ui);
     auto& uim = uiManagerObject->addComponent<UIManager>();
     GameObject* backButton = toolButton("back", top, {0, 0.5f}, {110, 0}, U'\uF060', [&uim] { uim.back(); });
-    auto* bar = uiObject("modelProgressBarHolder", top);
-    pg::RectTransform::of(*bar).place({0.5f, 0.5f}, {420, 36}, {-60, 0});
+    auto* bar = rect("modelProgressBarHolder", top, {0.5f, 0.5f}, {420, 36}, {-60, 0});
     image(bar, "UI/RoundedRect", Color::bytes(225, 225, 230), false);
-    auto* fill = uiObject("modelProgressBar", bar);
-    pg::RectTransform::of(*fill).stretch();
+    auto* fill = stretched("modelProgressBar", bar);
     auto& modelBar = image(fill, "UI/RoundedRect", Color::bytes(90, 200, 120), false);
     modelBar.setType(pg::ImageType::Filled);
     modelBar.setFillMethod(pg::FillMethod::Horizontal);
@@ -300,23 +285,19 @@ GameManager& buildVoxelScene() {
     toolButton("done", top, {1, 0.5f}, {-110, 0}, U'\uF06E', [&gm] { gm.done(true); });
 
     // The material selector: a button that opens a row of the five options.
-    auto* selector = uiObject("materialSelector", ui);
-    pg::RectTransform::of(*selector).place({0, 1}, {1000, 150}, {40, -300}, {0, 0.5f});
+    auto* selector = rect("materialSelector", ui, {0, 1}, {1000, 150}, {40, -300}, {0, 0.5f});
     toolButton("dropDownListFunction", selector, {0, 0.5f}, {75, 0}, U'\uF0D0', [&gm] { gm.dropDownListFunction(); });
-    auto* options = uiObject("shaderBase", selector);
-    pg::RectTransform::of(*options).place({0, 0.5f}, {840, 150}, {170, 0}, {0, 0.5f});
+    auto* options = rect("shaderBase", selector, {0, 0.5f}, {840, 150}, {170, 0}, {0, 0.5f});
     image(options, "UI/RoundedRect", kBarColor);
     for (int i = 0; i < 5; ++i) {
         const char* name = GameManager::kOptionNames[i];
-        auto* option = uiObject(name, options);
-        pg::RectTransform::of(*option).place({0, 0.5f}, {140, 140}, {85.0f + 166.0f * static_cast<float>(i), 0});
+        auto* option = rect(name, options, {0, 0.5f}, {140, 140}, {85.0f + 166.0f * static_cast<float>(i), 0});
         const std::string art = std::string("Effects/") + name + "/Texture";
         auto& img = image(option, i == 0 ? "UI/Circle" : art.c_str(), i == 0 ? Color::bytes(210, 80, 90) : Color::white());
         img.setPreserveAspect(true);
         auto& bt = option->addComponent<pg::Button>();
         bt.onClick().addListener([&gm, ref = pg::ObjectRef(option)] { gm.textureColorSelection(ref.get()); });
-        auto* caption = uiObject("caption", option);
-        pg::RectTransform::of(*caption).place({0.5f, 0}, {160, 40}, {0, 22});
+        auto* caption = rect("caption", option, {0.5f, 0}, {160, 40}, {0, 22});
         label(caption, name, 28, kInk);
     }
     options->transform().setLocalScale({0, 1, 1});
@@ -325,8 +306,7 @@ GameManager& buildVoxelScene() {
     pg::RectTransform::of(*middle).setLayout({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {190, 400}, {-20, 0});
     auto* brushObject = toolButton("brush", middle, {0.5f, 1}, {0, -95}, U'\uF1FC', [] {});
     brushObject->child(0)->setActive(false);  // the brush art replaces the glyph
-    auto* brushArt = uiObject("art", brushObject);
-    pg::RectTransform::of(*brushArt).stretch(25, 25, 25, 25);
+    auto* brushArt = stretched("art", brushObject, 25, 25, 25, 25);
     auto& brushImage = image(brushArt, "UI/Brush/Off", Color::white(), false);
     brushImage.setPreserveAspect(true);
     auto& brushToggle = brushObject->addComponent<Brush>();
@@ -348,14 +328,11 @@ GameManager& buildVoxelScene() {
     auto& bucketButton = bucket->addComponent<pg::Button>();
     bucketButton.onClick().addListener([&gm] { gm.paintbucket(); });
     bucketButton.setInteractable(false);
-    auto* badge = uiObject("badge", bucket);
-    pg::RectTransform::of(*badge).place({1, 1}, {70, 70}, {-10, -10});
+    auto* badge = rect("badge", bucket, {1, 1}, {70, 70}, {-10, -10});
     image(badge, "UI/Circle", kAccent, false);
-    auto* badgeText = uiObject("paintbucketText", badge);
-    pg::RectTransform::of(*badgeText).stretch();
+    auto* badgeText = stretched("paintbucketText", badge);
     pg::Text& bucketCount = label(badgeText, "", 36, Color::white());
-    auto* bucketArt = uiObject("art", bucket);
-    pg::RectTransform::of(*bucketArt).stretch(24, 24, 24, 24);
+    auto* bucketArt = stretched("art", bucket, 24, 24, 24, 24);
     image(bucketArt, "UI/PaintBucket/Idle", Color::white(), false).setPreserveAspect(true);
 
     auto* palette = uiObject("palette", ui);
@@ -370,11 +347,9 @@ GameManager& buildVoxelScene() {
     row.setFitContent(true);
     scroll.setContent(&pg::RectTransform::of(*list));
 
-    auto* ring = uiObject("colorProgressBarHolder", palette);
-    pg::RectTransform::of(*ring).place({0.5f, 0.5f}, {190, 190});
+    auto* ring = rect("colorProgressBarHolder", palette, {0.5f, 0.5f}, {190, 190});
     image(ring, "UI/ProgressRing", Color::bytes(200, 200, 210, 160), false);
-    auto* ringFill = uiObject("colorProgressBar", ring);
-    pg::RectTransform::of(*ringFill).stretch();
+    auto* ringFill = stretched("colorProgressBar", ring);
     auto& ringImage = image(ringFill, "UI/ProgressRing", Color::white(), false);
     ringImage.setType(pg::ImageType::Filled);
     ringImage.setFillMethod(pg::FillMethod::Radial360);
@@ -392,21 +367,16 @@ GameManager& buildVoxelScene() {
     bottom->addComponent<pg::OpacityGroup>().setBlocksInput(false);
 
     // ---- the colour panel: a backdrop and the part that pops open ----
-    auto* colourPanel = uiObject("colorPallete", ui);
-    pg::RectTransform::of(*colourPanel).stretch();
+    auto* colourPanel = stretched("colorPallete", ui);
     image(colourPanel, "UI/White", Color{0, 0, 0, 0.35f});
-    auto* sheet = uiObject("panel", colourPanel);
-    pg::RectTransform::of(*sheet).place({0.5f, 0.5f}, {900, 1100});
+    auto* sheet = rect("panel", colourPanel, {0.5f, 0.5f}, {900, 1100});
     image(sheet, "UI/Panel", Color::white());
-    auto* pickerObject = uiObject("colorPicker", sheet);
-    pg::RectTransform::of(*pickerObject).place({0.5f, 1}, {760, 620}, {0, -60});
+    auto* pickerObject = rect("colorPicker", sheet, {0.5f, 1}, {760, 620}, {0, -60});
     auto& picker = pickerObject->addComponent<pg::ColorPicker>();
     pickerParts(picker);
-    auto* defaultSwatch = uiObject("defaultColorinColorPallete", sheet);
-    pg::RectTransform::of(*defaultSwatch).place({0.5f, 0}, {140, 140}, {-110, 250});
+    auto* defaultSwatch = rect("defaultColorinColorPallete", sheet, {0.5f, 0}, {140, 140}, {-110, 250});
     auto& defaultImage = image(defaultSwatch, "UI/Circle", Color::white(), false);
-    auto* currentSwatch = uiObject("currentColorinColorPallete", sheet);
-    pg::RectTransform::of(*currentSwatch).place({0.5f, 0}, {140, 140}, {110, 250});
+    auto* currentSwatch = rect("currentColorinColorPallete", sheet, {0.5f, 0}, {140, 140}, {110, 250});
     auto& currentImage = image(currentSwatch, "UI/Circle", Color::white(), false);
     toolButton("resetColor", sheet, {0.5f, 0}, {-170, 130}, U'\uF0E2', [&gm] { gm.resetColor(); }, 150);
     toolButton("saveColor", sheet, {0.5f, 0}, {170, 130}, U'\uF00C', [&gm] { gm.saveColor(); }, 150);
