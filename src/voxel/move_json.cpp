@@ -33,7 +33,9 @@ void MoveJSON::install() {
         return;
     }
     auto& prefs = pg::PreferenceStore::current();
-    if (!(*v > prefs.getFloat(keys::AppVersion, 0))) return;
+    float installed = prefs.getFloat(keys::AppVersion, 0);
+    if (!std::isfinite(installed)) installed = 0;  // a damaged record must not stop installing for good
+    if (!(*v > installed)) return;
     dataFolder().createFolder("Json File");
     const auto& counts = GlobalValues::totalVoxelModels;
     for (std::size_t c = 0; c < counts.size(); ++c) {

@@ -30,10 +30,10 @@ TEST_F(Install, SameVersionAndAVersionThatReadsLowerInstallNothing) {
         const char* stored;
         const char* now;
         bool installs;
-    } cases[] = {{"1.9", "1.9", false}, {"1.9", "1.10", false}, {"1.9", "2.0", true}};
+    } cases[] = {{"1.9", "1.9", false}, {"1.9", "1.10", false}, {"1.9", "2.0", true}, {"nan", "1.0", true}};
     for (const auto& c : cases) {
         std::filesystem::remove_all(dataRoot / "Json File");
-        store.setFloat("AppVersion", std::stof(c.stored));
+        store.setFloat("AppVersion", std::strtof(c.stored, nullptr));
         app->setVersion(c.now);
         // The screen still opens the model already installed.
         installModel(1, 0, voxel_test::modelFile(voxel_test::smallModel()));
