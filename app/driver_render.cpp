@@ -36,12 +36,13 @@ bool projectBounds(const pg::Bounds& b, pg::Rect& out) {
     return true;
 }
 
-// A screen point whose ray from the main camera meets this collider before any other, searched on a
-// grid across its screen rectangle (centre first); false when others hide it from every point tried.
-bool reachablePoint(const pg::Collider& c, pg::Vec2& out) {
+// A screen point whose ray from the main camera meets this object before any other, searched on a
+// grid across the screen rectangle of its bounds (centre first); false when others hide it from
+// every point tried, or nothing on it can be hit.
+bool reachablePoint(const pg::GameObject& o, const pg::Bounds& bounds, pg::Vec2& out) {
     pg::Camera* cam = pg::Camera::main();
     pg::Rect r;
-    if (!cam || !projectBounds(c.bounds(), r)) return false;
+    if (!cam || !projectBounds(bounds, r)) return false;
     constexpr int kSteps = 7;
     for (int ring = 0; ring <= kSteps / 2; ++ring)
         for (int i = -ring; i <= ring; ++i)
@@ -50,7 +51,7 @@ bool reachablePoint(const pg::Collider& c, pg::Vec2& out) {
                 const pg::Vec2 p{r.x + r.width * (0.5f + static_cast<float>(i) / kSteps),
                                  r.y + r.height * (0.5f + static_cast<float>(k) / kSteps)};
                 pg::RaycastHit hit;
-                if (pg::Physics::raycast(cam->screenPointToRay(p), hit) && hit.collider == &c) {
+                if (pg::Physics::raycast(cam->screenPointToRay(p), hit) && hit.gameObject() == &o) {
                     out = p;
                     return true;
                 }
@@ -82,9 +83,13 @@ void installRenderInspectors() {
             }
             j["enabled"] = mr->enabled();
         }
-        if (auto* collider = o.getComponent<pg::Collider>()) {
+        // Objects rays can find: those with a collider, and meshes that a compound collider stands for.
+        const pg::Collider* collider = o.getComponent<pg::Collider>();
+        const pg::MeshRenderer* mesh = o.getComponent<pg::MeshRenderer>();
+        if (collider || mesh) {
             pg::Vec2 p;
-            j["reach"] = reachablePoint(*collider, p) ? json::array({p.x, p.y}) : json();
+            const bool seen = reachablePoint(o, collider ? collider->bounds() : mesh->bounds(), p);
+            j["reach"] = seen ? json::array({p.x, p.y}) : json();
         }
     });
     Driver::addRectFinder([](const pg::GameObject& o, pg::Rect& r) {

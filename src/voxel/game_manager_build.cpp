@@ -22,6 +22,7 @@
 #include "promotion/ad_rules.h"
 #include "voxel/blocks.h"
 #include "voxel/game_manager.h"
+#include "voxel/model_collider.h"
 
 namespace VoxelProject {
 
@@ -178,6 +179,8 @@ bool GameManager::modelCreationFromJSON() {
     const bool complete = percent == 100;
     const pg::Template& blocks = complete && completeBlockTemplate ? completeBlockTemplate : blockTemplate;
     numberTextures_.assign(m.groups.size(), nullptr);
+    std::vector<pg::GameObject*> allBlocks;
+    allBlocks.reserve(static_cast<std::size_t>(m.blockCount));
     for (std::size_t i = 0; i < m.groups.size(); ++i) {
         const ModelGroup& g = m.groups[i];
         const std::string number = std::to_string(i + 1);
@@ -197,6 +200,7 @@ bool GameManager::modelCreationFromJSON() {
             b->transform().setPosition(p);
             b->transform().setRotation(rotation);
             if (auto* r = b->getComponent<pg::MeshRenderer>()) r->setSharedMaterial(grey);
+            allBlocks.push_back(b);
             ++totalCells;
         }
         colorList.push_back(g.color);
@@ -229,6 +233,8 @@ bool GameManager::modelCreationFromJSON() {
     }
     character->setName(std::to_string(totalCells));
     if (auto* lc = character->getComponent<LevelCompletion>()) lc->takeTotals();
+    const float side = 1 / kBlockScale;  // the block mesh's size in the block's own space
+    if (auto* collider = character->getComponent<ModelCollider>()) collider->build(allBlocks, {side, side, side});
     return true;
 }
 

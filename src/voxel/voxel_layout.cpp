@@ -23,6 +23,7 @@
 #include "voxel/blocks.h"
 #include "voxel/camera_pan.h"
 #include "voxel/game_manager.h"
+#include "voxel/model_collider.h"
 #include "voxel/move_json.h"
 #include "voxel/ui_manager.h"
 
@@ -85,10 +86,8 @@ GameObject* makeBlock(GameObject* parent, bool colourable) {
     o->transform().setLocalScale({kBlockScale, kBlockScale, kBlockScale});
     o->addComponent<pg::MeshFilter>().setMesh(blockMesh());
     o->addComponent<pg::MeshRenderer>();
-    if (colourable) {
-        o->addComponent<pg::BoxCollider>().setSize({1 / kBlockScale, 1 / kBlockScale, 1 / kBlockScale});
-        o->addComponent<MouseListener>();
-    }
+    // Rays find blocks through the model root's collider, which names the block it met.
+    if (colourable) o->addComponent<MouseListener>();
     return o;
 }
 
@@ -247,6 +246,7 @@ GameManager& buildVoxelScene() {
     auto* holder = GameObject::create("character");
     auto* root = GameObject::create("model", holder);
     root->addComponent<LevelCompletion>();
+    root->addComponent<ModelCollider>();
     auto* bounds = GameObject::create("Boundries", root);
     for (const char* marker : {"right", "left", "top", "bottom"}) GameObject::create(marker, bounds);
 
