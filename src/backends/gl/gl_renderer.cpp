@@ -116,6 +116,8 @@ struct GlRenderer::Impl {
 
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int width = 0, height = 0;
+    bool intoWindow = false;  // draws into framebuffer 0 instead of fbo
+    bool hasTarget = false;
 
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -436,7 +438,13 @@ struct GlRenderer::Impl {
     }
 
     bool ensureTarget(int w, int h) {
-        if (fbo && w == width && h == height) return true;
+        if (hasTarget && w == width && h == height) return true;
+        if (intoWindow) {
+            width = w;
+            height = h;
+            hasTarget = true;
+            return true;
+        }
         if (!fbo) glGenFramebuffers(1, &fbo);
         if (!colorRb) glGenRenderbuffers(1, &colorRb);
         if (!depthRb) glGenRenderbuffers(1, &depthRb);
@@ -451,10 +459,12 @@ struct GlRenderer::Impl {
         if (status != GL_FRAMEBUFFER_COMPLETE) {
             log::error("frame buffer incomplete at " + std::to_string(w) + " x " + std::to_string(h));
             width = height = 0;
+            hasTarget = false;
             return false;
         }
         width = w;
         height = h;
+        hasTarget = true;
         return true;
     }
 
@@ -1247,7 +1257,7 @@ struct GlRenderer::Impl {
 
     void render(Engine& engine, int w, int h, bool whole) {
         if (!ready || w <= 0 || h <= 0) return;
-        if (!fbo || w != width || h != height) damage.invalidate();  // a new target holds no picture
+        if (!hasTarget || w != width || h != height) damage.invalidate();  // a new target holds no picture
         if (!ensureTarget(w, h)) return;
         ++frame;
         stats = FrameStats{};
@@ -1352,16 +1362,23 @@ void GlRenderer::setTrackChanges(bool on) {
     impl_->trackChanges = on;
 }
 bool GlRenderer::trackChanges() const { return impl_->trackChanges; }
+void GlRenderer::drawIntoWindow(bool on) {
+    if (on == impl_->intoWindow) return;
+    impl_->intoWindow = on;
+    impl_->hasTarget = false;
+    if (!on && impl_->fbo) impl_->width = impl_->height = 0;  // its colour buffer holds an old frame
+}
 const DrawCounters& GlRenderer::counters() const { return impl_->counters; }
 
 FrameDamage::Area GlRenderer::present(int targetWidth, int targetHeight, bool onlyChanged) {
     Impl& d = *impl_;
-    if (!d.ready || !d.fbo || d.width <= 0) return {};
+    if (!d.ready || !d.hasTarget || d.width <= 0) return {};
     const bool same = targetWidth == d.width && targetHeight == d.height;
     FrameDamage::Area area{0, 0, targetWidth, targetHeight};
     if (onlyChanged && same) area = {d.px0, d.py0, std::max(0, d.px1 - d.px0), std::max(0, d.py1 - d.py0)};
     d.px0 = d.py0 = d.px1 = d.py1 = 0;
     if (area.width <= 0 || area.height <= 0) return {};
+    if (d.intoWindow) return area;  // the frame is in the window's buffer already
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     if (same)
@@ -1376,7 +1393,7 @@ FrameDamage::Area GlRenderer::present(int targetWidth, int targetHeight, bool on
 
 bool GlRenderer::readPixels(Rect rect, Image& out) {
     Impl& d = *impl_;
-    if (!d.ready || !d.fbo || d.width <= 0) return false;
+    if (!d.ready || !d.hasTarget || d.width <= 0) return false;
     const int x0 = std::clamp(static_cast<int>(std::floor(rect.x)), 0, d.width);
     const int y0 = std::clamp(static_cast<int>(std::floor(rect.y)), 0, d.height);
     const int x1 = std::clamp(static_cast<int>(std::ceil(rect.xMax())), 0, d.width);

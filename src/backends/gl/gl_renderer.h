@@ -43,7 +43,7 @@ struct DrawCounters {
 // colour alpha is below 1, are the blended ones; the rest are opaque.
 //
 // The frame is drawn into the renderer's own colour buffer, so it can be read back at any time and
-// shown in a window with present().
+// shown in a window with present(), or straight into a window that keeps it (drawIntoWindow).
 class GlRenderer {
 public:
     GlRenderer();
@@ -61,6 +61,10 @@ public:
     // Off by default: tests and screenshots get every frame drawn whole.
     void setTrackChanges(bool on);
     bool trackChanges() const;
+    // Draws straight into framebuffer 0, for a window whose back buffer keeps its pixels from frame
+    // to frame (it is copied to the screen, never swapped); present() then copies nothing. Reads
+    // come from there too.
+    void drawIntoWindow(bool on);
     const DrawCounters& counters() const;
     // Copies the last frame into framebuffer 0 (a window's back buffer) of the given size. With
     // onlyChanged and a target of the frame's size, only what was drawn since the last present is

@@ -138,7 +138,9 @@ bool SdlBackend::startGl(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own depth buffer
+    // The renderer draws into its own buffers, or into a window that keeps them and then needs depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, windowed ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, windowed ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (windowed) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -161,6 +163,7 @@ bool SdlBackend::startGl(std::string& error) {
     if (!r->init(why)) return fail("the renderer did not start: " + why);
     // Players' frames draw only what changed; offscreen frames are drawn whole, as tests expect.
     r->setTrackChanges(windowed);
+    r->drawIntoWindow(copySubBuffer_ != nullptr);
     renderer_ = std::move(r);
     updateSize();
     lastTicks_ = SDL_GetPerformanceCounter();
