@@ -113,18 +113,24 @@ struct Rows : pg::ListViewDataSource {
     }
 };
 
+// A list of the rows above filling most of the canvas, scrolled to its middle (no edge to stretch against).
+pg::ListView& addList(pg::GameObject* canvas, Rows& rows) {
+    auto* viewport = pg::GameObject::create("list", canvas);
+    viewport->addComponent<pg::RectTransform>().place({0.5f, 0.5f}, {1080, 1500});
+    auto& list = viewport->addComponent<pg::ListView>();
+    list.setRowHeight(150);
+    list.setDataSource(&rows);
+    list.setScrollPosition(30000);
+    return list;
+}
+
 void BM_UiListDrag(benchmark::State& state) {
     pg::Engine engine;
     pg::EngineSystems systems(engine);
     auto* canvas = pg::GameObject::create("Canvas");
     canvas->addComponent<pg::Canvas>();
-    auto* viewport = pg::GameObject::create("list", canvas);
-    viewport->addComponent<pg::RectTransform>().place({0.5f, 0.5f}, {1080, 1500});
-    auto& list = viewport->addComponent<pg::ListView>();
-    list.setRowHeight(150);
     Rows rows;
-    list.setDataSource(&rows);
-    list.setScrollPosition(30000);  // mid-list: no edge to stretch against
+    pg::ListView& list = addList(canvas, rows);
     engine.input().fingerDown(0, {540, 1000});
     float lo = list.scrollPosition(), hi = lo;
     runFrames(state, engine, [&](int f) {
@@ -148,13 +154,8 @@ void BM_FrameDamage(benchmark::State& state) {
     canvas->addComponent<pg::Canvas>();
     for (int i = 0; i < 100; ++i) addButton(canvas, {0.1f + 0.008f * static_cast<float>(i), 0.2f + 0.006f * static_cast<float>(i)});
     pg::GameObject* pulsing = canvas->child(50);
-    auto* viewport = pg::GameObject::create("list", canvas);
-    viewport->addComponent<pg::RectTransform>().place({0.5f, 0.5f}, {1080, 1500});
-    auto& list = viewport->addComponent<pg::ListView>();
-    list.setRowHeight(150);
     Rows rows;
-    list.setDataSource(&rows);
-    list.setScrollPosition(30000);
+    pg::ListView& list = addList(canvas, rows);
     const int mode = static_cast<int>(state.range(0));
     pg::FrameDamage damage;
     std::vector<pg::UiDrawItem> items;
