@@ -1274,7 +1274,7 @@ struct GlRenderer::Impl {
         // An atlas that started over moved every glyph.
         if (atlas.generation() != atlasGeneration) damage.invalidate();
         atlasGeneration = atlas.generation();
-        cameras = Camera::all();
+        Camera::all(cameras);
 
         FrameDamage::Result todo{FrameDamage::Kind::Full, {0, 0, w, h}};
         if (trackChanges) {
