@@ -131,10 +131,10 @@ FrameDamage::Result FrameDamage::update(std::span<Camera* const> cameras, const 
     const Area screen{0, 0, width, height};
     if (full || orderChanged_) return {Kind::Full, screen};
     if (!damaged_) return {Kind::None, {}};
-    const int x0 = std::clamp(static_cast<int>(std::floor(dx0_ - kMargin)), 0, width);
-    const int y0 = std::clamp(static_cast<int>(std::floor(dy0_ - kMargin)), 0, height);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(dx1_ + kMargin)), 0, width);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(dy1_ + kMargin)), 0, height);
+    // Clamped while still floats: a piece far off screen must not overflow an int.
+    auto pixel = [](float v, int limit) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit))); };
+    const int x0 = pixel(std::floor(dx0_ - kMargin), width), y0 = pixel(std::floor(dy0_ - kMargin), height);
+    const int x1 = pixel(std::ceil(dx1_ + kMargin), width), y1 = pixel(std::ceil(dy1_ + kMargin), height);
     if (x1 <= x0 || y1 <= y0) return {Kind::None, {}};
     const Area area{x0, y0, x1 - x0, y1 - y0};
     if (static_cast<float>(area.pixels()) > kFullShare * static_cast<float>(screen.pixels())) return {Kind::Full, screen};
