@@ -1,6 +1,7 @@
 // What the next frame must draw again: nothing when nothing changed, the changed place for each kind of change.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -256,13 +257,17 @@ TEST_F(FrameDamageTest, AreaHoldsEveryChangeAndTurnsWholeWhenLarge) {
     sprite->transform().setLocalScale({40, 40, 1});
     EXPECT_EQ(frame().kind, Kind::Full);
 
-    // A piece that left the view damages only where it was.
-    sprite->transform().setLocalScale({1, 1, 1});
-    frame();
-    sprite->transform().setPosition({500, 0, 0});
-    r = frame();
-    ASSERT_EQ(r.kind, Kind::Partial);
-    EXPECT_TRUE(inside(r.area, camera->worldToScreenPoint({-6, 11, 0}).xy()));
+    // A piece that left the view, however far, damages only where it was; one whose placement broke
+    // (not a number) may be anywhere, so the view is drawn again.
+    for (Vec3 away : {Vec3{500, 0, 0}, Vec3{1e30f, -1e30f, 0}, Vec3{std::nanf(""), 0, 0}}) {
+        sprite->transform().setLocalScale({1, 1, 1});
+        sprite->transform().setPosition({-6, 11, 0});
+        frame();
+        sprite->transform().setPosition(away);
+        r = frame();
+        EXPECT_EQ(r.kind, std::isnan(away.x) ? Kind::Full : Kind::Partial) << away.x;
+        EXPECT_TRUE(inside(r.area, camera->worldToScreenPoint({-6, 11, 0}).xy()));
+    }
 }
 
 }  // namespace
