@@ -1,6 +1,7 @@
 // Start-up order of the game and the per-frame work outside the engine's own loop.
 #include "game_app.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
             return argv[++i];
         };
         if (a == "--headless") o.headless = true;
+        else if (a == "--profile") o.profile = true;
         else if (a == "--drive") o.drive = true;
         else if (a == "--tour") o.tour = true;
         else if (a == "--data-dir") { auto v = need("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
@@ -169,17 +171,26 @@ bool GameApp::start(std::string& error) {
 }
 
 void GameApp::frame(float realDt) {
+    using Clock = std::chrono::steady_clock;
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
+    const Clock::time_point t0 = Clock::now();
     engine_->step(realDt);
     pg::Services::ads().tick(realDt);
+    const Clock::time_point t1 = Clock::now();
     backend_->draw(*engine_);
+    const Clock::time_point t2 = Clock::now();
+    lastStep_ = std::chrono::duration<double>(t1 - t0).count();
+    lastDraw_ = std::chrono::duration<double>(t2 - t1).count();
     backend_->present();
 }
 
-void GameApp::run() {
-    while (!quitRequested()) frame();
+void GameApp::run(const std::function<void()>& afterFrame) {
+    while (!quitRequested()) {
+        frame();
+        if (afterFrame) afterFrame();
+    }
 }
 
 bool GameApp::quitRequested() const { return windowClosed_ || pg::Services::app().quitRequested(); }
