@@ -3,6 +3,7 @@
 
 #include "car_sort/lane_board.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_world.h"
 
 namespace CarSort {
 
@@ -28,7 +29,7 @@ pg::Sequence Extra_Cars::road(pg::GameObject* parent, pg::Vec3 from, pg::Vec3 to
     auto& rnd = pg::Engine::current().random();
     while (true) {
         // Until the level's kinds are loaded there is nothing to send.
-        while (!GM || !parent || GM->pourCar.empty()) co_await pg::WaitSeconds{0.5f};
+        while (!GM || !parent || GM->pourCar.empty() || !pg::NavWorld::active()) co_await pg::WaitSeconds{0.5f};
         *draw = rnd.range(0, 13);
         const pg::Template* t = GM->pourCar[static_cast<std::size_t>(*draw) % GM->pourCar.size()];
         if (t) {

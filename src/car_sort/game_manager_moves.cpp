@@ -270,12 +270,10 @@ pg::Sequence GameManagerCarSort::ActiveCompletionPanel() {
     co_await pg::WaitRealSeconds{0.5f};
     if (!CompletionPanel) co_return;
     if (TapToContinue) TapToContinue->setInteractable(false);
-    pg::MotionService::instance()
-        .moveLocal(CompletionPanel, Center ? Center->transform().localPosition() : pg::Vec3{}, 0.2f)
-        .setOnStart([this] {
-            CompletionPanel->setActive(true);
-            startSequence(CompletionStarEffect());
-        });
+    // Shown as the move starts (a hidden panel's tweens do not run).
+    CompletionPanel->setActive(true);
+    startSequence(CompletionStarEffect());
+    pg::MotionService::instance().moveLocal(CompletionPanel, Center ? Center->transform().localPosition() : pg::Vec3{}, 0.2f);
 }
 
 pg::Sequence GameManagerCarSort::CompletionStarEffect() {

@@ -145,7 +145,7 @@ void Shop::ShowPanel(int nextPanel) {
     else
         prevPanel = nextPanel;
     if (pg::GameObject* next = tab(nextPanel))
-        motion.delayedCall(next, 2.0f, [next] {
+        motion.delayedCall(&gameObject(), 2.0f, [next] {
             next->setActive(true);
             next->transform().setLocalScale({0, 0, 0});
             pg::MotionService::instance().scale(next, 1.0f, 0.3f);

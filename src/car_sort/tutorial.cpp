@@ -171,12 +171,11 @@ pg::Sequence Tutorial::ActiveCompletionPanel() {
     if (MusicManager::controller) MusicManager::controller->completionSound();
     if (!CompletionPanel) co_return;
     if (TapToContinue) TapToContinue->setInteractable(false);
+    // Shown as the move starts (a hidden panel's tweens do not run).
+    if (TutorialTextObj) TutorialTextObj->gameObject().setActive(false);
+    CompletionPanel->setActive(true);
     pg::MotionService::instance()
         .moveLocal(CompletionPanel, Center ? Center->transform().localPosition() : pg::Vec3{}, 0.15f)
-        .setOnStart([this] {
-            if (TutorialTextObj) TutorialTextObj->gameObject().setActive(false);
-            CompletionPanel->setActive(true);
-        })
         .setOnComplete([this] {
             startSequence(CompletionEffects());
             if (CoinsScript::Instance && CoinsScript::Instance->DoubleCoinsBtn)
