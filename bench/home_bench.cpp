@@ -16,7 +16,7 @@
 #include "home/cell_view.h"
 #include "home/home_layout.h"
 #include "home/list_manager.h"
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "home/simple_demo.h"
 #include "platform/core/resources.h"
 #include "platform/image/png_codec.h"

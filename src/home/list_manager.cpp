@@ -8,9 +8,10 @@
 #include "core/category_so.h"
 #include "core/image_catalogue.h"
 #include "core/preference_keys.h"
+#include "core/progress_entry.h"
 #include "home/cell_view.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
 #include "home/simple_demo.h"
 #include "home/special_event.h"
 #include "platform/core/journal.h"
@@ -406,10 +407,10 @@ void ListManager::selection() {
     if (GlobalValues::myWork) {
         const auto& list = GlobalValues::myWorkOption != 0 ? GlobalValues::subtrackList : GlobalValues::trackList;
         if (number < 0 || number >= static_cast<int>(list.size())) return;
-        bool voxelEntry = false;
-        int c = 0, n = 0;
-        if (!parseProgressEntry(list[static_cast<std::size_t>(number)], voxelEntry, c, n)) return;
-        if (voxelEntry) {
+        const auto entry = ProgressEntry::parse(list[static_cast<std::size_t>(number)]);
+        if (!entry) return;
+        const int c = entry->category, n = entry->number;
+        if (entry->voxel) {
             GlobalValues::specialEvent = false;
             GlobalValues::currentCategory = c;
             GlobalValues::currentVoxelModel = n;

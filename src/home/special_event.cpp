@@ -9,7 +9,7 @@
 #include "core/preference_keys.h"
 #include "home/image_request.h"
 #include "home/list_manager.h"
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "platform/motion/motion.h"
 #include "platform/render/assets.h"
 #include "platform/services/services.h"

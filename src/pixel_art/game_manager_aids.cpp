@@ -1,8 +1,8 @@
 // Hints, the paint bucket, the completed-colour reward and the watch-a-video reward with their floating texts.
 #include "core/global_values.h"
 #include "core/preference_keys.h"
-#include "home/music_manager.h"
-#include "home/toast.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/motion/motion.h"

@@ -7,7 +7,7 @@
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/preference_keys.h"
-#include "home/video_tutorial.h"
+#include "game/video_tutorial.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/number_layer.h"

@@ -3,9 +3,9 @@
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
-#include "home/toast.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"
@@ -132,19 +132,19 @@ pg::Image GameManager::combineTwoTexture() const {
     return artwork::combineTwoTexture(colorTexture->image(), greyTexture->image());
 }
 
+float GameManager::pictureFill() const {
+    if (completeProgress) return completeProgress->fillAmount();
+    return totalPixels > 0 ? static_cast<float>(totalColorPixels) / static_cast<float>(totalPixels) : 1.0f;
+}
+
 void GameManager::progressRecord() {
-    const float fill = completeProgress ? completeProgress->fillAmount()
-                                        : (totalPixels > 0 ? static_cast<float>(totalColorPixels) / static_cast<float>(totalPixels) : 1.0f);
-    artwork::recordPictureProgress(GlobalValues::currentCategory, GlobalValues::currentModel, fill * 100.0f);
+    artwork::recordPictureProgress(GlobalValues::currentCategory, GlobalValues::currentModel, pictureFill() * 100.0f);
 }
 
 bool GameManager::savePicture() {
     if (!colorTexture || !greyTexture) return false;
-    const int c = GlobalValues::currentCategory, m = GlobalValues::currentModel;
-    bool ok = artwork::saveTextureToFile(colorTexture->image(), artwork::pictureFolder(c), std::to_string(m) + "c");
-    ok = artwork::saveTextureToFile(combineTwoTexture(), artwork::pictureFolder(c), std::to_string(m)) && ok;
-    progressRecord();
-    return ok;
+    return artwork::savePicture(GlobalValues::currentCategory, GlobalValues::currentModel, colorTexture->image(),
+                                greyTexture->image(), pictureFill());
 }
 
 void GameManager::leave(bool fromHome) {

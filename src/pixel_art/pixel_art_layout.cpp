@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "home/music_manager.h"
-#include "home/toast.h"
-#include "home/video_tutorial.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
+#include "game/video_tutorial.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/number_layer.h"
@@ -35,21 +35,6 @@ using pg::Vec2;
 const Color kBarColor = Color::bytes(255, 255, 255, 235);
 const Color kInk = Color::bytes(52, 58, 74);
 const Color kAccent = Color::bytes(255, 170, 40);
-
-std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    return s;
-}
 
 void click() {
     if (MusicManager::controller) MusicManager::controller->click();
@@ -85,7 +70,7 @@ GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor,
     button.onClick().addListener(std::move(onClick));
     auto* icon = uiObject("icon", o);
     pg::RectTransform::of(*icon).stretch();
-    label(icon, utf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
+    label(icon, pg::encodeUtf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
     return o;
 }
 

@@ -14,9 +14,9 @@
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "home/game_fixture.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
+#include "game/game_fixture.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/pixel_art_layout.h"

@@ -1,5 +1,5 @@
 // The message line: opaque while shown, transparent once its hide falls due.
-#include "home/toast.h"
+#include "game/toast.h"
 
 #include "platform/core/journal.h"
 #include "platform/ui/graphic.h"

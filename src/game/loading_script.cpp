@@ -1,5 +1,5 @@
 // Scene changes through the overlay: block input, load in later frames, wait, hand over, fade out.
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 
 #include "core/global_values.h"
 #include "platform/core/engine.h"

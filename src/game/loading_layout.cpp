@@ -1,5 +1,5 @@
 // The loading overlay's layout: a full-screen backdrop, a car that drives across, and a label.
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
 #include "platform/render/assets.h"

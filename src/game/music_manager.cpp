@@ -1,8 +1,8 @@
 // Background music and effects: mute switches, track choice, and the game's sounds.
-#include "home/music_manager.h"
+#include "game/music_manager.h"
 
 #include "core/preference_keys.h"
-#include "home/sound_paths.h"
+#include "game/sound_paths.h"
 #include "platform/audio/wav.h"
 #include "platform/core/engine.h"
 #include "platform/storage/preference_store.h"

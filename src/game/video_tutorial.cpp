@@ -1,8 +1,8 @@
 // Opening and closing the how-to-play panel, and one clip playing per page.
-#include "home/video_tutorial.h"
+#include "game/video_tutorial.h"
 
 #include "core/global_values.h"
-#include "home/music_manager.h"
+#include "game/music_manager.h"
 #include "platform/motion/motion.h"
 #include "platform/render/assets.h"
 #include "platform/ui/ui.h"
