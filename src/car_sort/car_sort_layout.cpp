@@ -10,7 +10,7 @@
 #include "car_sort/game_manager_car_sort.h"
 #include "car_sort/loading_script.h"
 #include "car_sort/shop.h"
-#include "home/toast.h"
+#include "game/toast.h"
 #include "platform/render/assets.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"

@@ -6,7 +6,7 @@
 #include "car_sort/car_sort_ui.h"
 #include "car_sort/coins_script.h"
 #include "car_sort/tutorial.h"
-#include "home/toast.h"
+#include "game/toast.h"
 #include "platform/render/mesh.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"

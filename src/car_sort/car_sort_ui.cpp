@@ -6,7 +6,7 @@
 #include "car_sort/coins_script.h"
 #include "car_sort/extra_cars.h"
 #include "car_sort/lane_board.h"
-#include "home/music_manager.h"
+#include "game/music_manager.h"
 #include "platform/render/assets.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -26,20 +26,7 @@ using pg::Color;
 using pg::GameObject;
 using pg::Vec2;
 
-std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    return s;
-}
+std::string utf8(char32_t cp) { return pg::encodeUtf8(cp); }
 
 void click() {
     if (MusicManager::controller) MusicManager::controller->click();

@@ -2,7 +2,7 @@
 #include "car_sort/coins_script.h"
 
 #include "car_sort/car_sort_globals.h"
-#include "home/toast.h"
+#include "game/toast.h"
 #include "platform/core/journal.h"
 #include "platform/motion/motion.h"
 #include "platform/storage/preference_store.h"

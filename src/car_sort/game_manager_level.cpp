@@ -5,7 +5,7 @@
 #include "car_sort/car_sort_content.h"
 #include "car_sort/car_sort_globals.h"
 #include "car_sort/game_manager_car_sort.h"
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
 #include "platform/nav/nav_agent.h"

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "car_sort/car_sort_globals.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
 #include "platform/core/journal.h"
 #include "platform/motion/motion.h"
 #include "platform/nav/nav_agent.h"

@@ -6,7 +6,7 @@
 #include "car_sort/car_sort_globals.h"
 #include "car_sort/coins_script.h"
 #include "car_sort/game_manager_car_sort.h"
-#include "home/toast.h"
+#include "game/toast.h"
 #include "platform/motion/motion.h"
 #include "platform/render/mesh.h"
 #include "platform/render/texture.h"
