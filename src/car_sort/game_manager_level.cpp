@@ -44,11 +44,12 @@ void GameManagerCarSort::startLevel() {
 }
 
 void GameManagerCarSort::onDestroy() {
-    // Whatever way the screen goes, the borrowed cars go back to the pool first.
-    if (Level && CarPool::instance) {
-        CarPool::instance->ReinstateObject(Level);
-        Level = nullptr;
-    }
+    // Whatever way the screen goes, the borrowed cars go back to the pool first. The level may
+    // already be gone (the whole scene goes at once), so it is looked up, not trusted.
+    if (!Level || !CarPool::instance || !pg::Engine::exists()) return;
+    for (auto* root : pg::Engine::current().roots())
+        if (root == Level && !root->destroyQueued()) CarPool::instance->ReinstateObject(Level);
+    Level = nullptr;
 }
 
 pg::Sequence GameManagerCarSort::LevelStart() {
