@@ -125,8 +125,10 @@ protected:
     }
 
     // Rearranges the dealt cars (before the lanes register) into the given lanes, bottom up, with
-    // letters for the level's kinds; cars left over wait in the pool.
-    void arrange(const std::vector<std::string>& lanes) {
+    // letters for the level's kinds; cars left over wait in the pool. A board short of cars has no
+    // way to a win, so unless told otherwise the message that says so is left out.
+    void arrange(const std::vector<std::string>& lanes, bool keepNoWayMessage = false) {
+        if (!keepNoWayMessage) gm->NoWayPanel = nullptr;
         std::map<char, std::vector<pg::GameObject*>> byKind;
         std::map<std::string, char> letters;
         std::vector<pg::GameObject*> all;
