@@ -91,9 +91,9 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
         auto& img = item->addComponent<pg::UiImage>();
         img.setSprite(namedSprite("UI/Panel", k));
         img.setColor(Color::bytes(235, 235, 240));
-        item->addComponent<pg::Button>().onClick().addListener([&s] {
+        item->addComponent<pg::Button>().onClick().addListener([&s, item] {
             ui::click();
-            s.ApplyTexture();
+            s.ApplyTexture(item);
         });
         auto* swatch = ui::rect("swatch", item);
         pg::RectTransform::of(*swatch).stretch(50, 50, 50, 50);
@@ -136,9 +136,9 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
         auto& buyImg = buy->addComponent<pg::UiImage>();
         buyImg.setSprite(namedSprite("UI/RoundedRect", p));
         buyImg.setColor(ui::kAccent);
-        buy->addComponent<pg::Button>().onClick().addListener([&s, price] {
+        buy->addComponent<pg::Button>().onClick().addListener([&s, price, buy] {
             ui::click();
-            s.ShowConfirmPanel(price);
+            s.ShowConfirmPanel(price, buy);
         });
         ui::textObject("price", buy, {0.5f, 0.5f}, {280, 100}, {0, 0}, p == 0 ? "Play all" : std::to_string(price), 44,
                        Color::white());

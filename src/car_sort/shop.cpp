@@ -56,8 +56,8 @@ void Shop::start() {
 
 void Shop::onEnable() { ShowLocksOfCarswLevels(); }
 
-void Shop::ShowConfirmPanel(int coins) {
-    SelectedItem = pressed();
+void Shop::ShowConfirmPanel(int coins, pg::GameObject* pressedButton) {
+    SelectedItem = pressedButton ? pressedButton : pressed();
     pg::GameObject* item = SelectedItem ? SelectedItem->parent() : nullptr;
     if (!item) return;
     if (item->siblingIndex() == 0) {
@@ -108,8 +108,8 @@ void Shop::HideConfimPanel() {
     if (ConfimPanel) ConfimPanel->setActive(false);
 }
 
-void Shop::ApplyTexture() {
-    SelectedSkin = pressed();
+void Shop::ApplyTexture(pg::GameObject* pressedSkin) {
+    SelectedSkin = pressedSkin ? pressedSkin : pressed();
     if (!SelectedSkin) return;
     if (SelectedSkin->childCount() > 0)
         if (auto* swatch = SelectedSkin->child(0)->getComponent<pg::UiImage>()) SelectedSkinColor = swatch->color();

@@ -34,11 +34,12 @@ public:
     void start() override;
     void onEnable() override;
 
-    // Each reads the pressed control from the event system, as a tap on it leaves it selected.
-    void ShowConfirmPanel(int coins);
+    // Each takes the pressed control (the buttons pass themselves); without one, the control the
+    // event system has selected.
+    void ShowConfirmPanel(int coins, pg::GameObject* pressedButton = nullptr);
     void PurchaseCar();
     void HideConfimPanel();
-    void ApplyTexture();
+    void ApplyTexture(pg::GameObject* pressedSkin = nullptr);
     void ShowPanel(int nextPanel);
     void ExtraCoinsWatchAd();
     void rewardedExtraCoinsEvent(bool watched);
