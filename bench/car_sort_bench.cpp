@@ -81,7 +81,7 @@ public:
         pg::PreferenceStore::setCurrent(nullptr);
     }
     void untilDealt() {
-        for (int i = 0; i < 10 && !(gm_ && gm_->dealt()); ++i) engine_->step();
+        for (int i = 0; i < 60 && !(gm_ && gm_->dealt()); ++i) engine_->step();
     }
     void frame() {
         engine_->step(1.0f / 60.0f);

@@ -58,7 +58,7 @@ GameObject* tabRoot(const std::string& name, GameObject* shop, const std::string
 }
 
 Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
-    auto* shop = ui::panel("Shop", canvas, {1000, 1500}, {0, 0}, Color::bytes(250, 248, 242, 250));
+    auto* shop = ui::panel("Shop", canvas, {1000, 1500}, {0, 0}, Color::bytes(250, 248, 242));
     auto& s = shop->addComponent<Shop>();
     s.GMref = &gm;
     // Child 0: the header with the tabs, the extra coins and the close button.
@@ -80,7 +80,6 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
                            ui::click();
                            s.ShowPanel(k);
                        });
-    for (auto* b : {header->child(0)}) (void)b;
     // Child 1: skins. Item s shows board colour s; item 0 is free.
     auto* skins = tabRoot("skins", shop, "Board colours (200 coins)");
     for (int k = 0; k < 4; ++k) s.UnlockedSprite.push_back(namedSprite("UI/RoundedRect", k));
@@ -227,8 +226,6 @@ GameManagerCarSort& buildCarSortScene() {
         ui::click();
         gm.openepanel(&shop.gameObject());
     }, 100);
-    // The shop sits above the bars.
-    shop.gameObject().transform().setAsLastSibling();
 
     auto* bottom = ui::rect("aidBar", canvas);
     pg::RectTransform::of(*bottom).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 160});
@@ -335,6 +332,8 @@ GameManagerCarSort& buildCarSortScene() {
     auto& carImg = car->addComponent<pg::UiImage>();
     loading->setActive(false);
 
+    // The shop covers everything but the messages.
+    shop.gameObject().transform().setAsLastSibling();
     createToast(canvas);
     auto* iconHolder = ui::rect("icon", canvas);
     pg::RectTransform::of(*iconHolder).place({0.5f, 0.5f}, {1, 1});

@@ -205,7 +205,7 @@ CoinsScript& buildCoins(pg::GameObject* canvas) {
     bg.setColor(pg::Color::bytes(30, 40, 60, 200));
     bg.setRaycastTarget(false);
     ui::textObject("coinIcon", box, {0, 0.5f}, {90, 90}, {55, 0}, ui::utf8(U'\uF111'), 70, ui::kGold, true);
-    coins.coinText = ui::textObject("coinText", box, {0.5f, 0.5f}, {180, 90}, {40, 0}, "10", 54, pg::Color::white())
+    coins.coinText = ui::textObject("coinText", box, {0.5f, 0.5f}, {180, 90}, {62, 0}, "10", 50, pg::Color::white())
                          ->getComponent<pg::Text>();
     // Reference points in the coin layer's own space: the burst starts mid-screen and ends on the balance.
     auto* from = ui::rect("TapToPlay", layer);

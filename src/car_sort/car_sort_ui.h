@@ -22,7 +22,7 @@ class CoinsScript;
 namespace ui {
 
 inline const pg::Color kInk = pg::Color::bytes(44, 52, 70);
-inline const pg::Color kPanel = pg::Color::bytes(255, 255, 255, 240);
+inline const pg::Color kPanel = pg::Color::bytes(255, 255, 255);
 inline const pg::Color kAccent = pg::Color::bytes(255, 176, 40);
 inline const pg::Color kGold = pg::Color::bytes(255, 200, 40);
 

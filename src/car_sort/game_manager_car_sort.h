@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     // Boards the solver may look at: on each deal, and when the board comes to rest.
     long dealSolverBudget = 20000;
     long restSolverBudget = 20000;
+    // Boards the solver looks at in one frame (a few milliseconds on the biggest boards).
+    static constexpr long kSolverNodesPerFrame = 1500;
 
     void awake() override;
     void start() override;
@@ -123,12 +126,14 @@ public:
 private:
     void endLevel();  // every car back to the pool, the level and its drivable area gone
     void startLevel();
-    bool dealIsPlayable();
+    pg::Sequence checkDeal();
+    Board dealtBoard() const;
     void takeBackDeal();
     void checkWayToWin();
     bool dealt_ = false;
     int levelNumber_ = 1;
     std::uint64_t levelStartHandle_ = 0;
+    std::unique_ptr<SolverSearch> restCheck_;
 };
 
 }  // namespace CarSort

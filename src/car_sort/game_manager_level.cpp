@@ -71,6 +71,7 @@ pg::Sequence GameManagerCarSort::LevelStart() {
     ImportUnlockedAssets();
     co_await pg::EndOfFrame{};
     ActivateTubes();
+    if (Level) co_await checkDeal();
     co_await pg::EndOfFrame{};
     ApplyMaterial();
 }
@@ -167,11 +168,29 @@ void GameManagerCarSort::ActivateTubes() {
     colorCounter.clear();
     LoadSelectedPack(L);
     if (AddLaneButton) AddLaneButton->gameObject().setActive(L < 19);
-    for (dealsTried = 1;; ++dealsTried) {
-        FillColor(L);
-        if (dealIsPlayable() || dealsTried >= kMostDeals) break;
+    dealsTried = 1;
+    FillColor(L);
+    // Shown once the deal is known to be one that can be won.
+    Level->setActive(false);
+}
+
+pg::Sequence GameManagerCarSort::checkDeal() {
+    while (true) {
+        const Board b = dealtBoard();
+        // A board dealt already won would sit there with nothing to tap; one the solver proves
+        // unwinnable is no level at all. The search is spread over frames.
+        bool playable = !isWon(b);
+        if (playable) {
+            SolverSearch search(b, dealSolverBudget);
+            while (!search.step(kSolverNodesPerFrame)) co_await pg::NextFrame{};
+            playable = search.solution().result != SolveResult::Unsolvable;
+        }
+        if (playable || dealsTried >= kMostDeals) break;
         takeBackDeal();
+        ++dealsTried;
+        FillColor(totalTubesCount);
     }
+    Level->setActive(true);
     dealt_ = true;
 }
 
@@ -231,7 +250,7 @@ void GameManagerCarSort::MySelectedTube(int tubeCount, pg::GameObject* car) {
     if (lane->childCount() == 4) lane->setTag("Filled");
 }
 
-bool GameManagerCarSort::dealIsPlayable() {
+Board GameManagerCarSort::dealtBoard() const {
     Board b;
     std::map<std::string, int> ids;
     for (int l = 0; l < Level->childCount(); ++l) {
@@ -240,10 +259,7 @@ bool GameManagerCarSort::dealIsPlayable() {
             lane.push_back(ids.emplace(Level->child(l)->child(c)->name(), static_cast<int>(ids.size())).first->second);
         b.push_back(std::move(lane));
     }
-    // A board dealt already won would sit there with nothing to tap; one the solver proves
-    // unwinnable is no level at all.
-    if (isWon(b)) return false;
-    return solve(b, dealSolverBudget).result != SolveResult::Unsolvable;
+    return b;
 }
 
 void GameManagerCarSort::takeBackDeal() {

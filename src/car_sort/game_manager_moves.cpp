@@ -37,14 +37,20 @@ void GameManagerCarSort::update() {
     if (pg::Engine::current().input().backPressed()) pg::Services::app().quit();
     if (boardChanged && dealt_ && dispatching == 0 && !isGameOver && !anyCarDriving()) {
         boardChanged = false;
-        checkWayToWin();
+        if (NoWayPanel && !tubesInGame.empty()) restCheck_ = std::make_unique<SolverSearch>(boardState(), restSolverBudget);
     }
+    if (restCheck_) checkWayToWin();
 }
 
+// The board at rest is searched a slice a frame; a move started meanwhile makes the answer stale.
 void GameManagerCarSort::checkWayToWin() {
-    if (!NoWayPanel || tubesInGame.empty()) return;
-    const Solution s = solve(boardState(), restSolverBudget);
-    NoWayPanel->setActive(s.result == SolveResult::Unsolvable);
+    if (boardChanged || isGameOver || !NoWayPanel) {
+        restCheck_.reset();
+        return;
+    }
+    if (!restCheck_->step(kSolverNodesPerFrame)) return;
+    NoWayPanel->setActive(restCheck_->solution().result == SolveResult::Unsolvable);
+    restCheck_.reset();
 }
 
 // ---------------- taps ----------------

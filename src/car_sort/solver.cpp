@@ -89,57 +89,70 @@ void applyMove(Board& board, const SolverMove& m) {
     }
 }
 
-Solution solve(const Board& start, long nodeBudget) {
-    Solution sol;
-    if (isWon(start)) {
-        sol.result = SolveResult::Solvable;
-        return sol;
+SolverSearch::SolverSearch(const Board& start, long nodeBudget) : board_(start), budget_(nodeBudget) {
+    if (isWon(board_)) {
+        finish(SolveResult::Solvable);
+        return;
     }
-    struct Frame {
-        std::vector<SolverMove> moves;
-        std::size_t next = 0;
-    };
-    Board board = start;
-    std::unordered_set<std::string> seen;
-    seen.insert(canonical(board));
-    std::vector<Frame> stack(1);
-    candidateMoves(board, stack.back().moves);
-    std::vector<SolverMove> path;
-    while (!stack.empty()) {
-        Frame& f = stack.back();
+    seen_.insert(canonical(board_));
+    stack_.emplace_back();
+    candidateMoves(board_, stack_.back().moves);
+}
+
+void SolverSearch::finish(SolveResult r) {
+    sol_.result = r;
+    sol_.nodes = static_cast<long>(seen_.size());
+    if (r == SolveResult::Solvable) sol_.moves = path_;
+    done_ = true;
+    // The answer is kept; the search state is not needed any more.
+    stack_.clear();
+    seen_.clear();
+}
+
+bool SolverSearch::step(long nodes) {
+    const long stopAt = static_cast<long>(seen_.size()) + nodes;
+    while (!done_) {
+        if (stack_.empty()) {
+            finish(SolveResult::Unsolvable);
+            break;
+        }
+        if (static_cast<long>(seen_.size()) >= stopAt) return false;
+        Frame& f = stack_.back();
         if (f.next >= f.moves.size()) {
-            stack.pop_back();
-            if (!path.empty()) {
-                const SolverMove m = path.back();
-                path.pop_back();
-                applyMove(board, {m.to, m.from, m.count});  // back the same way
+            stack_.pop_back();
+            if (!path_.empty()) {
+                const SolverMove m = path_.back();
+                path_.pop_back();
+                applyMove(board_, {m.to, m.from, m.count});  // back the same way
             }
             continue;
         }
         const SolverMove m = f.moves[f.next++];
-        applyMove(board, m);
-        if (!seen.insert(canonical(board)).second) {
-            applyMove(board, {m.to, m.from, m.count});
+        applyMove(board_, m);
+        if (!seen_.insert(canonical(board_)).second) {
+            applyMove(board_, {m.to, m.from, m.count});
             continue;
         }
-        path.push_back(m);
-        if (isWon(board)) {
-            sol.result = SolveResult::Solvable;
-            sol.moves = path;
-            sol.nodes = static_cast<long>(seen.size());
-            return sol;
+        path_.push_back(m);
+        if (isWon(board_)) {
+            finish(SolveResult::Solvable);
+            break;
         }
-        if (static_cast<long>(seen.size()) >= nodeBudget) {
-            sol.result = SolveResult::Unknown;
-            sol.nodes = static_cast<long>(seen.size());
-            return sol;
+        if (static_cast<long>(seen_.size()) >= budget_) {
+            finish(SolveResult::Unknown);
+            break;
         }
-        stack.emplace_back();
-        candidateMoves(board, stack.back().moves);
+        stack_.emplace_back();
+        candidateMoves(board_, stack_.back().moves);
     }
-    sol.result = SolveResult::Unsolvable;
-    sol.nodes = static_cast<long>(seen.size());
-    return sol;
+    return true;
+}
+
+Solution solve(const Board& start, long nodeBudget) {
+    SolverSearch search(start, nodeBudget);
+    while (!search.step(nodeBudget)) {
+    }
+    return search.solution();
 }
 
 }  // namespace CarSort

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace CarSort {
@@ -38,5 +40,29 @@ int movableCount(const Board& board, int from, int to);
 void applyMove(Board& board, const SolverMove& move);
 
 Solution solve(const Board& board, long nodeBudget = 200000);
+
+// The same search in slices, so a screen can spread it over frames: step() looks at up to `nodes`
+// more boards and says whether the answer is in.
+class SolverSearch {
+public:
+    SolverSearch(const Board& board, long nodeBudget);
+    bool step(long nodes);
+    bool done() const { return done_; }
+    const Solution& solution() const { return sol_; }
+
+private:
+    struct Frame {
+        std::vector<SolverMove> moves;
+        std::size_t next = 0;
+    };
+    void finish(SolveResult r);
+    Board board_;
+    long budget_;
+    std::vector<Frame> stack_;
+    std::vector<SolverMove> path_;
+    std::unordered_set<std::string> seen_;
+    Solution sol_;
+    bool done_ = false;
+};
 
 }  // namespace CarSort

@@ -114,7 +114,9 @@ TEST_F(Aids, SkipAdvancesTheLevelAndEveryEighthUnlocksACar) {
         EXPECT_EQ(store.getInt("Level", 0), 5 + s.skips) << s.skips;
         EXPECT_EQ(store.getInt("maxRenderNumber", 16), s.maxRender) << s.skips;
         EXPECT_EQ(store.getInt("SkipCount", 0), s.skipCount) << s.skips;
-        if (s.lastUnlocked) EXPECT_EQ(store.getInt(std::to_string(s.lastUnlocked) + "locked", 0), 1) << s.skips;
+        if (s.lastUnlocked) {
+            EXPECT_EQ(store.getInt(std::to_string(s.lastUnlocked) + "locked", 0), 1) << s.skips;
+        }
     }
     EXPECT_EQ(store.getInt("4locked", 0), 1) << "set on the first run";
 }

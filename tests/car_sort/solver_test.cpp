@@ -68,3 +68,21 @@ TEST(LaneRule, MovableCountTakesTheTopRunUpToTheFreeSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SolverSlices, GiveTheSameAnswerAsOneGo) {
+    for (const auto& lanes : std::vector<std::vector<std::string>>{{"ABCA", "BCAB", "CABC", "", ""},
+                                                                   {"CBB", "ACDD", "C", "DBBA", "ACD", "A"}}) {
+        const Board b = parse(lanes);
+        CarSort::SolverSearch search(b, 200000);
+        int slices = 1;
+        while (!search.step(7)) ++slices;
+        const auto whole = CarSort::solve(b);
+        EXPECT_EQ(search.solution().result, whole.result);
+        EXPECT_EQ(search.solution().moves, whole.moves);
+        EXPECT_GT(slices, 1);
+    }
+}
+
+}  // namespace
