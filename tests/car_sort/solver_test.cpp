@@ -81,7 +81,7 @@ TEST(SolverSlices, GiveTheSameAnswerAsOneGo) {
         const auto whole = CarSort::solve(b);
         EXPECT_EQ(search.solution().result, whole.result);
         EXPECT_EQ(search.solution().moves, whole.moves);
-        EXPECT_GT(slices, 1);
+        EXPECT_EQ(slices > 1, whole.nodes > 7) << whole.nodes;
     }
 }
 
