@@ -23,10 +23,6 @@ namespace PixelArtProject {
 
 namespace {
 
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-
 void playCard(pg::GameObject* card, const char* state) {
     if (!card) return;
     if (auto* animator = card->getComponent<pg::Animator>()) animator->play(state);
@@ -44,7 +40,7 @@ void GameManager::done(bool status) {
     canReset = true;
     resetWithAnimation(0.5f);
     if (!isTextureComplete) {
-        click();
+        clickSound();
         return;
     }
     playCard(CustomAds, "CustomAdInAnim");
@@ -118,7 +114,7 @@ void GameManager::changeOrthographicSize(float value) {
 void GameManager::nowYoucanReset() { canReset = true; }
 
 void GameManager::resetButtonClick(float duration) {
-    click();
+    clickSound();
     resetWithAnimation(duration);
 }
 
@@ -183,7 +179,7 @@ void GameManager::back() {
 }
 
 void GameManager::home() {
-    click();
+    clickSound();
     pg::log::error("GlobalValues.ColoredButton : " + std::to_string(GlobalValues::ColoredButton.get()) +
                    " : GlobalValues.adAfterColoringButtonsCount : " + std::to_string(GlobalValues::adAfterColoringButtonsCount));
     leave(true);
@@ -211,13 +207,13 @@ void GameManager::shareImage(const pg::Image& image, bool facebook) {
 
 void GameManager::share() {
     pg::Services::analytics().designEvent(designEvent("Social:ShareEvent"), 0);
-    click();
+    clickSound();
     shareImage(combineTwoTexture(), false);
 }
 
 void GameManager::shareFB(const pg::Image&) {
     pg::Services::analytics().designEvent(designEvent("Social:FaceBookShareEvent"), 0);
-    click();
+    clickSound();
     shareImage(combineTwoTexture(), true);
 }
 
@@ -232,7 +228,7 @@ void GameManager::savetoGallery() {
     pg::Services::permissions().request(kPermission, [withSelf](pg::PermissionResult r) {
         if (r == pg::PermissionResult::Granted) {
             withSelf([](GameManager& gm) {
-                click();
+                clickSound();
                 gm.downloadToGallery();
             });
         } else if (r == pg::PermissionResult::ShouldAsk) {
