@@ -4,6 +4,8 @@
 #include "car_sort/car_sort_content.h"
 #include "car_sort/car_sort_layout.h"
 #include "car_sort/car_sort_ui.h"
+#include "game/music_manager.h"
+#include "game/layout_kit.h"
 #include "car_sort/coins_script.h"
 #include "car_sort/tutorial.h"
 #include "game/toast.h"
@@ -40,38 +42,38 @@ Tutorial& buildCarSortTutorialScene() {
                       "Well done! A lane of four is complete"};
 
     pg::GameObject* canvas = buildCanvas();
-    auto* top = ui::rect("topBar", canvas);
+    auto* top = kit::uiObject("topBar", canvas);
     pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 200}, {0, 0});
     ui::roundButton("ExitTutorial", top, {0, 1}, {95, -100}, U'\uF015', "", [&t] {
-        ui::click();
+        clickSound();
         t.ExitTutorial();
     }, 130);
     t.LevelText = ui::textObject("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, pg::Color::white())
                       ->getComponent<pg::Text>();
     CoinsScript& coins = buildCoins(canvas);
-    auto* line = ui::rect("TutorialTextObj", canvas);
+    auto* line = kit::uiObject("TutorialTextObj", canvas);
     pg::RectTransform::of(*line).place({0.5f, 1}, {1000, 200}, {0, -330});
     auto& bg = line->addComponent<pg::UiImage>();
     bg.setColor(pg::Color::bytes(30, 40, 60, 170));
     bg.setRaycastTarget(false);
-    auto* text = ui::rect("text", line);
+    auto* text = kit::uiObject("text", line);
     pg::RectTransform::of(*text).stretch(20, 10, 20, 10);
     auto& lineText = ui::label(text, "", 54, pg::Color::white());
     lineText.setWrap(true);
 
-    auto* center = ui::rect("Center", canvas);
+    auto* center = kit::uiObject("Center", canvas);
     pg::RectTransform::of(*center).place({0.5f, 0.5f}, {10, 10}, {0, 0});
     auto* complete = ui::panel("CompletionPanel", canvas, {880, 900}, {-1400, 0});
     ui::textObject("title", complete, {0.5f, 1}, {800, 120}, {0, -110}, "Level Complete!", 78, ui::kInk);
     auto* reward = ui::textObject("reward", complete, {0.5f, 0.5f}, {600, 110}, {0, 120}, "+20", 80, ui::kAccent);
     (void)reward;
     complete->addComponent<LevelReward>().amount = 20;
-    coins.DoubleCoinsBtn = &ui::wideButton("DoubleCoins", complete, {560, 120}, {0, -60}, "Double coins", pg::Color::bytes(80, 150, 230),
+    coins.DoubleCoinsBtn = &kit::captionButton("DoubleCoins", complete, {0.5f, 0.5f}, {560, 120}, {0, -60}, "Double coins", pg::Color::bytes(80, 150, 230),
                                            [&coins] {
-                                               ui::click();
+                                               clickSound();
                                                coins.DoubleCoins();
                                            });
-    t.TapToContinue = &ui::wideButton("TapToContinue", complete, {560, 130}, {0, -230}, "Tap to continue",
+    t.TapToContinue = &kit::captionButton("TapToContinue", complete, {0.5f, 0.5f}, {560, 130}, {0, -230}, "Tap to continue",
                                       pg::Color::bytes(80, 190, 110), [&t] { t.NextLevel(); });
     ui::roundButton("RestartTurorial", complete, {1, 1}, {-70, -70}, U'\uF021', "", [&t] { t.RestartTurorial(); }, 100);
     complete->setActive(false);

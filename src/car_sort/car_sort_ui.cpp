@@ -1,11 +1,13 @@
 // Interface pieces and the shared board world of the car sort screens.
 #include "car_sort/car_sort_ui.h"
+#include "game/layout_kit.h"
 
 #include "car_sort/camera_orthographic_setting.h"
 #include "car_sort/car_sort_content.h"
 #include "car_sort/coins_script.h"
 #include "car_sort/extra_cars.h"
 #include "car_sort/lane_board.h"
+#include "game/layout_kit.h"
 #include "game/music_manager.h"
 #include "platform/render/assets.h"
 #include "platform/render/camera.h"
@@ -28,77 +30,33 @@ using pg::Vec2;
 
 std::string utf8(char32_t cp) { return pg::encodeUtf8(cp); }
 
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-
-GameObject* rect(const std::string& name, GameObject* parent) {
-    auto* o = GameObject::create(name, parent);
-    o->addComponent<pg::RectTransform>();
-    return o;
-}
-
 pg::Text& label(GameObject* o, const std::string& text, int size, Color color, bool icon) {
-    auto& t = o->addComponent<pg::Text>();
-    t.setText(text);
-    t.setFontSize(size);
-    t.setColor(color);
-    t.setFont(icon ? pg::Text::kIconFont : pg::Text::kDefaultFont);
-    t.setAlignment(pg::TextAnchor::MiddleCenter);
+    auto& t = kit::label(o, text, size, color);
+    if (icon) t.setFont(pg::Text::kIconFont);
     t.setWrap(false);
-    t.setRaycastTarget(false);
     return t;
 }
 
 GameObject* textObject(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos, const std::string& text,
                        int fontSize, Color color, bool icon) {
-    auto* o = rect(name, parent);
-    pg::RectTransform::of(*o).place(anchor, size, pos);
+    auto* o = kit::rect(name, parent, anchor, size, pos);
     label(o, text, fontSize, color, icon);
     return o;
 }
 
 GameObject* panel(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, Color color) {
-    auto* o = rect(name, parent);
-    pg::RectTransform::of(*o).place({0.5f, 0.5f}, size, pos);
-    auto& img = o->addComponent<pg::UiImage>();
-    img.setSprite(pg::Assets::sprite("UI/Panel"));
-    img.setColor(color);
+    auto* o = kit::rect(name, parent, {0.5f, 0.5f}, size, pos);
+    kit::image(o, color, "UI/Panel");
     return o;
 }
 
 pg::Button& roundButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, char32_t glyph,
                         const std::string& caption, std::function<void()> onClick, float size) {
-    auto* o = rect(name, parent);
-    pg::RectTransform::of(*o).place(anchor, {size, size}, pos, {0.5f, 0.5f});
-    auto& img = o->addComponent<pg::UiImage>();
-    img.setSprite(pg::Assets::sprite("UI/Circle"));
-    img.setColor(kPanel);
-    auto& b = o->addComponent<pg::Button>();
-    b.onClick().addListener(std::move(onClick));
-    auto* icon = rect("icon", o);
-    pg::RectTransform::of(*icon).stretch();
-    label(icon, utf8(glyph), static_cast<int>(size * 0.45f), kInk, true);
-    if (!caption.empty()) {
-        auto* cap = rect("caption", o);
-        pg::RectTransform::of(*cap).place({0.5f, 0}, {size + 80, 50}, {0, -30});
-        label(cap, caption, 34, Color::white());
-    }
-    return b;
-}
-
-pg::Button& wideButton(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, const std::string& text, Color color,
-                       std::function<void()> onClick) {
-    auto* o = rect(name, parent);
-    pg::RectTransform::of(*o).place({0.5f, 0.5f}, size, pos);
-    auto& img = o->addComponent<pg::UiImage>();
-    img.setSprite(pg::Assets::sprite("UI/RoundedRect"));
-    img.setColor(color);
-    auto& b = o->addComponent<pg::Button>();
-    b.onClick().addListener(std::move(onClick));
-    auto* t = rect("text", o);
-    pg::RectTransform::of(*t).stretch();
-    label(t, text, static_cast<int>(size.y * 0.42f), Color::white());
+    auto* o = kit::rect(name, parent, anchor, {size, size}, pos, {0.5f, 0.5f});
+    kit::image(o, kPanel, "UI/Circle");
+    auto& b = kit::button(o, std::move(onClick));
+    label(kit::stretched("icon", o), utf8(glyph), static_cast<int>(size * 0.45f), kInk, true);
+    if (!caption.empty()) label(kit::rect("caption", o, {0.5f, 0}, {size + 80, 50}, {0, -30}), caption, 34, Color::white());
     return b;
 }
 
@@ -195,10 +153,10 @@ pg::GameObject* buildCanvas() {
 }
 
 CoinsScript& buildCoins(pg::GameObject* canvas) {
-    auto* layer = ui::rect("CoinsScript", canvas);
+    auto* layer = kit::uiObject("CoinsScript", canvas);
     pg::RectTransform::of(*layer).stretch();
     auto& coins = layer->addComponent<CoinsScript>();
-    auto* box = ui::rect("coinBox", canvas);
+    auto* box = kit::uiObject("coinBox", canvas);
     pg::RectTransform::of(*box).place({1, 1}, {300, 110}, {-30, -45});
     auto& bg = box->addComponent<pg::UiImage>();
     bg.setSprite(pg::Assets::sprite("UI/RoundedRect"));
@@ -208,14 +166,14 @@ CoinsScript& buildCoins(pg::GameObject* canvas) {
     coins.coinText = ui::textObject("coinText", box, {0.5f, 0.5f}, {180, 90}, {62, 0}, "10", 50, pg::Color::white())
                          ->getComponent<pg::Text>();
     // Reference points in the coin layer's own space: the burst starts mid-screen and ends on the balance.
-    auto* from = ui::rect("TapToPlay", layer);
+    auto* from = kit::uiObject("TapToPlay", layer);
     pg::RectTransform::of(*from).place({0.5f, 0.5f}, {10, 10}, {0, 0});
-    auto* to = ui::rect("FinalPos", layer);
+    auto* to = kit::uiObject("FinalPos", layer);
     pg::RectTransform::of(*to).place({0.5f, 0.5f}, {10, 10}, {265, 860});
     coins.TapToPlay = from;
     coins.FinalPos = to;
     coins.coinPrefab = pg::Template{"coin", [](pg::GameObject* parent) {
-                                        auto* c = ui::rect("coin", parent);
+                                        auto* c = kit::uiObject("coin", parent);
                                         pg::RectTransform::of(*c).place({0.5f, 0.5f}, {70, 70});
                                         ui::label(c, ui::utf8(U'\uF111'), 60, ui::kGold, true);
                                         return c;

@@ -27,8 +27,6 @@ inline const pg::Color kAccent = pg::Color::bytes(255, 176, 40);
 inline const pg::Color kGold = pg::Color::bytes(255, 200, 40);
 
 std::string utf8(char32_t cp);
-void click();
-pg::GameObject* rect(const std::string& name, pg::GameObject* parent);
 pg::Text& label(pg::GameObject* o, const std::string& text, int size, pg::Color color, bool icon = false);
 pg::GameObject* textObject(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos,
                            const std::string& text, int fontSize, pg::Color color, bool icon = false);
@@ -36,10 +34,6 @@ pg::GameObject* panel(const std::string& name, pg::GameObject* parent, pg::Vec2 
 // A round button with an icon glyph and a caption under it.
 pg::Button& roundButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 pos, char32_t glyph,
                         const std::string& caption, std::function<void()> onClick, float size = 160);
-// A wide button with a text on it.
-pg::Button& wideButton(const std::string& name, pg::GameObject* parent, pg::Vec2 size, pg::Vec2 pos, const std::string& text,
-                       pg::Color color, std::function<void()> onClick);
-
 }  // namespace ui
 
 // The world both screens share: camera (framing the board), light, board plane, the loose-object
