@@ -91,7 +91,7 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
     GameObject* skinList = skins->child(1);
     for (int k = 0; k < 4; ++k) {
         auto* item = kit::uiObject("skin" + std::to_string(k), skinList);
-        pg::RectTransform::of(*item).place({0.5f, 1}, {400, 400}, {-220.0f + 440.0f * static_cast<float>(k % 2), -220.0f - 440.0f * static_cast<float>(k / 2)});
+        pg::RectTransform::of(*item).place({0.5f, 1}, {340, 340}, {-200.0f + 400.0f * static_cast<float>(k % 2), -60.0f - 390.0f * static_cast<float>(k / 2)});
         auto& img = item->addComponent<pg::UiImage>();
         img.setSprite(namedSprite("UI/Panel", k));
         img.setColor(Color::bytes(235, 235, 240));
