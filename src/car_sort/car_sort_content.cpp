@@ -94,6 +94,16 @@ bool readBlocks(const json& doc, Blocks& b, std::string& why) {
     return true;
 }
 
+std::shared_ptr<pg::Mesh> meshFrom(std::vector<Vec3> pos, std::vector<Vec3> nor, std::vector<Color> col,
+                                   std::vector<std::uint32_t> idx) {
+    auto mesh = std::make_shared<pg::Mesh>();
+    mesh->setPositions(std::move(pos));
+    mesh->setNormals(std::move(nor));
+    mesh->setColors(std::move(col));
+    mesh->setIndices(std::move(idx));
+    return mesh;
+}
+
 std::shared_ptr<pg::Mesh> meshOf(const Blocks& b) {
     const int nx = b.size[0], ny = b.size[1], nz = b.size[2];
     std::vector<int> grid(static_cast<std::size_t>(nx * ny * nz), -1);
@@ -119,19 +129,12 @@ std::shared_ptr<pg::Mesh> meshOf(const Blocks& b) {
             for (auto [su, sv] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
                 pos.push_back(centre + n * h + u * (su * h) + v * (sv * h));
                 nor.push_back(n);
-                // A touch of shade on the lower faces gives the blocks depth even unlit.
-                Color k = b.palette[static_cast<std::size_t>(c[3])];
-                col.push_back(k);
+                col.push_back(b.palette[static_cast<std::size_t>(c[3])]);
             }
             for (std::uint32_t t : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + t);
         }
     }
-    auto mesh = std::make_shared<pg::Mesh>();
-    mesh->setPositions(std::move(pos));
-    mesh->setNormals(std::move(nor));
-    mesh->setColors(std::move(col));
-    mesh->setIndices(std::move(idx));
-    return mesh;
+    return meshFrom(std::move(pos), std::move(nor), std::move(col), std::move(idx));
 }
 
 std::shared_ptr<pg::Material> colourMaterial(Color c, const char* shader = "Standard") {
@@ -331,12 +334,7 @@ std::shared_ptr<pg::Mesh> roadMesh(const LevelLayout& l) {
             quad(c, 4.6f, 0.3f, lane.yaw, 0.03f, white);
         }
     }
-    auto mesh = std::make_shared<pg::Mesh>();
-    mesh->setPositions(std::move(pos));
-    mesh->setNormals(std::move(nor));
-    mesh->setColors(std::move(col));
-    mesh->setIndices(std::move(idx));
-    return mesh;
+    return meshFrom(std::move(pos), std::move(nor), std::move(col), std::move(idx));
 }
 
 std::string levelKey(int lanes, int variant) { return std::to_string(lanes) + "." + std::to_string(variant); }

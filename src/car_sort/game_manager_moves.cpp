@@ -59,21 +59,7 @@ void GameManagerCarSort::TubeClicked(TubeController* TubeObj) {
     if (CompletionPanel && CompletionPanel->activeSelf()) return;
     if (::LoadingScript::sceneLoading || !TubeObj) return;
     click();
-    if (selectedTube) {
-        if (selectedTube == TubeObj) {
-            UnSelectLane();
-            return;
-        }
-        PlayParticles = true;
-        TubeController* from = selectedTube;
-        selectedTube = nullptr;
-        from->PourColor(TubeObj);
-        UnSelectLane();
-        if (SkipButton) SkipButton->setInteractable(true);
-        return;
-    }
-    if (TubeObj->CarsInTube.empty() || TubeObj->gameObject().childCount() == 0 || TubeObj->isFilled) return;
-    selectLane(TubeObj);
+    if (selectOrMove(TubeObj) && SkipButton) SkipButton->setInteractable(true);
 }
 
 void GameManagerCarSort::AddRecord() { Record.push_back({GlobalValues::From, GlobalValues::To, GlobalValues::Count}); }

@@ -94,6 +94,24 @@ void LaneBoard::selectLane(TubeController* lane) {
     GlobalValues::From = laneIndex(lane);
 }
 
+bool LaneBoard::selectOrMove(TubeController* TubeObj) {
+    if (selectedTube) {
+        if (selectedTube == TubeObj) {
+            UnSelectLane();
+            return false;
+        }
+        PlayParticles = true;
+        TubeController* from = selectedTube;
+        selectedTube = nullptr;
+        from->PourColor(TubeObj);
+        UnSelectLane();
+        return true;
+    }
+    if (TubeObj->CarsInTube.empty() || TubeObj->isFilled) return false;
+    selectLane(TubeObj);
+    return false;
+}
+
 void LaneBoard::AddEmpty() {
     ++EmptyTubes;
     if (islevelStart) return;

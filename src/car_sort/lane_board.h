@@ -83,6 +83,9 @@ public:
     Board boardState() const;
     // Selection with the highlight at the lane.
     void selectLane(TubeController* lane);
+    // A tap past the screen's own tests: the second tap on another lane tries the move (true),
+    // the same lane again deselects it, a first tap selects a lane with cars that is not filled.
+    bool selectOrMove(TubeController* TubeObj);
     // The lanes of the current level in index order (children of Level).
     std::vector<TubeController*> lanes() const;
 

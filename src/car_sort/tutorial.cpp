@@ -148,20 +148,7 @@ void Tutorial::TubeClicked(TubeController* TubeObj) {
     if (selectLaneNumber != -1 && laneIndex(TubeObj) != selectLaneNumber) return;
     click = true;
     clickSound();
-    if (selectedTube) {
-        if (selectedTube == TubeObj) {
-            UnSelectLane();
-            return;
-        }
-        PlayParticles = true;
-        TubeController* from = selectedTube;
-        selectedTube = nullptr;
-        from->PourColor(TubeObj);
-        UnSelectLane();
-        return;
-    }
-    if (TubeObj->CarsInTube.empty() || TubeObj->isFilled) return;
-    selectLane(TubeObj);
+    selectOrMove(TubeObj);
 }
 
 void Tutorial::levelWon() { startSequence(ActiveCompletionPanel()); }
