@@ -277,7 +277,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"press", "press X Y", &Driver::pointer},
         {"move", "move X Y", &Driver::pointer},
         {"release", "release", &Driver::release},
-        {"touch", "touch ID began|moved|ended X Y", &Driver::touch},
+        {"touch", "touch ID began|moved|ended X Y [ID began|moved|ended X Y ...]", &Driver::touch},
         {"tap", "tap PATH", &Driver::tap},
         {"tapworld", "tapworld X Y Z", &Driver::tapWorld},
         {"back", "back", &Driver::back},
@@ -366,15 +366,26 @@ json Driver::release(const Args&) {
 }
 
 json Driver::touch(const Args& args) {
+    // Several fingers may move in the same frame, as in a pinch: "touch 0 moved X Y 1 moved X Y".
     pg::Input& in = app_.engine().input();
-    int id = 0;
-    pg::Vec2 p;
-    if (args.size() != 5 || !toInt(args[1], id) || id < 0 || id > 9 || !toPoint(args, 3, p))
-        return fail("touch wants ID began|moved|ended X Y");
-    if (args[2] == "began") in.fingerDown(id, p);
-    else if (args[2] == "moved") in.fingerMove(id, p);
-    else if (args[2] == "ended") in.fingerUp(id, p);
-    else return fail("touch phase is began, moved or ended");
+    if (args.size() < 5 || (args.size() - 1) % 4 != 0) return fail("touch wants ID began|moved|ended X Y [ID ...]");
+    for (std::size_t k = 1; k < args.size(); k += 4) {
+        int id = 0;
+        pg::Vec2 p;
+        if (!toInt(args[k], id) || id < 0 || id > 9 || !toPoint(args, k + 2, p))
+            return fail("touch wants ID began|moved|ended X Y [ID ...]");
+        const std::string& phase = args[k + 1];
+        if (phase != "began" && phase != "moved" && phase != "ended") return fail("touch phase is began, moved or ended");
+    }
+    for (std::size_t k = 1; k < args.size(); k += 4) {
+        int id = 0;
+        pg::Vec2 p;
+        toInt(args[k], id);
+        toPoint(args, k + 2, p);
+        if (args[k + 1] == "began") in.fingerDown(id, p);
+        else if (args[k + 1] == "moved") in.fingerMove(id, p);
+        else in.fingerUp(id, p);
+    }
     return advance(1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/global_values.h"
 #include "platform/core/engine.h"
+#include "platform/core/journal.h"
 #include "platform/render/animator.h"
 #include "platform/ui/graphic.h"
 
@@ -21,6 +22,15 @@ void LoadingScript::onDestroy() {
     if (instance == this) {
         instance = nullptr;
         sceneLoading = false;
+    }
+}
+
+void changeSceneTo(const std::string& name) {
+    if (LoadingScript::instance) {
+        LoadingScript::instance->ChangeScene(name);
+    } else {
+        pg::log::error("no scene loader; loading " + name + " directly");
+        pg::Engine::current().loadScene(name);
     }
 }
 

@@ -39,6 +39,11 @@ void MusicManager::changeMusic(int i) {
 }
 
 void MusicManager::click() { clickSource.play(); }
+
+void clickSound() {
+    if (MusicManager::controller) MusicManager::controller->click();
+}
+
 void MusicManager::colorButtonSound() { colorButtonSource.play(); }
 
 void MusicManager::completionSound() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "game/layout_kit.h"
 #include "game/loading_script.h"
 #include "platform/core/journal.h"
 #include "platform/ui/graphic.h"
@@ -69,21 +70,11 @@ void postToast(const std::string& message, float hideDelay) {
 }
 
 pg::GameObject* createToast(pg::GameObject* canvas) {
-    auto* o = pg::GameObject::create("Toast", canvas);
-    auto& rt = o->addComponent<pg::RectTransform>();
-    rt.place({0.5f, 0.12f}, {900, 140});
-    auto& bg = o->addComponent<pg::UiImage>();
-    bg.setColor(pg::Color(0.1f, 0.1f, 0.12f, 0.85f));
-    bg.setRaycastTarget(false);
+    auto* o = kit::rect("Toast", canvas, {0.5f, 0.12f}, {900, 140});
+    kit::image(o, pg::Color(0.1f, 0.1f, 0.12f, 0.85f)).setRaycastTarget(false);
     auto& group = o->addComponent<pg::OpacityGroup>();
     group.setBlocksInput(false);
-    auto* label = pg::GameObject::create("text", o);
-    label->addComponent<pg::RectTransform>().stretch(24, 12, 24, 12);
-    auto& t = label->addComponent<pg::Text>();
-    t.setFontSize(48);
-    t.setColor(pg::Color::white());
-    t.setAlignment(pg::TextAnchor::MiddleCenter);
-    t.setRaycastTarget(false);
+    auto& t = kit::label(kit::stretched("text", o, 24, 12, 24, 12), "", 48, pg::Color::white());
     auto& toast = o->addComponent<Toast>();
     toast.group = &group;
     toast.text = &t;

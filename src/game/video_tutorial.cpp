@@ -2,16 +2,12 @@
 #include "game/video_tutorial.h"
 
 #include "core/global_values.h"
+#include "game/layout_kit.h"
 #include "game/music_manager.h"
+#include "game/panel_pop.h"
 #include "platform/motion/motion.h"
 #include "platform/render/assets.h"
 #include "platform/ui/ui.h"
-
-namespace {
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-}  // namespace
 
 void VideoTutorial::start() {
     if (pager)
@@ -22,12 +18,12 @@ void VideoTutorial::start() {
 }
 
 void VideoTutorial::openTutorialPanel() {
-    click();
+    clickSound();
     if (gameObject().childCount() > 0) openepanel(gameObject().child(0));
 }
 
 void VideoTutorial::closeTutorialPanel() {
-    click();
+    clickSound();
     if (gameObject().childCount() > 0) closepanel(gameObject().child(0));
 }
 
@@ -41,21 +37,11 @@ void VideoTutorial::videoSelection() {
     identifier = GlobalValues::PageCurrent;
 }
 
-void VideoTutorial::openepanel(pg::GameObject* panel) {
-    if (!panel) return;
-    auto& motion = pg::MotionService::instance();
-    motion.killAll(panel);
-    panel->setActive(true);
-    if (panel->parent()) panel->parent()->setActive(true);
-    panel->transform().setLocalScale({0.5f, 0.5f, 0.5f});
-    motion.scale(panel, 1.0f, 0.35f).setEase(pg::Ease::OutBack);
-}
+void VideoTutorial::openepanel(pg::GameObject* panel) { popPanelOpen(panel); }
 
+// Shrinks only to half size: the backdrop goes with it, so the panel never shows that small.
 void VideoTutorial::closepanel(pg::GameObject* panel) {
-    if (!panel) return;
-    auto& motion = pg::MotionService::instance();
-    motion.killAll(panel);
-    motion.scale(panel, 0.5f, 0.3f).setEase(pg::Ease::InBack).setOnComplete([this, panel] { deactivePanel(panel); });
+    popPanelClosed(panel, [this, panel] { deactivePanel(panel); }, 0.5f);
 }
 
 void VideoTutorial::deactivePanel(pg::GameObject* panel) {
@@ -65,59 +51,33 @@ void VideoTutorial::deactivePanel(pg::GameObject* panel) {
 }
 
 VideoTutorial& createVideoTutorial(pg::GameObject* canvas) {
-    auto* backdrop = pg::GameObject::create("VideoTutorial", canvas);
-    pg::RectTransform::of(*backdrop).stretch();
-    backdrop->addComponent<pg::UiImage>().setColor(pg::Color(0, 0, 0, 0.55f));
+    using kit::rect;
+    using kit::stretched;
+    auto* panel = kit::panelOnBackdrop(canvas, "VideoTutorial", "panel", {900, 1100}, pg::Color(0, 0, 0, 0.55f));
+    auto* backdrop = panel->parent();
+    kit::image(panel, pg::Color::white(), "UI/Panel");
+    kit::label(rect("heading", panel, {0.5f, 1}, {800, 110}, {0, -80}), "How to play", 64, pg::Color::bytes(60, 60, 80));
 
-    auto* panel = pg::GameObject::create("panel", backdrop);
-    pg::RectTransform::of(*panel).place({0.5f, 0.5f}, {900, 1100});
-    auto& bg = panel->addComponent<pg::UiImage>();
-    bg.setSprite(pg::Assets::sprite("UI/Panel"));
-
-    auto* heading = pg::GameObject::create("heading", panel);
-    pg::RectTransform::of(*heading).place({0.5f, 1}, {800, 110}, {0, -80});
-    auto& ht = heading->addComponent<pg::Text>();
-    ht.setText("How to play");
-    ht.setFontSize(64);
-    ht.setColor(pg::Color::bytes(60, 60, 80));
-    ht.setAlignment(pg::TextAnchor::MiddleCenter);
-
-    auto* pagerObject = pg::GameObject::create("pager", panel);
-    pg::RectTransform::of(*pagerObject).place({0.5f, 0.5f}, {780, 600}, {0, 40});
+    auto* pagerObject = rect("pager", panel, {0.5f, 0.5f}, {780, 600}, {0, 40});
     auto& pager = pagerObject->addComponent<pg::PagingView>();
-    auto* content = pg::GameObject::create("Content", pagerObject);
-    pg::RectTransform::of(*content).stretch();
+    auto* content = stretched("Content", pagerObject);
 
     auto& tutorial = backdrop->addComponent<VideoTutorial>();
     tutorial.pager = &pager;
     for (int i = 0; i < 4; ++i) {
-        auto* page = pg::GameObject::create(std::to_string(i), content);
-        pg::RectTransform::of(*page).stretch();
+        auto* page = stretched(std::to_string(i), content);
         auto& toggle = page->addComponent<pg::Toggle>();
         toggle.setTransition(pg::Transition::None);
-        auto* clip = pg::GameObject::create("clip", page);
-        pg::RectTransform::of(*clip).stretch(20, 20, 20, 20);
-        auto& image = clip->addComponent<pg::UiImage>();
-        image.setSprite(pg::Assets::sprite("UI/Tutorial/" + std::to_string(i)));
+        auto& image = kit::image(stretched("clip", page, 20, 20, 20, 20), pg::Color::white(),
+                                 ("UI/Tutorial/" + std::to_string(i)).c_str());
         image.setPreserveAspect(true);
         toggle.setGraphic(&image);
         toggle.setIsOnWithoutNotify(i == 0);
         tutorial.gestureVideo.push_back(&toggle);
     }
 
-    auto* close = pg::GameObject::create("closeTutorialPanel", panel);
-    pg::RectTransform::of(*close).place({0.5f, 0}, {420, 130}, {0, 110});
-    close->addComponent<pg::UiImage>().setColor(pg::Color::bytes(255, 140, 60));
-    auto& closeButton = close->addComponent<pg::Button>();
-    auto* label = pg::GameObject::create("text", close);
-    pg::RectTransform::of(*label).stretch();
-    auto& lt = label->addComponent<pg::Text>();
-    lt.setText("Got it!");
-    lt.setFontSize(56);
-    lt.setColor(pg::Color::white());
-    lt.setAlignment(pg::TextAnchor::MiddleCenter);
-    lt.setRaycastTarget(false);
-    closeButton.onClick().addListener([&tutorial] { tutorial.closeTutorialPanel(); });
+    kit::captionButton("closeTutorialPanel", panel, {0.5f, 0}, {420, 130}, {0, 110}, "Got it!", pg::Color::bytes(255, 140, 60),
+                       [&tutorial] { tutorial.closeTutorialPanel(); }, 56, nullptr);
 
     backdrop->setActive(false);
     return tutorial;

@@ -24,10 +24,6 @@ namespace PixelArtProject {
 
 namespace {
 
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-
 void playCard(pg::GameObject* card, const char* state) {
     if (!card) return;
     if (auto* animator = card->getComponent<pg::Animator>()) animator->play(state);
@@ -45,7 +41,7 @@ void GameManager::done(bool status) {
     canReset = true;
     resetWithAnimation(0.5f);
     if (!isTextureComplete) {
-        click();
+        clickSound();
         return;
     }
     playCard(CustomAds, "CustomAdInAnim");
@@ -119,7 +115,7 @@ void GameManager::changeOrthographicSize(float value) {
 void GameManager::nowYoucanReset() { canReset = true; }
 
 void GameManager::resetButtonClick(float duration) {
-    click();
+    clickSound();
     resetWithAnimation(duration);
 }
 
@@ -187,7 +183,7 @@ void GameManager::back() {
 }
 
 void GameManager::home() {
-    click();
+    clickSound();
     pg::log::error("GlobalValues.ColoredButton : " + std::to_string(GlobalValues::ColoredButton.get()) +
                    " : GlobalValues.adAfterColoringButtonsCount : " + std::to_string(GlobalValues::adAfterColoringButtonsCount));
     leave(true);
@@ -215,13 +211,13 @@ void GameManager::shareImage(const pg::Image& image, bool facebook) {
 
 void GameManager::share() {
     pg::Services::analytics().designEvent(designEvent("Social:ShareEvent"), 0);
-    click();
+    clickSound();
     shareImage(combineTwoTexture(), false);
 }
 
 void GameManager::shareFB(const pg::Image&) {
     pg::Services::analytics().designEvent(designEvent("Social:FaceBookShareEvent"), 0);
-    click();
+    clickSound();
     shareImage(combineTwoTexture(), true);
 }
 
@@ -236,7 +232,7 @@ void GameManager::savetoGallery() {
     pg::Services::permissions().request(kPermission, [withSelf](pg::PermissionResult r) {
         if (r == pg::PermissionResult::Granted) {
             withSelf([](GameManager& gm) {
-                click();
+                clickSound();
                 gm.downloadToGallery();
             });
         } else if (r == pg::PermissionResult::ShouldAsk) {

@@ -2,10 +2,10 @@
 // tutorial panel of the pixel-art screen.
 #include "game/game_fixture.h"
 
+#include "game/video_tutorial.h"
 #include "home/animation_manager.h"
 #include "home/continue.h"
 #include "home/title_animation.h"
-#include "game/video_tutorial.h"
 #include "platform/motion/motion.h"
 #include "platform/ui/engine_systems.h"
 #include "platform/ui/ui.h"

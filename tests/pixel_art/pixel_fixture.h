@@ -22,9 +22,9 @@
 #include "pixel_art/pixel_art_layout.h"
 #include "platform/image/png_codec.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/services/services.h"
 #include "platform/storage/data_folder.h"
-#include "platform/render/particles.h"
 #include "platform/ui/engine_systems.h"
 #include "platform/ui/selectable.h"
 
