@@ -52,7 +52,7 @@ public:
         else if (roll < 65) kind = back();
         else if (roll < 81) kind = wait();
         else if (roll < 89) kind = adsEvent();
-        else if (roll < 90) kind = sceneChange();
+        else if (roll < 90) kind = sceneChange(r);
         else kind = strokeAcrossMiddle();
         ++r.eventsByKind[kind];
         // An ad that nobody answers would hold every later event; a player ends it sooner or later.
@@ -164,8 +164,20 @@ private:
         frame();
         return "ad";
     }
-    const char* sceneChange() {
+    // Half of the changes go to the scene played least so far, so a short run still plays them all.
+    const char* sceneChange(const MonkeyReport& r) {
         const char* name = kScenes[pick(0, static_cast<int>(std::size(kScenes)) - 1)];
+        if (pick(0, 1) == 0) {
+            long fewest = -1;
+            for (const char* s : kScenes) {
+                auto it = r.eventsByScene.find(s);
+                const long n = it == r.eventsByScene.end() ? 0 : it->second;
+                if (fewest < 0 || n < fewest) {
+                    fewest = n;
+                    name = s;
+                }
+            }
+        }
         if (!app_.engine().hasScene(name)) return wait();
         if (pick(0, 1) == 0 && LoadingScript::instance)
             LoadingScript::instance->ChangeScene(name);
