@@ -255,6 +255,17 @@ bool savePicture(int category, int model, const pg::Image& colorLayer, const pg:
     return true;
 }
 
+bool saveVoxelModel(int category, int voxelModel, const pg::Image& thumbnail, float percent, const std::string& stateRecord) {
+    SaveTransaction save;
+    save.writeImage(voxelThumbnailFile(category, voxelModel), thumbnail);
+    save.setString(keys::voxelState(category, voxelModel), stateRecord);
+    save.setFloat(keys::voxelProgress(category, voxelModel), percent);
+    save.listVoxelModel(category, voxelModel, percent);
+    if (!save.commit()) return false;
+    clearLibraryCacheSlot(category, GlobalValues::indexOfCurrentModel);
+    return true;
+}
+
 void recordVoxelInProgressList(int category, int voxelModel, float percent) {
     SaveTransaction save;
     save.listVoxelModel(category, voxelModel, percent);
