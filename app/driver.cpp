@@ -313,7 +313,7 @@ json Driver::monkey(const Args& args) {
            {"frames", r.frames}, {"seconds", r.seconds}, {"restarts", r.restarts},
            {"scenes", r.eventsByScene}, {"kinds", r.eventsByKind},
            {"residentKbAtEnd", r.residentKbAtEnd}, {"residentKbEvery100k", r.residentKbEvery100k},
-           {"heapKbEvery100k", r.heapKbEvery100k}};
+           {"heapKbEvery100k", r.heapKbEvery100k}, {"heapKbAtEnd", r.heapKbAtEnd}};
     if (r.residentKbAt100k > 0) {
         j["residentKbAt100k"] = r.residentKbAt100k;
         j["growthSince100kPercent"] = 100.0 * static_cast<double>(r.residentKbAtEnd - r.residentKbAt100k) /

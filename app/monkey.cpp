@@ -214,6 +214,7 @@ MonkeyReport runMonkey(GameApp& app, std::uint64_t seed, long events,
     r.frames = m.frames();
     r.restarts = m.restarts();
     r.residentKbAtEnd = residentKb();
+    r.heapKbAtEnd = static_cast<long>(::mallinfo2().uordblks / 1024);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return r;
 }

@@ -25,6 +25,7 @@ struct MonkeyReport {
     std::vector<long> residentKbEvery100k;  // after 100,000 events, 200,000 ...
     std::vector<long> heapKbEvery100k;      // heap in use at the same moments
     long residentKbAtEnd = 0;
+    long heapKbAtEnd = 0;
     double seconds = 0;
 };
 

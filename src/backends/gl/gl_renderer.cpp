@@ -133,6 +133,7 @@ struct GlRenderer::Impl {
     int errorCount = 0;
     std::string firstError;
     std::uint64_t frame = 0;
+    std::uint64_t lastGcEngineFrame = 0;
     std::uint64_t cameraStamp = 0;
     FrameStats stats;
     DrawCounters counters;
@@ -1317,7 +1318,13 @@ struct GlRenderer::Impl {
         partial = false;
         glBindVertexArray(0);
         glUseProgram(0);
-        if (frame % kGcInterval == 0) collectGarbage();
+        // Engine frames count too: a headless run renders only for screen captures, and GPU copies
+        // of textures long gone would otherwise pile up between the rare rendered frames.
+        const std::uint64_t engineFrame = engine.time().frameCount;
+        if (frame % kGcInterval == 0 || engineFrame - lastGcEngineFrame >= kGcInterval) {
+            collectGarbage();
+            lastGcEngineFrame = engineFrame;
+        }
         check("frame end");
     }
 
