@@ -9,11 +9,11 @@ SECONDS_EACH="${PG_FUZZ_SECONDS:-60}"
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=(color_progress png progress_list image_lists preference_file voxel_model voxel_state level_layout)
 TESTDATA="$(cd .. && pwd)/shared/testdata"
-# Release: clang 14 fails on debug info of coroutines at -O2 ("difference across sections").
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# UBSan's function check is left out: clang 14 cannot assemble it in coroutines ("difference across sections").
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPG_FUZZ=ON -DPG_BUILD_BENCH=OFF \
-  -DCMAKE_C_FLAGS="-fsanitize=address,undefined,fuzzer-no-link" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link" \
+  -DCMAKE_C_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$BUILD_DIR" -j "${PG_JOBS:-$(nproc)}" --target assets "${TARGETS[@]/#/fuzz_}"
 seeds() {
