@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace pg {
@@ -29,5 +30,6 @@ public:
 // Toast::current->Show(...) when a toast exists on the screen, else only the journal line.
 void showToast(const std::string& message, float hideDelay);
 
-// A toast line near the bottom of a canvas.
-pg::GameObject* createToast(pg::GameObject* canvas);
+// A toast line on a canvas: its rect at an anchor of the canvas, offset by pos. Each screen puts it
+// where no control lies, so a message never hides what the player would tap next.
+pg::GameObject* createToast(pg::GameObject* canvas, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos = {});

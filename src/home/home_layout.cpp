@@ -453,15 +453,16 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     captionButton("no", exit, {0.5f, 0}, {300, 120}, {170, 100}, "Stay", kAccent, [] { if (lm()) lm()->no(); });
     m.exitPanel = exit;
 
-    // Resume: child 1's child 0 shows the picture.
+    // Resume: child 1's child 0 shows the picture. Heading, picture and buttons stack from the top
+    // down with a gap between each, so the picture never runs under a button.
     GameObject* resume = makePanel(canvas, "resumePanel", {900, 1160}, "Your picture");
-    GameObject* frame = rect("preview", resume, {0.5f, 1}, {560, 560}, {0, -460});
+    GameObject* frame = rect("preview", resume, {0.5f, 1}, {580, 580}, {0, -230});
     image(frame, Color::bytes(244, 240, 250), "UI/RoundedRect");
     auto& shown = image(stretched("image", frame, 30, 30, 30, 30));
     shown.setPreserveAspect(true);
-    captionButton("continueColoring", resume, {0.5f, 0}, {640, 120}, {0, 370}, "Continue", kAccent, [] { if (lm()) lm()->continueColoring(); });
-    captionButton("restartColoring", resume, {0.5f, 0}, {310, 110}, {-165, 220}, "Restart", kBlue, [] { if (lm()) lm()->restartColoring(); });
-    captionButton("deleteImage", resume, {0.5f, 0}, {310, 110}, {165, 220}, "Delete", Color::bytes(225, 80, 80), [] { if (lm()) lm()->deleteImage(); });
+    captionButton("continueColoring", resume, {0.5f, 0}, {640, 120}, {0, 190}, "Continue", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    captionButton("restartColoring", resume, {0.5f, 0}, {310, 110}, {-165, 50}, "Restart", kBlue, [] { if (lm()) lm()->restartColoring(); });
+    captionButton("deleteImage", resume, {0.5f, 0}, {310, 110}, {165, 50}, "Delete", Color::bytes(225, 80, 80), [] { if (lm()) lm()->deleteImage(); });
     captionButton("closeResume", resume, {1, 1}, {90, 90}, {-70, -70}, "\xEF\x80\x8D", kMuted, [] {
         if (lm()) lm()->closepanel(lm()->resumePanel);
     }).gameObject().getComponentInChildren<pg::Text>(true)->setFont(pg::Text::kIconFont);
@@ -512,5 +513,6 @@ void buildHomeScene(pg::Scene&) {
         icon->setActive(false);
         m.Appicon = &img;
     }
-    createToast(canvasObject);
+    // Over the title, between the event button and the help button: the one strip with no control.
+    createToast(canvasObject, {0.5f, 1}, {600, 110}, {0, -20});
 }

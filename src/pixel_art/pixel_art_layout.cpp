@@ -408,7 +408,9 @@ GameManager& buildMainScene() {
     buildMessages(ui, gm);
     buildGuides(ui, rig);
     buildAppreciation(ui);
-    createToast(ui);
+    // Over the progress bar, between back and the view controls: the panels, the aids and the
+    // finished view's buttons all stay clear of it.
+    createToast(ui, {0.5f, 1}, {480, 110}, {-70, -55});
     // The how-to-play panel is made under it when it first opens.
     auto* background = stretched("background", ui);
 
