@@ -26,6 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using assetgen::pics::kPictureCategories;
 
+// The pixel-art screen's highlight colour, (215, 215, 215).
+constexpr int kHighlightGrey = 215;
+
 std::vector<std::uint8_t> readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -82,7 +85,7 @@ TEST_F(PictureAssets, EveryPictureIsAPlayablePuzzleWithAMatchingGreyRendition) {
             EXPECT_LE(colour->height(), 128);
 
             std::set<Quantised> palette;
-            int opaque = 0;
+            int opaque = 0, greySum = 0;
             for (int y = 0; y < colour->height(); ++y)
                 for (int x = 0; x < colour->width(); ++x) {
                     const pg::Color32 c = colour->pixel32(x, y), g = grey->pixel32(x, y);
@@ -96,10 +99,13 @@ TEST_F(PictureAssets, EveryPictureIsAPlayablePuzzleWithAMatchingGreyRendition) {
                     // drawn exactly on the 0.1 grid, so the puzzle colour is the drawn colour
                     EXPECT_EQ(c.r, static_cast<std::uint8_t>(std::lround(q.r * 25.5))) << x << "," << y;
                     ASSERT_TRUE(g.r == g.g && g.g == g.b);
-                    ASSERT_GE(g.r, std::lround(0.65 * 255) - 1);
-                    ASSERT_LE(g.r, std::lround(0.95 * 255) + 1);
+                    // lighter than the highlight grey everywhere, so a highlighted cell reads darker
+                    ASSERT_GE(g.r - kHighlightGrey, 13) << x << "," << y;
+                    greySum += g.r;
                 }
             EXPECT_GT(opaque, 0);
+            // and clearly so on the whole picture
+            EXPECT_GE(greySum / std::max(opaque, 1) - kHighlightGrey, 25);
             EXPECT_GE(palette.size(), 6u);
             EXPECT_LE(palette.size(), 30u);
             for (auto a = palette.begin(); a != palette.end(); ++a)
@@ -160,7 +166,7 @@ TEST_F(PictureAssets, EveryListedSpriteAndSoundLoads) {
     using namespace content::sprites;
     std::vector<std::string> sprites = {std::string(kLibraryCover), std::string(kNewBadge), std::string(kModelBadge), std::string(kAppIcon),
                                         std::string(kAppIconSmall), std::string(kIdleHand), std::string(kPaletteButton),
-                                        std::string(kPaletteButtonRing), std::string(kProgressRing), std::string(kGridCell),
+                                        std::string(kPaletteButtonRing), std::string(kPaletteButtonOutline), std::string(kProgressRing), std::string(kGridCell),
                                         std::string(kWhite), std::string(kCircle), std::string(kRoundedRect), std::string(kPanel)};
     for (auto pair : {kBrushSprites, kPaintBucketSprites, kMusicSprites, kSoundSprites, kToggleSprites})
         for (int i = 0; i < 2; ++i) sprites.emplace_back(pair[i]);

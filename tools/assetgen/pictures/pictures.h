@@ -25,7 +25,12 @@ inline constexpr int kEventCategory = 20;
 // The colour picture of (category, picture): RGBA, empty cells transparent, every opaque colour
 // already on the puzzle's 0.1 grid. `palette` receives its colours.
 pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette = nullptr);
-// The light grey rendition shown under the numbers: same size and opaque cells, luma mapped into 0.65..0.95.
+// The grey rendition shown under the numbers: same size and opaque cells, a pale page lighter than
+// the pixel-art screen's highlight grey (215) everywhere, so highlighted cells read darker at a
+// glance. Inner cells take a grey from their luma; cells on the picture's edge a slightly darker band,
+// which keeps the shape readable on the library's white cards.
+inline constexpr float kGreyFillLow = 240, kGreyFillHigh = 254;  // 8-bit grey levels
+inline constexpr float kGreyEdgeLow = 228, kGreyEdgeHigh = 234;
 pg::Image greyPicture(const pg::Image& colour);
 
 std::string colourPath(int category, int picture);  // "List/1/Color/5.png"
