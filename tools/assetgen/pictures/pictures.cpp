@@ -33,19 +33,14 @@ pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette)
 }
 
 pg::Image greyPicture(const pg::Image& colour) {
-    const int w = colour.width(), h = colour.height();
-    auto opaque = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && colour.pixel32(x, y).a != 0; };
-    pg::Image grey(w, h, pg::PixelFormat::RGBA32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    pg::Image grey(colour.width(), colour.height(), pg::PixelFormat::RGBA32);
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x) {
             const pg::Color32 c = colour.pixel32(x, y);
             if (c.a == 0) continue;
             const float l = luma({c.r / 255.0f, c.g / 255.0f, c.b / 255.0f});
-            const bool edge = !opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1);
-            const float v = edge ? kGreyEdgeLow + (kGreyEdgeHigh - kGreyEdgeLow) * l
-                                 : kGreyFillLow + (kGreyFillHigh - kGreyFillLow) * l;
-            const auto b = static_cast<std::uint8_t>(std::lround(v));
-            grey.setPixel32(x, y, {b, b, b, c.a});
+            const auto v = static_cast<std::uint8_t>(std::lround(kGreyLow + (kGreyHigh - kGreyLow) * l));
+            grey.setPixel32(x, y, {v, v, v, c.a});
         }
     return grey;
 }

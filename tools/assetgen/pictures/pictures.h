@@ -25,12 +25,10 @@ inline constexpr int kEventCategory = 20;
 // The colour picture of (category, picture): RGBA, empty cells transparent, every opaque colour
 // already on the puzzle's 0.1 grid. `palette` receives its colours.
 pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette = nullptr);
-// The grey rendition shown under the numbers: same size and opaque cells, a pale page lighter than
-// the pixel-art screen's highlight grey (215) everywhere, so highlighted cells read darker at a
-// glance. Inner cells take a grey from their luma; cells on the picture's edge a slightly darker band,
-// which keeps the shape readable on the library's white cards.
-inline constexpr float kGreyFillLow = 240, kGreyFillHigh = 254;  // 8-bit grey levels
-inline constexpr float kGreyEdgeLow = 228, kGreyEdgeHigh = 234;
+// The grey rendition shown under the numbers: same size and opaque cells, a pale page with each
+// cell's grey from its luma, lighter than the pixel-art screen's highlight grey (215) everywhere so
+// highlighted cells read darker at a glance.
+inline constexpr float kGreyLow = 238, kGreyHigh = 255;  // 8-bit grey levels
 pg::Image greyPicture(const pg::Image& colour);
 
 std::string colourPath(int category, int picture);  // "List/1/Color/5.png"
