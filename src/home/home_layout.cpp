@@ -321,6 +321,10 @@ void buildGrid(GameObject* canvas, ListManager& m) {
     auto& demo = grid->addComponent<SimpleDemo>();
     demo.scroller = &list;
     demo.cellViewPrefab = pg::Template{"CellView", [](GameObject* parent) { return makeGridRow(parent); }};
+    auto& empty = label(rect("emptyMessage", area, {0.5f, 1}, {860, 260}, {0, -120}), "", 50, kMuted);
+    empty.setWrap(true);
+    empty.gameObject().setActive(false);
+    demo.emptyMessage = &empty;
     m.simpleDemo = &demo;
 }
 
