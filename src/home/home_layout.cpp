@@ -10,6 +10,7 @@
 #include "core/image_catalogue.h"
 #include "game/layout_kit.h"
 #include "game/music_manager.h"
+#include "game/page_dots.h"
 #include "game/toast.h"
 #include "home/animation_manager.h"
 #include "home/cell_view.h"
@@ -114,7 +115,7 @@ GameObject* makeGridRow(GameObject* parent) {
         GameObject* cell = GameObject::create("cell", row);
         const float a = static_cast<float>(j) / per, b = static_cast<float>(j + 1) / per;
         pg::RectTransform::of(*cell).setLayout({a, 0}, {b, 1}, {0.5f, 0.5f}, {-6, -6}, {0, 0});
-        image(cell, kCard);
+        image(cell, kCard, "UI/RoundedRect");
         button(cell, [] {
             if (lm()) lm()->selection();
         });
@@ -146,7 +147,7 @@ GameObject* makeEventRow(GameObject* parent) {
         GameObject* cell = GameObject::create("cell", row);
         const float a = static_cast<float>(j) / per, b = static_cast<float>(j + 1) / per;
         pg::RectTransform::of(*cell).setLayout({a, 0}, {b, 1}, {0.5f, 0.5f}, {-18, -18}, {0, 0});
-        image(cell, kCard);
+        image(cell, kCard, "UI/RoundedRect");
         button(cell, nullptr);
         auto& picture = image(stretched("image", cell, 22, 22, 22, 22));
         picture.setPreserveAspect(true);
@@ -162,7 +163,7 @@ GameObject* makeEventRow(GameObject* parent) {
 // (the resume panel relies on its picture frame coming next, as child 1).
 GameObject* makePanel(GameObject* canvas, const std::string& name, Vec2 size, const std::string& heading) {
     GameObject* panel = kit::panelOnBackdrop(canvas, name + "Backdrop", name, size, kShade);
-    image(panel, kCard);
+    image(panel, kCard, "UI/Panel");
     auto* h = rect("heading", panel, {0.5f, 1}, {size.x - 80, 120}, {0, -90});
     label(h, heading, 64, kInk);
     panel->parent()->setActive(false);
@@ -349,7 +350,7 @@ void buildModeBar(GameObject* canvas, ListManager& m) {
         auto* caption = rect("text", b, {0.5f, 0}, {330, 64}, {0, 14});
         label(caption, modes[i].caption, 44, m.unHighlightedColor);
         auto* glyph = rect("icon", b, {0.5f, 1}, {330, 76}, {0, -14});
-        label(glyph, modes[i].glyph, 60, kMuted).setFont(pg::Text::kIconFont);
+        label(glyph, modes[i].glyph, 60, m.unHighlightedColor).setFont(pg::Text::kIconFont);
         auto& btn = b->addComponent<pg::Button>();
         pg::Button* self = &btn;
         if (i == 0) btn.onClick().addListener([self] { if (lm()) lm()->Library(self); });
@@ -435,12 +436,13 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     // How to play: the tutorial pages in a pager.
     GameObject* tutorial = makePanel(canvas, "TutorialPanel", {920, 1200}, "How to play");
     GameObject* pagerObject = rect("pager", tutorial, {0.5f, 0.5f}, {820, 640}, {0, 30});
-    pagerObject->addComponent<pg::PagingView>();
+    auto& tutorialPager = pagerObject->addComponent<pg::PagingView>();
     GameObject* pages = stretched("Content", pagerObject);
     for (int i = 0; i < 4; ++i) {
         auto& img = image(stretched(std::to_string(i), pages), Color::white(), ("UI/Tutorial/" + std::to_string(i)).c_str());
         img.setPreserveAspect(true);
     }
+    createPageDots(tutorial, tutorialPager, 4, {0.5f, 0.5f}, {0, -330}, kAccent);
     captionButton("closeTutorial", tutorial, {0.5f, 0}, {420, 120}, {0, 110}, "Got it", kAccent, [] {
         if (lm()) lm()->closepanel(lm()->TutorialPanel);
     });

@@ -471,6 +471,14 @@ TEST_F(ActionsTest, ModeBarSwitchesAndOpensTheMiniGame) {
     EXPECT_TRUE(m.libraryObject->interactable());
     EXPECT_FALSE(m.myWorkObject->interactable());
     EXPECT_EQ(m.currentMode, m.myWorkObject);
+    // Caption and icon of each mode button share the selected or unselected colour.
+    for (pg::Button* b : {m.libraryObject, m.myWorkObject, m.miniGameObject}) {
+        const pg::Color want = b == m.myWorkObject ? m.highightedColor : m.unHighlightedColor;
+        for (auto& child : b->gameObject().children())
+            if (auto* t = child->getComponent<pg::Text>()) {
+                EXPECT_EQ(t->color(), want) << b->gameObject().name() << "/" << child->name();
+            }
+    }
     auto from = mark();
     tap(&m.miniGameObject->gameObject());
     for (int i = 0; i < 70 && LoadingScript::sceneLoading; ++i) frames(1);
