@@ -126,6 +126,49 @@ TEST_F(PictureAssets, PicturesWithinACategoryDiffer) {
     }
 }
 
+// Two pictures of one category with the same size must not be one shape in two paints: their opaque
+// cells, compared as drawn and with one of them mirrored, share at most 85 % of their union.
+TEST_F(PictureAssets, PicturesOfACategoryHaveDistinctShapes) {
+    struct Mask {
+        int w = 0, h = 0;
+        std::vector<bool> cells;
+        bool at(int x, int y) const { return cells[static_cast<std::size_t>(y * w + x)]; }
+    };
+    auto overlap = [](const Mask& a, const Mask& b, bool mirrored) {
+        int both = 0, either = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) {
+                const bool p = a.at(x, y), q = b.at(mirrored ? a.w - 1 - x : x, y);
+                both += p && q;
+                either += p || q;
+            }
+        return either ? static_cast<double>(both) / either : 1.0;
+    };
+    for (const auto& cat : kPictureCategories) {
+        if (cat.number == assetgen::pics::kEventCategory) continue;
+        std::vector<Mask> masks;
+        for (int m = 0; m < cat.pictures; ++m) {
+            const auto img = png("List/" + std::to_string(cat.number) + "/Color/" + std::to_string(m) + ".png");
+            ASSERT_TRUE(img);
+            Mask k{img->width(), img->height(), {}};
+            for (int y = 0; y < k.h; ++y)
+                for (int x = 0; x < k.w; ++x) k.cells.push_back(img->pixel32(x, y).a != 0);
+            masks.push_back(std::move(k));
+        }
+        int alike = 0;
+        std::string pairs;
+        for (std::size_t a = 0; a < masks.size(); ++a)
+            for (std::size_t b = a + 1; b < masks.size(); ++b) {
+                if (masks[a].w != masks[b].w || masks[a].h != masks[b].h) continue;
+                if (std::max(overlap(masks[a], masks[b], false), overlap(masks[a], masks[b], true)) > 0.85) {
+                    ++alike;
+                    pairs += " " + std::to_string(a) + "/" + std::to_string(b);
+                }
+            }
+        EXPECT_EQ(alike, 0) << cat.name << ":" << pairs;
+    }
+}
+
 TEST_F(PictureAssets, CatalogueListsCoverEveryPositionOfEveryCategory) {
     const std::vector<std::string> names = {"Bus", "Classic Cars", "Hyper Cars", "Jeeps", "SportsCar", "SuperCar", "Truck", "All"};
     const int pictures[] = {10, 52, 29, 21, 48, 46, 5, 0};

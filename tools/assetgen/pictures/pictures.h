@@ -22,6 +22,12 @@ inline constexpr CategoryInfo kPictureCategories[] = {
 };
 inline constexpr int kEventCategory = 20;
 
+// How much two same-size pictures may share their shape: the opaque cells both have over those
+// either has, as drawn or with one mirrored. Kept under the library's limit of 0.85 with a margin.
+inline constexpr double kMaxShapeOverlap = 0.8;
+double shapeOverlap(const pg::Image& a, const pg::Image& b);  // 0 for different sizes
+bool sameShape(const pg::Image& a, const pg::Image& b);
+
 // The colour picture of (category, picture): RGBA, empty cells transparent, every opaque colour
 // already on the puzzle's 0.1 grid. `palette` receives its colours.
 pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette = nullptr);
