@@ -248,3 +248,23 @@ TEST_F(PaletteStrip, AnAutomaticChangeBringsTheSelectedButtonIntoView) {
         EXPECT_TRUE(inView(c.selected)) << "colour " << c.selected;
     }
 }
+
+TEST_F(Colouring, TheBrushMarkerRingsTheFingerAndHangsBelowRightOfIt) {
+    open();
+    const pg::Vec2 finger = cellScreen(3, 2);
+    engine->input().fingerDown(0, finger);
+    frames(1);
+    seconds(1.5f);  // the stroke starts and the marker's punch settles
+    ASSERT_TRUE(gm->brush->activeSelf());
+    const pg::Rect badge = pg::RectTransform::of(*gm->brush).screenRect();
+    const pg::Rect ring = pg::RectTransform::of(*gm->brush->child(0)).screenRect();
+    // The ring is open and centred on the finger: the cell being painted shows through it.
+    EXPECT_NEAR(ring.center().x, finger.x, 1);
+    EXPECT_NEAR(ring.center().y, finger.y, 1);
+    EXPECT_GT(ring.width, 60);
+    // The badge sits wholly below and to the right of the finger, under the sweeping hand.
+    EXPECT_GT(badge.x, finger.x);
+    EXPECT_LT(badge.yMax(), finger.y);
+    engine->input().fingerUp(0, finger);
+    frames(2);
+}
