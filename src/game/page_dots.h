@@ -19,8 +19,6 @@ public:
     pg::Color off = pg::Color::bytes(210, 206, 220);
 
     void lateUpdate() override;
-    // The page the dots show; -1 before the first frame.
-    int shownPage() const { return shown_; }
 
 private:
     int shown_ = -1;
