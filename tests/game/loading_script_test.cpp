@@ -107,7 +107,7 @@ TEST_F(LoaderTest, SpecialEventPanelComesBackOnlyWhenOpenedFromIt) {
 TEST_F(GameFixture, ToastEarlierHideIsNotCancelled) {
     auto* canvas = pg::GameObject::create("Canvas");
     canvas->addComponent<pg::Canvas>();
-    createToast(canvas, {0.5f, 0.5f}, {900, 120});
+    createToast(canvas);
     Toast* toast = Toast::current;
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->group->alpha(), 0.0f);
