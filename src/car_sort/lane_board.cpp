@@ -62,9 +62,11 @@ std::vector<TubeController*> LaneBoard::lanes() const {
 }
 
 bool LaneBoard::anyCarDriving() const {
-    for (auto* lane : lanes())
-        for (auto* car : lane->CarsInTube)
-            if (isDriving(*car)) return true;
+    if (!Level) return false;
+    for (int l = 0; l < Level->childCount(); ++l)
+        if (auto* lane = Level->child(l)->getComponent<TubeController>())
+            for (auto* car : lane->CarsInTube)
+                if (isDriving(*car)) return true;
     return false;
 }
 
