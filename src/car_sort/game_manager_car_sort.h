@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ private:
     void endLevel();  // every car back to the pool, the level and its drivable area gone
     void startLevel();
     pg::Sequence checkDeal();
+    bool showAidAd(std::function<void(bool)> reward, const char* noAd, float seconds);
+    bool adShowing_ = false;
     Board dealtBoard() const;
     void takeBackDeal();
     void checkWayToWin();
