@@ -6,6 +6,7 @@
 #include "pixel_art/pixel_art_layout.h"
 #include "platform/core/object.h"
 #include "render_test_scene.h"
+#include "voxel/voxel_layout.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void registerGameScenes(pg::Engine& engine) {
     registerRenderTestScene(engine);
     engine.registerScene("Home", buildHomeScene);
     engine.registerScene("Main", [](pg::Scene&) { PixelArtProject::buildMainScene(); });
+    engine.registerScene("Voxel", [](pg::Scene&) { VoxelProject::buildVoxelScene(); });
     engine.registerScene("CarSort", [](pg::Scene&) { CarSort::buildCarSortScene(); });
     engine.registerScene("CarSortTutorial", [](pg::Scene&) { CarSort::buildCarSortTutorialScene(); });
 }
