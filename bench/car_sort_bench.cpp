@@ -88,6 +88,7 @@ public:
         if (backend_) backend_->draw(*engine_);
     }
     bool drawn() const { return backend_ != nullptr; }
+    pg::SdlBackend& backend() { return *backend_; }
     CarSort::GameManagerCarSort& gm() { return *gm_; }
     pg::Engine& engine() { return *engine_; }
 
@@ -169,6 +170,12 @@ void drivingFrame(benchmark::State& state, bool drawn) {
     int driving = 0;
     for (auto* a : agents) driving += a->enabled();
     state.counters["driving"] = driving;
+    if (drawn) {
+        const auto& stats = screen.backend().renderer()->stats();
+        state.counters["drawCalls/frame"] = stats.drawCalls;
+        state.counters["meshBatches"] = stats.meshBatches;
+        state.counters["meshRenderers"] = stats.meshRenderers;
+    }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
 }

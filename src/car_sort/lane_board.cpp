@@ -389,13 +389,9 @@ void TubeController::CheckBottle() {
         ConeRef->transform().setAsLastSibling();
         ConeRef->transform().setLocalPosition({0, 21, 0.3f});
         ConeRef->transform().setLocalRotation({});
-        ConeRef->transform().setLocalScale({kConeScale, kConeScale, kConeScale});
-        pg::MotionService::instance()
-            .scale(ConeRef, kConeScale, 1.0f)
-            .setFrom()
-            .setEase(pg::Ease::OutElastic)
-            .setUnscaled();
+        // Grows from nothing to its standing size.
         ConeRef->transform().setLocalScale({0, 0, 0});
+        pg::MotionService::instance().scale(ConeRef, kConeScale, 1.0f).setEase(pg::Ease::OutElastic).setUnscaled();
     }
     GM->PlayParticleEffect(&transform());
     play(&MusicManager::completionSound);
