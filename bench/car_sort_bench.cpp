@@ -223,4 +223,25 @@ void BM_SolverRandomDeals(benchmark::State& state) {
 }
 BENCHMARK(BM_SolverRandomDeals)->DenseRange(4, 18)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One frame's slice of the search on the biggest boards: what the screen spends per frame while it
+// checks a deal or a board at rest.
+void BM_SolverSliceOf18Lanes(benchmark::State& state) {
+    std::mt19937 rng(99);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        CarSort::SolverSearch search(randomDeal(18, rng), 20000);
+        while (true) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool done = search.step(CarSort::GameManagerCarSort::kSolverNodesPerFrame);
+            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            if (done) break;
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["slices"] = static_cast<double>(micros.size());
+    state.counters["median_slice_us"] = micros[micros.size() / 2];
+    state.counters["max_slice_us"] = micros.back();
+}
+BENCHMARK(BM_SolverSliceOf18Lanes)->Iterations(200)->Unit(benchmark::kMillisecond);
+
 }  // namespace
