@@ -151,10 +151,16 @@ TEST_F(Build, AModelFileThatCannotBeUsedSendsThePlayerHomeAndChangesNothing) {
         cases.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ASSERT_GT(cases.size(), 300u);
+    cases.push_back("(missing)");
     for (const std::string& text : cases) {
         store.setFloat("V1-0", 40);
         store.setString("S1-0", "2-1,0,0:1-1,0");
-        installModel(1, 0, text);
+        if (text == "(missing)") {
+            data->remove("Json File/1/0.json");
+            assets.clear();
+        } else {
+            installModel(1, 0, text);
+        }
         const std::size_t from = mark();
         GlobalValues::currentCategory = 1;
         GlobalValues::currentVoxelModel = 0;
