@@ -171,7 +171,6 @@ private:
     std::string categoryName() const;
     void giveUp(const std::string& why);
     void leaveWithoutSaving();
-    std::optional<ModelData> model_;
     std::vector<std::shared_ptr<pg::Texture>> numberTextures_;
     std::shared_ptr<pg::Texture> optionTexture_;
     std::string materialOption_ = "Simple";

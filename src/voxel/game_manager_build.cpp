@@ -160,13 +160,13 @@ bool GameManager::modelCreationFromJSON() {
         return false;
     }
     std::string error;
-    model_ = readModel(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
+    const auto model = readModel(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
     bytes.reset();
-    if (!model_) {
+    if (!model) {
         giveUp(error);
         return false;
     }
-    const ModelData& m = *model_;
+    const ModelData& m = *model;
     pg::Transform& holder = character->transform();
     holder.setLocalScale(m.scale);
     holder.setPosition(m.position);
