@@ -135,6 +135,7 @@ public:
     void reset();
     void textureCreation();
     pg::Sequence saveCustomizeScreenshot(int identifer, int sceneIdentifier);
+    bool saveTextureToFile(const pg::Image& image, const std::string& folder, const std::string& file);
     void progressRecord();
     void moveToHomeScreen();
 
