@@ -25,7 +25,7 @@ public:
         "com.quintora.truckcolor", "com.quintora.busdrive",    "com.quintora.parkingjam",
         "com.quintora.racepaint",  "com.quintora.towtruck",    "com.quintora.citytrain",
         "com.quintora.firetruck",  "com.quintora.jeeprally",   "com.quintora.monstertruck"};
-    std::vector<int> CurrentCustomAds{0, 1};
+    std::vector<int> CurrentCustomAds{0, 1, 2};  // one entry a banner of the strip
     int adOffset = 8;
     std::array<std::string, kBanners> names{"Truck Color",  "Bus Drive",   "Parking Jam",  "Race Paint",  "Tow Truck",
                                             "City Train",   "Fire Truck",  "Jeep Rally",   "Monster Truck"};
