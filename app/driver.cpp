@@ -1,4 +1,5 @@
-// Automation driver commands: stepping, input, inspection, preferences, global state, ads, journal.
+// Automation driver commands: stepping, input, inspection, preferences, global state, ads, journal,
+// looked up by name in one table.
 #include "driver.h"
 
 #include <charconv>
@@ -9,7 +10,7 @@
 
 #include "core/global_values.h"
 #include "game_app.h"
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/core/object.h"
@@ -174,6 +175,11 @@ std::string typeName(const std::type_info& t) {
     return out;
 }
 
+// Two numbers from args[i] on: a screen point.
+bool toPoint(const std::vector<std::string>& args, std::size_t i, pg::Vec2& p) {
+    return args.size() > i + 1 && toFloat(args[i], p.x) && toFloat(args[i + 1], p.y);
+}
+
 std::string rest(const std::vector<std::string>& args, std::size_t from) {
     std::string s;
     for (std::size_t i = from; i < args.size(); ++i) {
@@ -259,225 +265,305 @@ json Driver::tree(const pg::GameObject& o, int depth) const {
     return j;
 }
 
-json Driver::run(const std::vector<std::string>& args) {
+// Every command: its name, how to call it (what `help` lists) and what runs it. A command sharing a
+// handler with another (frames and seconds) tells them apart by args[0].
+const std::vector<Driver::Command>& Driver::commands() {
+    static const std::vector<Command> table = {
+        {"frames", "frames N", &Driver::step},
+        {"seconds", "seconds S", &Driver::step},
+        {"load", "load SCENE", &Driver::scene},
+        {"change", "change SCENE", &Driver::scene},
+        {"press", "press X Y", &Driver::pointer},
+        {"move", "move X Y", &Driver::pointer},
+        {"release", "release", &Driver::release},
+        {"touch", "touch ID began|moved|ended X Y [ID began|moved|ended X Y ...]", &Driver::touch},
+        {"tap", "tap PATH", &Driver::tap},
+        {"tapworld", "tapworld X Y Z", &Driver::tapWorld},
+        {"back", "back", &Driver::back},
+        {"get", "get PATH", &Driver::get},
+        {"tree", "tree [PATH [DEPTH]]", &Driver::treeCommand},
+        {"find", "find NAME", &Driver::find},
+        {"screen", "screen X Y Z", &Driver::screen},
+        {"pref", "pref get|set int|float|string KEY VALUE, pref has KEY, pref del KEY", &Driver::pref},
+        {"global", "global NAME, global set NAME VALUE", &Driver::global},
+        {"ads", "ads ready rewarded|rewardedInterstitial|interstitial 0|1, ads answer 0|1, ads state", &Driver::ads},
+        {"journal", "journal [FROM]", &Driver::journal},
+        {"screenshot", "screenshot FILE", &Driver::screenshot},
+        {"help", "help", &Driver::help},
+        {"quit", "quit", &Driver::quitCommand},
+    };
+    return table;
+}
+
+json Driver::run(const Args& args) {
+    for (const auto& c : commands())
+        if (args[0] == c.name) return (this->*c.handler)(args);
+    return fail("unknown command " + args[0]);
+}
+
+json Driver::help(const Args&) {
+    json list = json::array();
+    for (const auto& c : commands()) list.push_back({{"name", c.name}, {"usage", c.usage}});
+    return json{{"ok", true}, {"commands", list}};
+}
+
+json Driver::step(const Args& args) {
+    const std::string& cmd = args[0];
+    float n = 0;
+    if (args.size() != 2 || !toFloat(args[1], n) || n < 0 || n > 1e6) return fail(cmd + " wants a count");
+    int frames = cmd == "frames" ? static_cast<int>(n) : static_cast<int>(std::lround(n * 60.0f));
+    return advance(frames);
+}
+
+json Driver::scene(const Args& args) {
     const std::string& cmd = args[0];
     pg::Engine& e = app_.engine();
-    pg::Input& in = e.input();
-    auto argc = args.size();
-    auto point = [&](std::size_t i, pg::Vec2& p) {
-        return argc > i + 1 && toFloat(args[i], p.x) && toFloat(args[i + 1], p.y);
-    };
-
-    if (cmd == "frames" || cmd == "seconds") {
-        float n = 0;
-        if (argc != 2 || !toFloat(args[1], n) || n < 0 || n > 1e6) return fail(cmd + " wants a count");
-        int frames = cmd == "frames" ? static_cast<int>(n) : static_cast<int>(std::lround(n * 60.0f));
-        return advance(frames);
-    }
-    if (cmd == "load" || cmd == "change") {
-        if (argc != 2) return fail(cmd + " wants a scene name");
-        if (!e.hasScene(args[1])) return fail("no scene named " + args[1]);
-        if (cmd == "load") {
-            e.loadScene(args[1]);
-            return ok();
-        }
-        if (!LoadingScript::instance) return fail("the scene loader is not running");
-        LoadingScript::instance->ChangeScene(args[1]);
+    if (args.size() != 2) return fail(cmd + " wants a scene name");
+    if (!e.hasScene(args[1])) return fail("no scene named " + args[1]);
+    if (cmd == "load") {
+        e.loadScene(args[1]);
         return ok();
     }
-    if (cmd == "press" || cmd == "move") {
-        pg::Vec2 p;
-        if (!point(1, p)) return fail(cmd + " wants X Y");
-        if (cmd == "press")
-            in.fingerDown(0, p);
-        else
-            in.fingerMove(0, p);
-        return advance(1);
-    }
-    if (cmd == "release") {
-        in.fingerUp(0);
-        return advance(1);
-    }
-    if (cmd == "touch") {
+    if (!LoadingScript::instance) return fail("the scene loader is not running");
+    LoadingScript::instance->ChangeScene(args[1]);
+    return ok();
+}
+
+json Driver::pointer(const Args& args) {
+    pg::Vec2 p;
+    if (!toPoint(args, 1, p)) return fail(args[0] + " wants X Y");
+    if (args[0] == "press")
+        app_.engine().input().fingerDown(0, p);
+    else
+        app_.engine().input().fingerMove(0, p);
+    return advance(1);
+}
+
+json Driver::release(const Args&) {
+    app_.engine().input().fingerUp(0);
+    return advance(1);
+}
+
+json Driver::touch(const Args& args) {
+    // Several fingers may move in the same frame, as in a pinch: "touch 0 moved X Y 1 moved X Y".
+    pg::Input& in = app_.engine().input();
+    if (args.size() < 5 || (args.size() - 1) % 4 != 0) return fail("touch wants ID began|moved|ended X Y [ID ...]");
+    for (std::size_t k = 1; k < args.size(); k += 4) {
         int id = 0;
         pg::Vec2 p;
-        if (argc != 5 || !toInt(args[1], id) || id < 0 || id > 9 || !point(3, p))
-            return fail("touch wants ID began|moved|ended X Y");
-        if (args[2] == "began") in.fingerDown(id, p);
-        else if (args[2] == "moved") in.fingerMove(id, p);
-        else if (args[2] == "ended") in.fingerUp(id, p);
-        else return fail("touch phase is began, moved or ended");
+        if (!toInt(args[k], id) || id < 0 || id > 9 || !toPoint(args, k + 2, p))
+            return fail("touch wants ID began|moved|ended X Y [ID ...]");
+        const std::string& phase = args[k + 1];
+        if (phase != "began" && phase != "moved" && phase != "ended") return fail("touch phase is began, moved or ended");
+    }
+    for (std::size_t k = 1; k < args.size(); k += 4) {
+        int id = 0;
+        pg::Vec2 p;
+        toInt(args[k], id);
+        toPoint(args, k + 2, p);
+        if (args[k + 1] == "began") in.fingerDown(id, p);
+        else if (args[k + 1] == "moved") in.fingerMove(id, p);
+        else in.fingerUp(id, p);
+    }
+    return advance(1);
+}
+
+json Driver::tapAt(pg::Vec2 c) {
+    pg::Input& in = app_.engine().input();
+    in.fingerDown(0, c);
+    advance(1);
+    in.fingerUp(0, c);
+    json j = advance(1);
+    j["at"] = json::array({c.x, c.y});
+    return j;
+}
+
+json Driver::tap(const Args& args) {
+    if (args.size() < 2) return fail("tap wants a path");
+    pg::GameObject* o = app_.engine().find(rest(args, 1));
+    if (!o) return fail("no object at " + rest(args, 1));
+    pg::Rect r;
+    if (!screenRect(*o, r)) return fail("object has no screen rectangle: " + rest(args, 1));
+    return tapAt(r.center());
+}
+
+// A tap on a world point (a cell of a picture) without a round trip through `screen`.
+json Driver::tapWorld(const Args& args) {
+    pg::Vec3 w, s;
+    if (args.size() != 4 || !toFloat(args[1], w.x) || !toFloat(args[2], w.y) || !toFloat(args[3], w.z))
+        return fail("tapworld wants X Y Z");
+    if (!worldToScreenHook || !worldToScreenHook(w, s)) return fail("no main camera");
+    return tapAt({s.x, s.y});
+}
+
+json Driver::back(const Args&) {
+    app_.engine().input().pressBack();
+    return advance(1);
+}
+
+json Driver::get(const Args& args) {
+    if (args.size() < 2) return fail("get wants a path");
+    pg::GameObject* o = app_.engine().find(rest(args, 1));
+    if (!o) return fail("no object at " + rest(args, 1));
+    return describe(*o);
+}
+
+json Driver::treeCommand(const Args& args) {
+    pg::Engine& e = app_.engine();
+    int depth = -1;
+    json roots = json::array();
+    if (args.size() >= 2) {
+        std::string path = args[1];
+        if (args.size() >= 3 && !toInt(args[2], depth)) return fail("tree depth is a number");
+        pg::GameObject* o = e.find(path);
+        if (!o) return fail("no object at " + path);
+        roots.push_back(tree(*o, depth));
+    } else {
+        for (pg::GameObject* r : e.roots()) roots.push_back(tree(*r, depth));
+    }
+    return json{{"ok", true}, {"tree", roots}};
+}
+
+json Driver::find(const Args& args) {
+    pg::Engine& e = app_.engine();
+    if (args.size() < 2) return fail("find wants a name");
+    std::string name = rest(args, 1);
+    json paths = json::array();
+    e.forEachObject([&](pg::GameObject& o) {
+        if (o.name() != name) return;
+        // Build a path that selects this very object: "#k" where siblings share a name.
+        std::vector<std::string> segs;
+        for (const pg::GameObject* cur = &o; cur; cur = cur->parent()) {
+            int same = 0;
+            if (cur->parent()) {
+                for (auto& s : cur->parent()->children())
+                    if (s->name() == cur->name()) ++same;
+            } else {
+                for (auto* s : e.roots())
+                    if (s->name() == cur->name()) ++same;
+            }
+            int idx = cur->parent() ? cur->siblingIndex() : -1;
+            if (!cur->parent()) {
+                auto roots = e.roots();
+                for (std::size_t i = 0; i < roots.size(); ++i)
+                    if (roots[i] == cur) idx = static_cast<int>(i);
+            }
+            segs.push_back(same > 1 ? "#" + std::to_string(idx) : cur->name());
+        }
+        std::string p;
+        for (auto it = segs.rbegin(); it != segs.rend(); ++it) p += (p.empty() ? "" : "/") + *it;
+        paths.push_back(p);
+    });
+    return json{{"ok", true}, {"paths", paths}};
+}
+
+json Driver::screen(const Args& args) {
+    if (!worldToScreenHook) return fail("no main camera");
+    float x, y, z;
+    if (args.size() != 4 || !toFloat(args[1], x) || !toFloat(args[2], y) || !toFloat(args[3], z))
+        return fail("screen wants X Y Z");
+    pg::Vec3 s;
+    if (!worldToScreenHook({x, y, z}, s)) return fail("no main camera");
+    return json{{"ok", true}, {"screen", vec(s)}};
+}
+
+json Driver::pref(const Args& args) {
+    auto& p = app_.prefs();
+    auto argc = args.size();
+    if (argc >= 2 && args[1] == "has" && argc == 3) return json{{"ok", true}, {"value", p.hasKey(args[2])}};
+    if (argc >= 2 && args[1] == "del" && argc == 3) {
+        p.deleteKey(args[2]);
+        return ok();
+    }
+    if (argc >= 5 && (args[1] == "get" || args[1] == "set")) {
+        const std::string& kind = args[2];
+        const std::string& key = args[3];
+        std::string value = rest(args, 4);
+        bool get = args[1] == "get";
+        if (kind == "int") {
+            int v;
+            if (!toInt(value, v)) return fail("not an int: " + value);
+            if (get) return json{{"ok", true}, {"value", p.getInt(key, v)}};
+            return p.setInt(key, v) ? ok() : fail("could not store " + key);
+        }
+        if (kind == "float") {
+            float v;
+            if (!toFloat(value, v)) return fail("not a float: " + value);
+            if (get) return json{{"ok", true}, {"value", p.getFloat(key, v)}};
+            return p.setFloat(key, v) ? ok() : fail("could not store " + key);
+        }
+        if (kind == "string") {
+            if (get) return json{{"ok", true}, {"value", p.getString(key, value)}};
+            return p.setString(key, value) ? ok() : fail("could not store " + key);
+        }
+        return fail("pref kind is int, float or string");
+    }
+    return fail("pref get|set int|float|string KEY VALUE, pref has KEY, pref del KEY");
+}
+
+json Driver::global(const Args& args) {
+    auto argc = args.size();
+    if (argc < 2) return fail("global wants a field name");
+    bool set = args[1] == "set";
+    const std::string& name = set ? (argc >= 3 ? args[2] : args[1]) : args[1];
+    for (const auto& f : globalFields()) {
+        if (name != f.name) continue;
+        if (!set) return json{{"ok", true}, {"value", f.get()}};
+        if (argc < 4) return fail("global set NAME VALUE");
+        if (!f.set) return fail(name + " cannot be set");
+        if (!f.set(rest(args, 3))) return fail("bad value for " + name);
+        return json{{"ok", true}, {"value", f.get()}};
+    }
+    return fail("no global field " + name);
+}
+
+json Driver::ads(const Args& args) {
+    auto argc = args.size();
+    pg::SimulatedAds* sim = pg::Services::simulatedAds();
+    if (!sim) return fail("the simulated ad mediator is not installed");
+    if (argc == 4 && args[1] == "ready") {
+        pg::AdKind kind;
+        if (args[2] == "rewarded") kind = pg::AdKind::RewardedVideo;
+        else if (args[2] == "rewardedInterstitial") kind = pg::AdKind::RewardedInterstitial;
+        else if (args[2] == "interstitial") kind = pg::AdKind::Interstitial;
+        else return fail("ad kind is rewarded, rewardedInterstitial or interstitial");
+        if (args[3] != "0" && args[3] != "1") return fail("ads ready KIND 0|1");
+        sim->setReady(kind, args[3] == "1");
+        return ok();
+    }
+    if (argc == 3 && args[1] == "answer") {
+        if (args[2] != "0" && args[2] != "1") return fail("ads answer 0|1");
+        if (!sim->answer(args[2] == "1")) return fail("no ad is being shown");
         return advance(1);
     }
-    if (cmd == "tap") {
-        if (argc < 2) return fail("tap wants a path");
-        pg::GameObject* o = e.find(rest(args, 1));
-        if (!o) return fail("no object at " + rest(args, 1));
-        pg::Rect r;
-        if (!screenRect(*o, r)) return fail("object has no screen rectangle: " + rest(args, 1));
-        pg::Vec2 c = r.center();
-        in.fingerDown(0, c);
-        advance(1);
-        in.fingerUp(0, c);
-        json j = advance(1);
-        j["at"] = json::array({c.x, c.y});
+    if (argc == 2 && args[1] == "state") {
+        json j{{"ok", true}, {"showing", sim->showing()}, {"secondsLeft", sim->secondsLeft()},
+               {"banner", sim->bannerVisible()}};
+        if (auto k = sim->showingKind()) j["kind"] = std::string(pg::adKindName(*k));
         return j;
     }
-    if (cmd == "back") {
-        in.pressBack();
-        return advance(1);
-    }
-    if (cmd == "get") {
-        if (argc < 2) return fail("get wants a path");
-        pg::GameObject* o = e.find(rest(args, 1));
-        if (!o) return fail("no object at " + rest(args, 1));
-        return describe(*o);
-    }
-    if (cmd == "tree") {
-        int depth = -1;
-        json roots = json::array();
-        if (argc >= 2) {
-            std::string path = args[1];
-            if (argc >= 3 && !toInt(args[2], depth)) return fail("tree depth is a number");
-            pg::GameObject* o = e.find(path);
-            if (!o) return fail("no object at " + path);
-            roots.push_back(tree(*o, depth));
-        } else {
-            for (pg::GameObject* r : e.roots()) roots.push_back(tree(*r, depth));
-        }
-        return json{{"ok", true}, {"tree", roots}};
-    }
-    if (cmd == "find") {
-        if (argc < 2) return fail("find wants a name");
-        std::string name = rest(args, 1);
-        json paths = json::array();
-        e.forEachObject([&](pg::GameObject& o) {
-            if (o.name() != name) return;
-            // Build a path that selects this very object: "#k" where siblings share a name.
-            std::vector<std::string> segs;
-            for (const pg::GameObject* cur = &o; cur; cur = cur->parent()) {
-                int same = 0;
-                if (cur->parent()) {
-                    for (auto& s : cur->parent()->children())
-                        if (s->name() == cur->name()) ++same;
-                } else {
-                    for (auto* s : e.roots())
-                        if (s->name() == cur->name()) ++same;
-                }
-                int idx = cur->parent() ? cur->siblingIndex() : -1;
-                if (!cur->parent()) {
-                    auto roots = e.roots();
-                    for (std::size_t i = 0; i < roots.size(); ++i)
-                        if (roots[i] == cur) idx = static_cast<int>(i);
-                }
-                segs.push_back(same > 1 ? "#" + std::to_string(idx) : cur->name());
-            }
-            std::string p;
-            for (auto it = segs.rbegin(); it != segs.rend(); ++it) p += (p.empty() ? "" : "/") + *it;
-            paths.push_back(p);
-        });
-        return json{{"ok", true}, {"paths", paths}};
-    }
-    if (cmd == "screen") {
-        if (!worldToScreenHook) return fail("no main camera");
-        float x, y, z;
-        if (argc != 4 || !toFloat(args[1], x) || !toFloat(args[2], y) || !toFloat(args[3], z))
-            return fail("screen wants X Y Z");
-        pg::Vec3 s;
-        if (!worldToScreenHook({x, y, z}, s)) return fail("no main camera");
-        return json{{"ok", true}, {"screen", vec(s)}};
-    }
-    if (cmd == "pref") {
-        auto& p = app_.prefs();
-        if (argc >= 2 && args[1] == "has" && argc == 3) return json{{"ok", true}, {"value", p.hasKey(args[2])}};
-        if (argc >= 2 && args[1] == "del" && argc == 3) {
-            p.deleteKey(args[2]);
-            return ok();
-        }
-        if (argc >= 5 && (args[1] == "get" || args[1] == "set")) {
-            const std::string& kind = args[2];
-            const std::string& key = args[3];
-            std::string value = rest(args, 4);
-            bool get = args[1] == "get";
-            if (kind == "int") {
-                int v;
-                if (!toInt(value, v)) return fail("not an int: " + value);
-                if (get) return json{{"ok", true}, {"value", p.getInt(key, v)}};
-                return p.setInt(key, v) ? ok() : fail("could not store " + key);
-            }
-            if (kind == "float") {
-                float v;
-                if (!toFloat(value, v)) return fail("not a float: " + value);
-                if (get) return json{{"ok", true}, {"value", p.getFloat(key, v)}};
-                return p.setFloat(key, v) ? ok() : fail("could not store " + key);
-            }
-            if (kind == "string") {
-                if (get) return json{{"ok", true}, {"value", p.getString(key, value)}};
-                return p.setString(key, value) ? ok() : fail("could not store " + key);
-            }
-            return fail("pref kind is int, float or string");
-        }
-        return fail("pref get|set int|float|string KEY VALUE, pref has KEY, pref del KEY");
-    }
-    if (cmd == "global") {
-        if (argc < 2) return fail("global wants a field name");
-        bool set = args[1] == "set";
-        const std::string& name = set ? (argc >= 3 ? args[2] : args[1]) : args[1];
-        for (const auto& f : globalFields()) {
-            if (name != f.name) continue;
-            if (!set) return json{{"ok", true}, {"value", f.get()}};
-            if (argc < 4) return fail("global set NAME VALUE");
-            if (!f.set) return fail(name + " cannot be set");
-            if (!f.set(rest(args, 3))) return fail("bad value for " + name);
-            return json{{"ok", true}, {"value", f.get()}};
-        }
-        return fail("no global field " + name);
-    }
-    if (cmd == "ads") {
-        pg::SimulatedAds* sim = pg::Services::simulatedAds();
-        if (!sim) return fail("the simulated ad mediator is not installed");
-        if (argc == 4 && args[1] == "ready") {
-            pg::AdKind kind;
-            if (args[2] == "rewarded") kind = pg::AdKind::RewardedVideo;
-            else if (args[2] == "rewardedInterstitial") kind = pg::AdKind::RewardedInterstitial;
-            else if (args[2] == "interstitial") kind = pg::AdKind::Interstitial;
-            else return fail("ad kind is rewarded, rewardedInterstitial or interstitial");
-            if (args[3] != "0" && args[3] != "1") return fail("ads ready KIND 0|1");
-            sim->setReady(kind, args[3] == "1");
-            return ok();
-        }
-        if (argc == 3 && args[1] == "answer") {
-            if (args[2] != "0" && args[2] != "1") return fail("ads answer 0|1");
-            if (!sim->answer(args[2] == "1")) return fail("no ad is being shown");
-            return advance(1);
-        }
-        if (argc == 2 && args[1] == "state") {
-            json j{{"ok", true}, {"showing", sim->showing()}, {"secondsLeft", sim->secondsLeft()},
-                   {"banner", sim->bannerVisible()}};
-            if (auto k = sim->showingKind()) j["kind"] = std::string(pg::adKindName(*k));
-            return j;
-        }
-        return fail("ads ready KIND 0|1, ads answer 0|1, ads state");
-    }
-    if (cmd == "journal") {
-        int from = 0;
-        if (argc >= 2 && (!toInt(args[1], from) || from < 0)) return fail("journal wants an index");
-        json entries = json::array();
-        for (const auto& en : pg::Journal::instance().since(static_cast<std::size_t>(from)))
-            entries.push_back({{"index", en.index}, {"kind", std::string(pg::journalKindName(en.kind))}, {"text", en.text}});
-        return json{{"ok", true}, {"entries", entries}, {"next", pg::Journal::instance().nextIndex()}};
-    }
-    if (cmd == "screenshot") {
-        if (argc < 2) return fail("screenshot wants a file");
-        std::string err;
-        if (!app_.screenshot(rest(args, 1), err)) return fail(err);
-        return ok();
-    }
-    if (cmd == "quit") {
-        quit_ = true;
-        return ok();
-    }
-    return fail("unknown command " + cmd);
+    return fail("ads ready KIND 0|1, ads answer 0|1, ads state");
+}
+
+json Driver::journal(const Args& args) {
+    int from = 0;
+    if (args.size() >= 2 && (!toInt(args[1], from) || from < 0)) return fail("journal wants an index");
+    json entries = json::array();
+    for (const auto& en : pg::Journal::instance().since(static_cast<std::size_t>(from)))
+        entries.push_back({{"index", en.index}, {"kind", std::string(pg::journalKindName(en.kind))}, {"text", en.text}});
+    return json{{"ok", true}, {"entries", entries}, {"next", pg::Journal::instance().nextIndex()}};
+}
+
+json Driver::screenshot(const Args& args) {
+    if (args.size() < 2) return fail("screenshot wants a file");
+    std::string err;
+    if (!app_.screenshot(rest(args, 1), err)) return fail(err);
+    return ok();
+}
+
+json Driver::quitCommand(const Args&) {
+    quit_ = true;
+    return ok();
 }
 
 int runDriver(GameApp& app, std::FILE* in, std::FILE* out) {

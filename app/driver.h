@@ -34,7 +34,36 @@ public:
     static inline std::function<bool(pg::Vec3 world, pg::Vec3& screen)> worldToScreenHook;
 
 private:
-    nlohmann::json run(const std::vector<std::string>& args);
+    using Args = std::vector<std::string>;
+    struct Command {
+        const char* name;
+        const char* usage;
+        nlohmann::json (Driver::*handler)(const Args& args);
+    };
+    static const std::vector<Command>& commands();
+
+    nlohmann::json run(const Args& args);
+    nlohmann::json step(const Args& args);
+    nlohmann::json scene(const Args& args);
+    nlohmann::json pointer(const Args& args);
+    nlohmann::json release(const Args& args);
+    nlohmann::json touch(const Args& args);
+    nlohmann::json tap(const Args& args);
+    nlohmann::json tapWorld(const Args& args);
+    nlohmann::json back(const Args& args);
+    nlohmann::json get(const Args& args);
+    nlohmann::json treeCommand(const Args& args);
+    nlohmann::json find(const Args& args);
+    nlohmann::json screen(const Args& args);
+    nlohmann::json pref(const Args& args);
+    nlohmann::json global(const Args& args);
+    nlohmann::json ads(const Args& args);
+    nlohmann::json journal(const Args& args);
+    nlohmann::json screenshot(const Args& args);
+    nlohmann::json help(const Args& args);
+    nlohmann::json quitCommand(const Args& args);
+
+    nlohmann::json tapAt(pg::Vec2 screenPoint);
     nlohmann::json advance(int frames);
     nlohmann::json describe(const pg::GameObject& o) const;
     nlohmann::json tree(const pg::GameObject& o, int depth) const;

@@ -8,8 +8,8 @@
 #include "backends/headless/headless_backend.h"
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
@@ -156,7 +156,7 @@ bool GameApp::start(std::string& error) {
     systems_ = std::make_unique<pg::EngineSystems>(*engine_);
     GlobalValues::reset();
     if (options_.category) GlobalValues::currentCategory = *options_.category;
-    if (options_.model) GlobalValues::currentModel = *options_.model;
+    if (options_.model) GlobalValues::currentModel = GlobalValues::currentVoxelModel = *options_.model;
     registerGameScenes(*engine_);
     if (!engine_->hasScene(options_.scene)) {
         error = "no scene named " + options_.scene;

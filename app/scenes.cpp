@@ -5,6 +5,7 @@
 #include "pixel_art/pixel_art_layout.h"
 #include "platform/core/object.h"
 #include "render_test_scene.h"
+#include "voxel/voxel_layout.h"
 
 namespace {
 
@@ -23,4 +24,5 @@ void registerGameScenes(pg::Engine& engine) {
     registerRenderTestScene(engine);
     engine.registerScene("Home", buildHomeScene);
     engine.registerScene("Main", [](pg::Scene&) { PixelArtProject::buildMainScene(); });
+    engine.registerScene("Voxel", [](pg::Scene&) { VoxelProject::buildVoxelScene(); });
 }

@@ -10,7 +10,7 @@
 #include "alloc_counter.h"
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/pixel_art_layout.h"

@@ -8,6 +8,7 @@
 
 #include "core/global_values.h"
 #include "core/preference_keys.h"
+#include "core/progress_entry.h"
 #include "platform/core/journal.h"
 #include "platform/image/png_codec.h"
 #include "platform/storage/preference_store.h"
@@ -44,16 +45,6 @@ std::string previewFile(int category, int model) { return pictureFolder(category
 std::string voxelThumbnailFile(int category, int voxelModel) {
     return pictureFolder(category) + "/Voxel/" + num(voxelModel) + ".png";
 }
-std::string pictureEntry(int category, int model) { return num(category) + "-" + num(model); }
-std::string voxelEntry(int category, int voxelModel) { return "V" + num(category) + "-" + num(voxelModel); }
-
-std::string recordKeyOf(std::string_view entry) {
-    if (!entry.empty() && entry.front() == 'V') return std::string(entry);
-    return "P" + std::string(entry);
-}
-
-float recordValueOf(std::string_view entry) { return pg::PreferenceStore::current().getFloat(recordKeyOf(entry), 0); }
-
 bool saveTextureToFile(const pg::Image& image, std::string_view folderName, std::string_view fileName) {
     const std::string folder(folderName);
     const std::string file = folder + "/" + std::string(fileName) + ".png";
@@ -197,7 +188,7 @@ void refreshAfterChange(int category, int model) {
 
 void recordPictureProgress(int category, int model, float percent) {
     pg::PreferenceStore::current().setFloat(keys::progress(category, model), percent);
-    moveToEndOfProgressList(pictureEntry(category, model));
+    moveToEndOfProgressList(ProgressEntry::picture(category, model).text());
     refreshAfterChange(category, model);
 }
 
@@ -211,7 +202,7 @@ bool savePicture(int category, int model, const pg::Image& colorLayer, const pg:
 }
 
 void recordVoxelInProgressList(int category, int voxelModel, float percent) {
-    const std::string e = voxelEntry(category, voxelModel);
+    const std::string e = ProgressEntry::voxelModel(category, voxelModel).text();
     loadListIfNotLoaded();
     const auto& list = GlobalValues::trackList;
     const bool listed = std::find(list.begin(), list.end(), e) != list.end();
@@ -229,7 +220,7 @@ void deletePicture(int category, int model) {
     }
     store.deleteKey(key);
     refreshAfterChange(category, model);
-    removeFromProgressList(pictureEntry(category, model));
+    removeFromProgressList(ProgressEntry::picture(category, model).text());
 }
 
 void deleteVoxelModel(int category, int voxelModel) {
@@ -237,7 +228,7 @@ void deleteVoxelModel(int category, int voxelModel) {
     auto& store = pg::PreferenceStore::current();
     store.deleteKey(keys::voxelProgress(category, voxelModel));
     store.deleteKey(keys::voxelState(category, voxelModel));
-    removeFromProgressList(voxelEntry(category, voxelModel));
+    removeFromProgressList(ProgressEntry::voxelModel(category, voxelModel).text());
 }
 
 }  // namespace artwork

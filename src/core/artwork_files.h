@@ -27,13 +27,7 @@ std::string colorProgressFile(int category, int model);
 std::string previewFile(int category, int model);
 // "List/c/Voxel/v.png": a voxel model's thumbnail.
 std::string voxelThumbnailFile(int category, int voxelModel);
-// "c-m" and "Vc-v": entries of the progress list.
-std::string pictureEntry(int category, int model);
-std::string voxelEntry(int category, int voxelModel);
-// The float record of a progress list entry: "P" + e for pictures, e itself for voxel entries.
-std::string recordKeyOf(std::string_view entry);
-// The value of that record (0 when absent); exactly 100 means complete.
-float recordValueOf(std::string_view entry);
+// Entries of the progress list and their records: ProgressEntry.
 
 // ---- images ----
 

@@ -8,6 +8,7 @@
 
 #include "core/category_so.h"
 #include "core/preference_keys.h"
+#include "core/progress_entry.h"
 #include "platform/core/object.h"
 
 void GlobalValues::requiredNumberofRow() {
@@ -17,10 +18,10 @@ void GlobalValues::requiredNumberofRow() {
         } else {
             const bool wantComplete = myWorkOption == static_cast<int>(MyWorkOption::Completed);
             subtrackList.clear();
-            auto& store = pg::PreferenceStore::current();
             for (const auto& e : trackList) {
-                // Voxel entries are their own key ("V1-4"); pictures are "P" + entry.
-                float v = (!e.empty() && e[0] == 'V') ? store.getFloat(e, 0) : store.getFloat("P" + e, 0);
+                // A damaged entry has no record: it is not complete, so it stays with the started ones.
+                const auto entry = ProgressEntry::parse(e);
+                const float v = entry ? entry->recordValue() : 0;
                 if ((v == 100.0f) == wantComplete) subtrackList.push_back(e);
             }
             totalIcons = static_cast<int>(subtrackList.size());

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/progress_entry.h"
+
 namespace keys {
 
 // Settings and counters owned by the home screen.
@@ -36,8 +38,8 @@ inline constexpr int kDefaultBuckets = 10;
 inline constexpr int kDefaultIsLongPress = 1;
 
 // Key patterns: a prefix and decimal numbers, "-" between category and number.
-inline std::string progress(int c, int m) { return "P" + std::to_string(c) + "-" + std::to_string(m); }
-inline std::string voxelProgress(int c, int v) { return "V" + std::to_string(c) + "-" + std::to_string(v); }
+inline std::string progress(int c, int m) { return ProgressEntry::picture(c, m).recordKey(); }
+inline std::string voxelProgress(int c, int v) { return ProgressEntry::voxelModel(c, v).recordKey(); }
 inline std::string voxelState(int c, int v) { return "S" + std::to_string(c) + "-" + std::to_string(v); }
 inline std::string voxelColor(int c, int v, int k) {
     return "C" + std::to_string(c) + "-" + std::to_string(v) + "-" + std::to_string(k);

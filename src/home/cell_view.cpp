@@ -2,7 +2,6 @@
 // and the My Work list; late image loads never land on a row that moved on.
 #include "home/cell_view.h"
 
-#include <charconv>
 #include <unordered_map>
 
 #include "core/artwork_files.h"
@@ -10,6 +9,7 @@
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
 #include "core/preference_keys.h"
+#include "core/progress_entry.h"
 #include "home/image_request.h"
 #include "platform/core/resources.h"
 #include "platform/motion/motion.h"
@@ -43,24 +43,7 @@ std::unordered_map<long long, bool>& probes() {
     return p;
 }
 
-// "c-m" or "Vc-v" into its numbers; false for anything else.
-bool splitEntry(const std::string& e, bool& voxel, int& c, int& n) {
-    std::string_view s = e;
-    voxel = !s.empty() && s[0] == 'V';
-    if (voxel) s.remove_prefix(1);
-    const auto dash = s.find('-');
-    if (dash == std::string_view::npos || dash == 0) return false;
-    auto a = std::from_chars(s.data(), s.data() + dash, c);
-    auto b = std::from_chars(s.data() + dash + 1, s.data() + s.size(), n);
-    return a.ec == std::errc() && a.ptr == s.data() + dash && b.ec == std::errc() && b.ptr == s.data() + s.size() &&
-           dash + 1 < s.size();
-}
-
 }  // namespace
-
-bool parseProgressEntry(const std::string& entry, bool& voxel, int& category, int& number) {
-    return splitEntry(entry, voxel, category, number);
-}
 
 void CellView::awake() {
     if (cellViewImages.empty())
@@ -206,7 +189,6 @@ void CellView::SetVoxel(pg::GameObject* go, int imageIndex, int category, int su
 void CellView::myWork(int index) {
     const int per = GlobalValues::numberofCellsPerRow;
     const auto& list = GlobalValues::myWorkOption != 0 ? GlobalValues::subtrackList : GlobalValues::trackList;
-    auto& prefs = pg::PreferenceStore::current();
     for (int j = 0; j < per; ++j) {
         pg::GameObject* c = cell(j);
         if (!c) continue;
@@ -223,16 +205,15 @@ void CellView::myWork(int index) {
         c->setActive(true);
         c->setTag("Untagged");
         c->setName(str(g));
-        const std::string& e = list[static_cast<std::size_t>(g)];
-        bool voxel = false;
-        int cat = 0, n = 0;
-        if (!splitEntry(e, voxel, cat, n)) continue;  // a damaged entry shows an empty cell
-        if (voxel) {
+        const auto entry = ProgressEntry::parse(list[static_cast<std::size_t>(g)]);
+        if (!entry) continue;  // a damaged entry shows an empty cell
+        const int cat = entry->category, n = entry->number;
+        const float p = entry->recordValue();
+        if (entry->voxel) {
             c->setTag("Voxel");
-            if (prefs.getFloat(e, 0) > 0) startLoad(j, dataFileUrl(artwork::voxelThumbnailFile(cat, n)), -1, 0);
+            if (p > 0) startLoad(j, dataFileUrl(artwork::voxelThumbnailFile(cat, n)), -1, 0);
             continue;
         }
-        const float p = prefs.getFloat("P" + e, 0);
         pg::UiImage* image = j < static_cast<int>(cellViewImages.size()) ? cellViewImages[static_cast<std::size_t>(j)] : nullptr;
         if (p == 100) {
             if (image) image->setSprite(colorSprite(cat, n));

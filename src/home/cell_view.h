@@ -60,10 +60,6 @@ private:
     void stopLoad(int column);
 };
 
-// A progress list entry "c-m" (picture) or "Vc-v" (voxel model) into its numbers; false when it is
-// not one.
-bool parseProgressEntry(const std::string& entry, bool& voxel, int& category, int& number);
-
 // Tapping a cell shrinks it a little; letting go springs it back (CellView::ScaleReset).
 class CellPress : public pg::Component, public pg::UiPointerDownHandler, public pg::UiPointerUpHandler {
 public:

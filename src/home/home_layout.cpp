@@ -8,15 +8,16 @@
 #include "core/category_so.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
+#include "game/layout_kit.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
 #include "home/animation_manager.h"
 #include "home/cell_view.h"
 #include "home/continue.h"
 #include "home/list_manager.h"
-#include "home/music_manager.h"
 #include "home/simple_demo.h"
 #include "home/special_event.h"
 #include "home/title_animation.h"
-#include "home/toast.h"
 #include "home/vertical_scroll.h"
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
@@ -45,57 +46,15 @@ constexpr float kTabBar = 120;
 constexpr float kModeBar = 190;
 
 // ---- building blocks ----
-GameObject* rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos = {}) {
-    GameObject* o = GameObject::create(name, parent);
-    pg::RectTransform::of(*o).place(anchor, size, pos);
-    return o;
-}
-
-GameObject* stretched(const std::string& name, GameObject* parent, float l = 0, float b = 0, float r = 0, float t = 0) {
-    GameObject* o = GameObject::create(name, parent);
-    pg::RectTransform::of(*o).stretch(l, b, r, t);
-    return o;
-}
-
-pg::UiImage& image(GameObject* o, Color c = Color::white(), const char* sprite = nullptr) {
-    auto& img = o->addComponent<pg::UiImage>();
-    img.setColor(c);
-    if (sprite) img.setSprite(pg::Assets::sprite(sprite));
-    return img;
-}
-
-pg::Text& label(GameObject* o, const std::string& s, int size, Color c, pg::TextAnchor a = pg::TextAnchor::MiddleCenter) {
-    auto& t = o->addComponent<pg::Text>();
-    t.setText(s);
-    t.setFontSize(size);
-    t.setColor(c);
-    t.setAlignment(a);
-    t.setRaycastTarget(false);
-    return t;
-}
-
-// A full-size text child.
-pg::Text& textChild(const std::string& name, GameObject* parent, const std::string& s, int size, Color c) {
-    return label(stretched(name, parent), s, size, c);
-}
-
-// A button named after the operation it runs.
-pg::Button& button(GameObject* o, std::function<void()> fn) {
-    auto& b = o->addComponent<pg::Button>();
-    if (fn) b.onClick().addListener(std::move(fn));
-    return b;
-}
+using kit::button;
+using kit::captionButton;
+using kit::image;
+using kit::label;
+using kit::rect;
+using kit::stretched;
+using kit::textChild;
 
 ListManager* lm() { return ListManager::instance; }
-
-// A rounded button with a centred caption as its first child.
-pg::Button& captionButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos,
-                          const std::string& caption, Color fill, std::function<void()> fn, int fontSize = 52) {
-    GameObject* o = rect(name, parent, anchor, size, pos);
-    image(o, fill, "UI/RoundedRect");
-    textChild("text", o, caption, fontSize, Color::white());
-    return button(o, std::move(fn));
-}
 
 // Keeps the object's rect at its parent's size divided by its own scale, so scaled content still
 // fills the parent exactly (the grid counts in its own units).
@@ -202,13 +161,11 @@ GameObject* makeEventRow(GameObject* parent) {
 // A panel in the middle of its full-screen backdrop, both hidden; the panel's child 0 is its heading
 // (the resume panel relies on its picture frame coming next, as child 1).
 GameObject* makePanel(GameObject* canvas, const std::string& name, Vec2 size, const std::string& heading) {
-    GameObject* backdrop = stretched(name + "Backdrop", canvas);
-    image(backdrop, kShade);
-    GameObject* panel = rect(name, backdrop, {0.5f, 0.5f}, size);
+    GameObject* panel = kit::panelOnBackdrop(canvas, name + "Backdrop", name, size, kShade);
     image(panel, kCard);
     auto* h = rect("heading", panel, {0.5f, 1}, {size.x - 80, 120}, {0, -90});
     label(h, heading, 64, kInk);
-    backdrop->setActive(false);
+    panel->parent()->setActive(false);
     return panel;
 }
 

@@ -8,9 +8,11 @@
 #include "core/category_so.h"
 #include "core/image_catalogue.h"
 #include "core/preference_keys.h"
+#include "core/progress_entry.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
+#include "game/panel_pop.h"
 #include "home/cell_view.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
 #include "home/simple_demo.h"
 #include "home/special_event.h"
 #include "platform/core/journal.h"
@@ -49,19 +51,6 @@ float& slot(std::array<float, N>& a, int i) {
 }
 
 }  // namespace
-
-void changeSceneTo(const std::string& name) {
-    if (LoadingScript::instance) {
-        LoadingScript::instance->ChangeScene(name);
-    } else {
-        pg::log::error("no scene loader; loading " + name + " directly");
-        pg::Engine::current().loadScene(name);
-    }
-}
-
-void clickSound() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
 
 // ---------------- lifecycle ----------------
 
@@ -302,6 +291,8 @@ void ListManager::setModeButtons(pg::Button* now) {
 void ListManager::Library(pg::Button* lib) {
     clickSound();
     GlobalValues::myWork = false;
+    // Each view's position is saved only while the grid shows that view: the grid may still show the
+    // other one (or nothing) during start-up, and its position would land in the wrong slot.
     if (gridShows_ == GridShows::MyWork) GlobalValues::myWorkScrollPosition[0] = gridPosition();
     loadGrid();
     setGridPosition(slot(GlobalValues::scrollPosition, currentCategoryNumber));
@@ -339,20 +330,11 @@ void ListManager::openPanel(pg::GameObject* panel) {
     // The panel that was open goes with its backdrop: a backdrop left behind would swallow every touch.
     if (currentPanel && currentPanel != panel && currentPanel->activeSelf()) deactivePanel(currentPanel);
     currentPanel = panel;
-    auto& motion = pg::MotionService::instance();
-    // A close still running would hide the panel again when it ends.
-    motion.killAll(panel);
-    if (panel->parent()) panel->parent()->setActive(true);
-    panel->setActive(true);
-    panel->transform().setLocalScale({0.5f, 0.5f, 0.5f});
-    motion.scale(panel, 1.0f, 0.35f).setEase(pg::Ease::OutBack);
+    popPanelOpen(panel);
 }
 
 void ListManager::closepanel(pg::GameObject* panel) {
-    if (!panel) return;
-    auto& motion = pg::MotionService::instance();
-    motion.killAll(panel);
-    motion.scale(panel, 0.0f, 0.3f).setEase(pg::Ease::InBack).setOnComplete([this, panel] { deactivePanel(panel); });
+    popPanelClosed(panel, [this, panel] { deactivePanel(panel); });
 }
 
 void ListManager::deactivePanel(pg::GameObject* panel) {
@@ -406,10 +388,10 @@ void ListManager::selection() {
     if (GlobalValues::myWork) {
         const auto& list = GlobalValues::myWorkOption != 0 ? GlobalValues::subtrackList : GlobalValues::trackList;
         if (number < 0 || number >= static_cast<int>(list.size())) return;
-        bool voxelEntry = false;
-        int c = 0, n = 0;
-        if (!parseProgressEntry(list[static_cast<std::size_t>(number)], voxelEntry, c, n)) return;
-        if (voxelEntry) {
+        const auto entry = ProgressEntry::parse(list[static_cast<std::size_t>(number)]);
+        if (!entry) return;
+        const int c = entry->category, n = entry->number;
+        if (entry->voxel) {
             GlobalValues::specialEvent = false;
             GlobalValues::currentCategory = c;
             GlobalValues::currentVoxelModel = n;

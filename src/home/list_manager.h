@@ -142,7 +142,3 @@ private:
     GridShows gridShows_ = GridShows::Nothing;
 };
 
-// LoadingScript::instance->ChangeScene(name), or a plain scene load when no loader exists.
-void changeSceneTo(const std::string& name);
-// Plays the click sound when the sound controller exists.
-void clickSound();

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"

@@ -172,6 +172,8 @@ private:
     void createPaletteButton(int p, pg::ColorF q);
     void setButtonLabelChecked(pg::Transform* button);
     void leave(bool fromHome);
+    // The whole-picture progress fill, 0 to 1.
+    float pictureFill() const;
     void runFloatAnimation(pg::GameObject* floatText, pg::Text* label, float rise);
     pg::GameObject* createRewardFloat();
     void shareImage(const pg::Image& image, bool facebook);

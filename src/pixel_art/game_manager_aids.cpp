@@ -1,8 +1,8 @@
 // Hints, the paint bucket, the completed-colour reward and the watch-a-video reward with their floating texts.
 #include "core/global_values.h"
 #include "core/preference_keys.h"
-#include "home/music_manager.h"
-#include "home/toast.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/motion/motion.h"
@@ -17,10 +17,6 @@ namespace PixelArtProject {
 
 namespace {
 
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-
 // The aid's button: the label's badge's parent.
 pg::GameObject* aidButton(pg::Text* label) {
     if (!label) return nullptr;
@@ -32,7 +28,7 @@ pg::GameObject* aidButton(pg::Text* label) {
 
 void GameManager::hint(float duration) {
     if (!canReset) return;
-    click();
+    clickSound();
     if (!currentColorButton || !currentList || currentList->empty() || !spriteController) return;
     const int i = currentList->front();
     const int W = width();
@@ -58,7 +54,7 @@ void GameManager::hint(float duration) {
 }
 
 void GameManager::paintbucket() {
-    click();
+    clickSound();
     if (!currentColorButton || !currentList) return;
     if (currentList->empty()) {
         showToast("Already colored ", 1.5f);

@@ -7,7 +7,7 @@
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/preference_keys.h"
-#include "home/video_tutorial.h"
+#include "game/video_tutorial.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/number_layer.h"
@@ -331,7 +331,9 @@ pg::Color GameManager::fontColorCalculation(pg::Color c) {
 
 void GameManager::gridMapping() {
     if (!grid) return;
-    // The one-cell border image repeats once per cell over the picture.
+    // The one-cell border image repeats once per cell over the picture. It is a tiled sprite the
+    // picture's size rather than a unit quad scaled up with a repeating material: the sprite renderer
+    // sorts it among the picture's layers, and the grid keeps scale 1 like them.
     if (auto* sr = grid->getComponent<pg::SpriteRenderer>()) {
         sr->setDrawMode(pg::SpriteDrawMode::Tiled);
         sr->setSize(textureSize);

@@ -1,7 +1,7 @@
 // Colouring cells: palette selection and its highlight, tap / stroke / gesture, the cell under the finger, next colour.
 #include <cmath>
 
-#include "home/music_manager.h"
+#include "game/music_manager.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"

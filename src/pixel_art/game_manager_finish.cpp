@@ -3,9 +3,9 @@
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "home/loading_script.h"
-#include "home/music_manager.h"
-#include "home/toast.h"
+#include "game/loading_script.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"
@@ -22,10 +22,6 @@
 namespace PixelArtProject {
 
 namespace {
-
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
 
 void playCard(pg::GameObject* card, const char* state) {
     if (!card) return;
@@ -44,7 +40,7 @@ void GameManager::done(bool status) {
     canReset = true;
     resetWithAnimation(0.5f);
     if (!isTextureComplete) {
-        click();
+        clickSound();
         return;
     }
     playCard(CustomAds, "CustomAdInAnim");
@@ -118,7 +114,7 @@ void GameManager::changeOrthographicSize(float value) {
 void GameManager::nowYoucanReset() { canReset = true; }
 
 void GameManager::resetButtonClick(float duration) {
-    click();
+    clickSound();
     resetWithAnimation(duration);
 }
 
@@ -132,19 +128,19 @@ pg::Image GameManager::combineTwoTexture() const {
     return artwork::combineTwoTexture(colorTexture->image(), greyTexture->image());
 }
 
+float GameManager::pictureFill() const {
+    if (completeProgress) return completeProgress->fillAmount();
+    return totalPixels > 0 ? static_cast<float>(totalColorPixels) / static_cast<float>(totalPixels) : 1.0f;
+}
+
 void GameManager::progressRecord() {
-    const float fill = completeProgress ? completeProgress->fillAmount()
-                                        : (totalPixels > 0 ? static_cast<float>(totalColorPixels) / static_cast<float>(totalPixels) : 1.0f);
-    artwork::recordPictureProgress(GlobalValues::currentCategory, GlobalValues::currentModel, fill * 100.0f);
+    artwork::recordPictureProgress(GlobalValues::currentCategory, GlobalValues::currentModel, pictureFill() * 100.0f);
 }
 
 bool GameManager::savePicture() {
     if (!colorTexture || !greyTexture) return false;
-    const int c = GlobalValues::currentCategory, m = GlobalValues::currentModel;
-    bool ok = artwork::saveTextureToFile(colorTexture->image(), artwork::pictureFolder(c), std::to_string(m) + "c");
-    ok = artwork::saveTextureToFile(combineTwoTexture(), artwork::pictureFolder(c), std::to_string(m)) && ok;
-    progressRecord();
-    return ok;
+    return artwork::savePicture(GlobalValues::currentCategory, GlobalValues::currentModel, colorTexture->image(),
+                                greyTexture->image(), pictureFill());
 }
 
 void GameManager::leave(bool fromHome) {
@@ -183,7 +179,7 @@ void GameManager::back() {
 }
 
 void GameManager::home() {
-    click();
+    clickSound();
     pg::log::error("GlobalValues.ColoredButton : " + std::to_string(GlobalValues::ColoredButton.get()) +
                    " : GlobalValues.adAfterColoringButtonsCount : " + std::to_string(GlobalValues::adAfterColoringButtonsCount));
     leave(true);
@@ -211,13 +207,13 @@ void GameManager::shareImage(const pg::Image& image, bool facebook) {
 
 void GameManager::share() {
     pg::Services::analytics().designEvent(designEvent("Social:ShareEvent"), 0);
-    click();
+    clickSound();
     shareImage(combineTwoTexture(), false);
 }
 
 void GameManager::shareFB(const pg::Image&) {
     pg::Services::analytics().designEvent(designEvent("Social:FaceBookShareEvent"), 0);
-    click();
+    clickSound();
     shareImage(combineTwoTexture(), true);
 }
 
@@ -232,7 +228,7 @@ void GameManager::savetoGallery() {
     pg::Services::permissions().request(kPermission, [withSelf](pg::PermissionResult r) {
         if (r == pg::PermissionResult::Granted) {
             withSelf([](GameManager& gm) {
-                click();
+                clickSound();
                 gm.downloadToGallery();
             });
         } else if (r == pg::PermissionResult::ShouldAsk) {

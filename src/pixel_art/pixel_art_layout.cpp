@@ -5,9 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "home/music_manager.h"
-#include "home/toast.h"
-#include "home/video_tutorial.h"
+#include "game/layout_kit.h"
+#include "game/music_manager.h"
+#include "game/toast.h"
+#include "game/video_tutorial.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/number_layer.h"
@@ -28,6 +29,10 @@ namespace PixelArtProject {
 
 namespace {
 
+using kit::image;
+using kit::rect;
+using kit::stretched;
+using kit::uiObject;
 using pg::Color;
 using pg::GameObject;
 using pg::Vec2;
@@ -36,82 +41,38 @@ const Color kBarColor = Color::bytes(255, 255, 255, 235);
 const Color kInk = Color::bytes(52, 58, 74);
 const Color kAccent = Color::bytes(255, 170, 40);
 
-std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    return s;
-}
-
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-
-GameObject* uiObject(const std::string& name, GameObject* parent) {
-    auto* o = GameObject::create(name, parent);
-    o->addComponent<pg::RectTransform>();
-    return o;
-}
-
-pg::Text& label(GameObject* o, const std::string& text, int size, Color color, const char* font = pg::Text::kDefaultFont) {
-    auto& t = o->addComponent<pg::Text>();
-    t.setText(text);
-    t.setFontSize(size);
-    t.setColor(color);
+// A one-line label: the screen's texts never wrap.
+pg::Text& line(GameObject* o, const std::string& text, int size, Color color, const char* font = pg::Text::kDefaultFont) {
+    auto& t = kit::label(o, text, size, color);
     t.setFont(font);
-    t.setAlignment(pg::TextAnchor::MiddleCenter);
     t.setWrap(false);
-    t.setRaycastTarget(false);
     return t;
 }
 
 // A round tool button named after its operation, with an icon glyph on it.
 GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
                        std::function<void()> onClick, float size = 150) {
-    auto* o = uiObject(name, parent);
-    pg::RectTransform::of(*o).place(anchor, {size, size}, position, {0.5f, 0.5f});
-    auto& image = o->addComponent<pg::UiImage>();
-    image.setSprite(pg::Assets::sprite("UI/Circle"));
-    image.setColor(kBarColor);
-    auto& button = o->addComponent<pg::Button>();
-    button.onClick().addListener(std::move(onClick));
-    auto* icon = uiObject("icon", o);
-    pg::RectTransform::of(*icon).stretch();
-    label(icon, utf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
+    auto* o = rect(name, parent, anchor, {size, size}, position, {0.5f, 0.5f});
+    image(o, kBarColor, "UI/Circle");
+    kit::button(o, std::move(onClick));
+    line(stretched("icon", o), pg::encodeUtf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
     return o;
 }
 
 // The badge with the aid's counter; hidden by the screen, kept for the reward floats.
 pg::Text* counterBadge(GameObject* button, const std::string& name) {
-    auto* badge = uiObject("badge", button);
-    pg::RectTransform::of(*badge).place({1, 1}, {70, 70}, {-10, -10});
-    auto& bg = badge->addComponent<pg::UiImage>();
-    bg.setSprite(pg::Assets::sprite("UI/Circle"));
-    bg.setColor(kAccent);
-    bg.setRaycastTarget(false);
-    auto* text = uiObject(name, badge);
-    pg::RectTransform::of(*text).stretch();
-    return &label(text, "", 36, Color::white());
+    auto* badge = rect("badge", button, {1, 1}, {70, 70}, {-10, -10});
+    image(badge, kAccent, "UI/Circle").setRaycastTarget(false);
+    return &line(stretched(name, badge), "", 36, Color::white());
 }
 
 pg::Template paletteButtonTemplate() {
     return {"colorButton", [](GameObject* parent) {
                 auto* o = uiObject("colorButton", parent);
                 pg::RectTransform::of(*o).setSize({150, 150});
-                auto& image = o->addComponent<pg::UiImage>();
-                image.setSprite(pg::Assets::sprite("UI/PaletteButton"));
+                image(o, Color::white(), "UI/PaletteButton");
                 o->addComponent<pg::Button>();
-                auto* text = uiObject("label", o);
-                pg::RectTransform::of(*text).stretch();
-                label(text, "", 56, Color::black());
+                line(stretched("label", o), "", 56, Color::black());
                 return o;
             }};
 }
@@ -132,9 +93,8 @@ pg::Template numberChunkTemplate() {
 
 pg::Template rewardFloatTemplate() {
     return {"achievementText", [](GameObject* parent) {
-                auto* o = uiObject("achievementText", parent);
-                pg::RectTransform::of(*o).place({0.5f, 0.5f}, {420, 220});
-                auto& t = label(o, "+1", 150, kAccent);
+                auto* o = rect("achievementText", parent, {0.5f, 0.5f}, {420, 220});
+                auto& t = line(o, "+1", 150, kAccent);
                 // Shown when it starts to rise.
                 t.setEnabled(false);
                 return o;
@@ -164,13 +124,14 @@ pg::ParticleSystem& particleEffect(GameObject* o, int order) {
     return p;
 }
 
-}  // namespace
+// The camera carries the screen's controller and the pan and zoom handler.
+struct Rig {
+    pg::Camera& camera;
+    GameManager& gm;
+    CameraHandler& handler;
+};
 
-GameManager& buildMainScene() {
-    pg::Engine& engine = pg::Engine::current();
-    engine.beginBuild();
-
-    // ---- world: camera with the controller, the picture and its layers ----
+Rig buildCamera() {
     auto* camObject = GameObject::create("Main Camera");
     camObject->setTag("MainCamera");
     camObject->transform().setPosition({0, 0, -10});
@@ -181,7 +142,11 @@ GameManager& buildMainScene() {
     auto& handler = camObject->addComponent<CameraHandler>();
     handler.setEnabled(false);  // enabled once the picture is built
     camera.setOrthographicSize(gm.configuredOrthographicSize);
+    return {camera, gm, handler};
+}
 
+// The picture's root with its layers, the numbers, the cell borders and the hint marker.
+void buildPicture(Rig& rig) {
     auto* root = GameObject::create("spriteController");
     auto& grey = root->addComponent<pg::SpriteRenderer>();
     grey.setSortingOrder(0);
@@ -191,8 +156,10 @@ GameManager& buildMainScene() {
     highlightLayer->addComponent<pg::SpriteRenderer>().setSortingOrder(1);
     auto* numbers = GameObject::create("canvas", root);
     auto& numberLayer = numbers->addComponent<NumberLayer>();
-    numberLayer.cam = &camera;
+    numberLayer.cam = &rig.camera;
     numberLayer.pictureRoot = &root->transform();
+
+    // The cell borders: one border image a world unit wide, tiled over the picture by gridMapping.
     auto* grid = GameObject::create("grid", root);
     auto& gridRenderer = grid->addComponent<pg::SpriteRenderer>();
     if (auto tex = pg::Assets::texture("UI/GridCell")) {
@@ -201,6 +168,7 @@ GameManager& buildMainScene() {
     }
     gridRenderer.setColor({1, 1, 1, 0.45f});
     gridRenderer.setSortingOrder(4);
+
     auto* hintMarker = GameObject::create("HintAnimation", root);
     auto& markerRenderer = hintMarker->addComponent<pg::SpriteRenderer>();
     if (auto tex = pg::Assets::texture("UI/PaletteButtonRing"))
@@ -211,6 +179,16 @@ GameManager& buildMainScene() {
     hintMarker->addComponent<HintPopup>();
     hintMarker->setActive(false);
 
+    GameManager& gm = rig.gm;
+    gm.canvas = &numbers->transform();
+    gm.grid = grid;
+    gm.spriteController = &root->transform();
+    gm.HintAnimation = hintMarker;
+    rig.handler.ReferenceImage = &grey;
+}
+
+// The bursts a finished colour gives off, and the confetti of the finished picture.
+void buildEffects(Rig& rig) {
     auto* pool = GameObject::create("particlePool");
     for (int i = 0; i < 6; ++i) particleEffect(GameObject::create("particle", pool), 6);
 
@@ -218,7 +196,7 @@ GameManager& buildMainScene() {
     const Color confettiColours[] = {Color::bytes(255, 92, 92), Color::bytes(80, 180, 255), Color::bytes(255, 210, 60)};
     for (int i = 0; i < 3; ++i) {
         auto* piece = GameObject::create("confetti" + std::to_string(i), confetti);
-        piece->addComponent<ConfettiSizer>().cam = &camera;
+        piece->addComponent<ConfettiSizer>().cam = &rig.camera;
         auto& p = piece->addComponent<pg::ParticleSystem>();
         auto& s = p.settings();
         s.duration = 3;
@@ -235,25 +213,21 @@ GameManager& buildMainScene() {
     }
     confetti->setActive(false);
 
-    // ---- interface ----
-    auto* ui = GameObject::create("UICanvas");
-    ui->addComponent<pg::Canvas>().setSortingOrder(10);
+    rig.gm.particlePool = &pool->transform();
+    rig.gm.confeti = confetti;
+}
 
+// Back, the picture's progress, reset view and the finished view.
+void buildTopBar(GameObject* ui, GameManager& gm) {
     auto* top = uiObject("topIcons", ui);
     pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 220}, {0, 0});
     toolButton("back", top, {0, 0.5f}, {110, 0}, U'\uF060', [&gm] {
-        click();
+        clickSound();
         gm.back();
     });
-    auto* bar = uiObject("completeProgressBar", top);
-    pg::RectTransform::of(*bar).place({0.5f, 0.5f}, {380, 36}, {-70, 0});  // between back and the view controls
-    auto& track = bar->addComponent<pg::UiImage>();
-    track.setColor(Color::bytes(225, 225, 230));
-    track.setRaycastTarget(false);
-    auto* fill = uiObject("completeProgress", bar);
-    pg::RectTransform::of(*fill).stretch();
-    auto& fillImage = fill->addComponent<pg::UiImage>();
-    fillImage.setColor(Color::bytes(90, 200, 120));
+    auto* bar = rect("completeProgressBar", top, {0.5f, 0.5f}, {380, 36}, {-70, 0});  // between back and the view controls
+    image(bar, Color::bytes(225, 225, 230)).setRaycastTarget(false);
+    auto& fillImage = image(stretched("completeProgress", bar), Color::bytes(90, 200, 120));
     fillImage.setType(pg::ImageType::Filled);
     fillImage.setFillMethod(pg::FillMethod::Horizontal);
     fillImage.setFillOrigin(pg::fill_origin::Left);
@@ -262,15 +236,19 @@ GameManager& buildMainScene() {
     toolButton("resetButtonClick", top, {1, 0.5f}, {-290, 0}, U'\uF066', [&gm] { gm.resetButtonClick(GameManager::kDefaultResetTime); });
     toolButton("done", top, {1, 0.5f}, {-110, 0}, U'\uF06E', [&gm] { gm.done(true); });
 
+    gm.topIcons = top;
+    gm.completeProgress = &fillImage;
+}
+
+// The aids: hint and paint bucket with their counters, and the video that refills them.
+void buildAidBar(GameObject* ui, GameManager& gm) {
     auto* middle = uiObject("middleIcons", ui);
     pg::RectTransform::of(*middle).setLayout({1, 0}, {1, 0}, {1, 0}, {560, 180}, {-20, 260});
     auto* hintButton = toolButton("hint", middle, {0, 0.5f}, {90, 0}, U'\uF0EB', [&gm] { gm.hint(GameManager::kDefaultHintTime); });
     pg::Text* hintCounter = counterBadge(hintButton, "hintText");
     auto* bucketButton = toolButton("paintbucket", middle, {0.5f, 0.5f}, {0, 0}, U'\uF043', [&gm] { gm.paintbucket(); });
     if (auto bucketSprite = pg::Assets::sprite("UI/PaintBucket/Idle")) {
-        auto* art = uiObject("art", bucketButton);
-        pg::RectTransform::of(*art).stretch(22, 22, 22, 22);
-        auto& img = art->addComponent<pg::UiImage>();
+        auto& img = image(stretched("art", bucketButton, 22, 22, 22, 22));
         img.setSprite(bucketSprite);
         img.setPreserveAspect(true);
         img.setRaycastTarget(false);
@@ -278,14 +256,20 @@ GameManager& buildMainScene() {
     }
     pg::Text* bucketCounter = counterBadge(bucketButton, "paintbucketText");
     toolButton("getpaintBucketAndHints", middle, {1, 0.5f}, {-90, 0}, U'\uF03D', [&gm] {
-        click();
+        clickSound();
         gm.getpaintBucketAndHints();
     });
 
+    gm.middleIcons = middle;
+    gm.hintText = hintCounter;
+    gm.paintbucketText = bucketCounter;
+}
+
+// The palette strip, scrolled sideways, and the ring that fills as a colour is finished.
+void buildPalette(GameObject* ui, GameManager& gm) {
     auto* palette = uiObject("palettePanel", ui);
     pg::RectTransform::of(*palette).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 240}, {0, 0});
-    auto& panelBg = palette->addComponent<pg::UiImage>();
-    panelBg.setColor(kBarColor);
+    image(palette, kBarColor);
     auto& scroll = palette->addComponent<pg::HorizontalScrollView>();
     auto* list = uiObject("colorButtonList", palette);
     pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
@@ -295,22 +279,22 @@ GameManager& buildMainScene() {
     row.setFitContent(true);
     scroll.setContent(&pg::RectTransform::of(*list));
 
-    auto* ring = uiObject("progressBar", palette);
-    pg::RectTransform::of(*ring).place({0.5f, 0.5f}, {184, 184});
-    auto& ringTrack = ring->addComponent<pg::UiImage>();
-    ringTrack.setSprite(pg::Assets::sprite("UI/ProgressRing"));
-    ringTrack.setColor(Color::bytes(200, 200, 210, 160));
+    auto* ring = rect("progressBar", palette, {0.5f, 0.5f}, {184, 184});
+    auto& ringTrack = image(ring, Color::bytes(200, 200, 210, 160), "UI/ProgressRing");
     ringTrack.setRaycastTarget(false);
-    auto* ringFill = uiObject("ring", ring);
-    pg::RectTransform::of(*ringFill).stretch();
-    auto& ringImage = ringFill->addComponent<pg::UiImage>();
-    ringImage.setSprite(pg::Assets::sprite("UI/ProgressRing"));
+    auto& ringImage = image(stretched("ring", ring), Color::white(), "UI/ProgressRing");
     ringImage.setType(pg::ImageType::Filled);
     ringImage.setFillMethod(pg::FillMethod::Radial360);
     ringImage.setFillOrigin(pg::fill_origin::Radial360Top);
     ringImage.setRaycastTarget(false);
     ring->setActive(false);
 
+    gm.colorButtonList = &list->transform();
+    gm.progressBar = &ring->transform();
+}
+
+// Home, share and save: shown, scaled in, once the picture is finished.
+void buildFinishBar(GameObject* ui, GameManager& gm) {
     auto* bottom = uiObject("bottomIcons", ui);
     pg::RectTransform::of(*bottom).setLayout({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {720, 220}, {0, 60});
     toolButton("home", bottom, {0.5f, 0.5f}, {-220, 0}, U'\uF015', [&gm] { gm.home(); }, 170);
@@ -318,21 +302,19 @@ GameManager& buildMainScene() {
     toolButton("savetoGallery", bottom, {0.5f, 0.5f}, {220, 0}, U'\uF019', [&gm] { gm.savetoGallery(); }, 170);
     bottom->transform().setLocalScale({0, 0, 0});
     bottom->addComponent<pg::OpacityGroup>().setBlocksInput(false);
+    gm.bottomIcons = bottom;
+}
 
-    auto* random = uiObject("Randomhide", ui);
-    pg::RectTransform::of(*random).place({0.5f, 1}, {900, 80}, {0, -260});
-    label(random, "Pinch to zoom, hold still to paint", 40, Color::bytes(120, 124, 138));
+// The gesture hint line, the house promotion card that slides in, the alert line and the reward button.
+void buildMessages(GameObject* ui, GameManager& gm) {
+    auto* random = rect("Randomhide", ui, {0.5f, 1}, {900, 80}, {0, -260});
+    line(random, "Pinch to zoom, hold still to paint", 40, Color::bytes(120, 124, 138));
 
-    auto* card = uiObject("CustomAds", ui);
-    pg::RectTransform& cardRect = pg::RectTransform::of(*card);
-    cardRect.place({0, 0.5f}, {300, 300}, {-320, 520}, {0, 0.5f});
-    auto& cardBg = card->addComponent<pg::UiImage>();
-    cardBg.setSprite(pg::Assets::sprite("UI/Panel"));
-    auto* cardImage = uiObject("image", card);
-    pg::RectTransform::of(*cardImage).stretch(20, 20, 20, 20);
-    cardImage->addComponent<pg::UiImage>().setPreserveAspect(true);
+    auto* card = rect("CustomAds", ui, {0, 0.5f}, {300, 300}, {-320, 520}, {0, 0.5f});
+    pg::RectTransform* cardPlace = &pg::RectTransform::of(*card);
+    image(card, Color::white(), "UI/Panel");
+    image(stretched("image", card, 20, 20, 20, 20)).setPreserveAspect(true);
     auto& cardAnim = card->addComponent<pg::Animator>();
-    pg::RectTransform* cardPlace = &cardRect;
     cardAnim.addState({"CustomAdInAnim", 0.5f, false, [cardPlace](float t) {
                            const float e = 1 - (1 - t) * (1 - t);
                            cardPlace->setAnchoredPosition({-320 + 350 * e, 520});
@@ -343,27 +325,29 @@ GameManager& buildMainScene() {
                        },
                        ""});
 
-    auto* alert = uiObject("alertMessage", ui);
-    pg::RectTransform::of(*alert).place({0.5f, 0.5f}, {900, 120}, {0, 400});
-    pg::Text& alertText = label(alert, "", 52, kInk);
+    auto* alert = rect("alertMessage", ui, {0.5f, 0.5f}, {900, 120}, {0, 400});
+    pg::Text& alertText = line(alert, "", 52, kInk);
     alert->setActive(false);
 
-    auto* reward = uiObject("rewardObject", ui);
-    pg::RectTransform::of(*reward).place({0, 0.5f}, {200, 200}, {130, -200});
-    reward->addComponent<pg::UiImage>().setSprite(pg::Assets::sprite("UI/Circle"));
-    reward->addComponent<pg::Button>().onClick().addListener([&gm] {
-        click();
+    auto* reward = rect("rewardObject", ui, {0, 0.5f}, {200, 200}, {130, -200});
+    image(reward, Color::white(), "UI/Circle");
+    kit::button(reward, [&gm] {
+        clickSound();
         gm.getpaintBucketAndHints();
     });
 
-    auto* hand = uiObject("tutorial", ui);
-    pg::RectTransform& handRect = pg::RectTransform::of(*hand);
-    handRect.place({0.5f, 0.5f}, {220, 220}, {60, -60});
-    auto& handImage = hand->addComponent<pg::UiImage>();
-    handImage.setSprite(pg::Assets::sprite("UI/IdleHand"));
-    handImage.setRaycastTarget(false);
+    gm.Randomhide = random;
+    gm.CustomAds = card;
+    gm.alertMessage = &alertText;
+    gm.rewardObject = reward;
+}
+
+// The hand that shows the move gesture, and the brush marker that follows a held finger.
+void buildGuides(GameObject* ui, Rig& rig) {
+    auto* hand = rect("tutorial", ui, {0.5f, 0.5f}, {220, 220}, {60, -60});
+    pg::RectTransform* handPlace = &pg::RectTransform::of(*hand);
+    image(hand, Color::white(), "UI/IdleHand").setRaycastTarget(false);
     auto& handAnim = hand->addComponent<pg::Animator>();
-    pg::RectTransform* handPlace = &handRect;
     handAnim.addState({"Idle", 2.0f, true, [handPlace](float t) {
                            // A drag to the side and back: the gesture that moves the picture.
                            const float s = std::sin(t * 6.2831853f);
@@ -373,23 +357,25 @@ GameManager& buildMainScene() {
     handAnim.setDefaultState("Idle");
     hand->setActive(false);
 
-    auto* marker = uiObject("brush", ui);
-    pg::RectTransform::of(*marker).place({0, 0}, {150, 150}, {0, 0}, {0.2f, 0.2f});
-    auto& brushImage = marker->addComponent<pg::UiImage>();
-    brushImage.setSprite(pg::Assets::sprite("UI/Brush/On"));
+    auto* marker = rect("brush", ui, {0, 0}, {150, 150}, {0, 0}, {0.2f, 0.2f});
+    auto& brushImage = image(marker, Color::white(), "UI/Brush/On");
     brushImage.setRaycastTarget(false);
     auto& brushComponent = marker->addComponent<Brush>();
     brushComponent.brushSprites = {pg::Assets::sprite("UI/Brush/On"), pg::Assets::sprite("UI/Brush/Off")};
     brushComponent.handImage = &brushImage;
 
-    auto* praise = uiObject("Appreciation", ui);
-    pg::RectTransform::of(*praise).place({0.5f, 0.5f}, {900, 160}, {0, 500});
+    rig.handler.tutorial = hand;
+    rig.gm.brush = marker;
+}
+
+// The praise line after a finished colour, in one of a few gradients.
+void buildAppreciation(GameObject* ui) {
+    auto* praise = rect("Appreciation", ui, {0.5f, 0.5f}, {900, 160}, {0, 500});
     auto& praiseGroup = praise->addComponent<pg::OpacityGroup>();
     praiseGroup.setAlpha(0);
     praiseGroup.setBlocksInput(false);
-    auto* praiseText = uiObject("text", praise);
-    pg::RectTransform::of(*praiseText).stretch();
-    pg::Text& praiseLabel = label(praiseText, "", 80, kAccent);
+    auto* praiseText = stretched("text", praise);
+    pg::Text& praiseLabel = line(praiseText, "", 80, kAccent);
     auto& gradient = praiseText->addComponent<TextGradient>();
     auto& appreciation = praise->addComponent<Appreciation>();
     appreciation.phrases = {"Great!", "Awesome!", "Well done!", "Beautiful!", "Keep going!"};
@@ -400,39 +386,37 @@ GameManager& buildMainScene() {
                                         {Color::bytes(80, 180, 255), Color::bytes(120, 90, 255)},
                                         {Color::bytes(90, 200, 120), Color::bytes(40, 160, 160)}};
     praiseText->setActive(false);
+}
 
+}  // namespace
+
+GameManager& buildMainScene() {
+    pg::Engine& engine = pg::Engine::current();
+    engine.beginBuild();
+
+    Rig rig = buildCamera();
+    buildPicture(rig);
+    buildEffects(rig);
+
+    auto* ui = GameObject::create("UICanvas");
+    ui->addComponent<pg::Canvas>().setSortingOrder(10);
+    GameManager& gm = rig.gm;
+    buildTopBar(ui, gm);
+    buildAidBar(ui, gm);
+    buildPalette(ui, gm);
+    buildFinishBar(ui, gm);
+    buildMessages(ui, gm);
+    buildGuides(ui, rig);
+    buildAppreciation(ui);
     createToast(ui);
+    // The how-to-play panel is made under it when it first opens.
+    auto* background = stretched("background", ui);
 
-    auto* background = uiObject("background", ui);
-    pg::RectTransform::of(*background).stretch();
-
-    // ---- the controller's configured references ----
-    gm.rewardObject = reward;
-    gm.canvas = &numbers->transform();
+    gm.background = &background->transform();
     gm.textTemplate = numberChunkTemplate();
     gm.colorButtonTemplate = paletteButtonTemplate();
-    gm.colorButtonList = &list->transform();
-    gm.grid = grid;
-    gm.spriteController = &root->transform();
-    gm.topIcons = top;
-    gm.middleIcons = middle;
-    gm.bottomIcons = bottom;
-    gm.hintText = hintCounter;
-    gm.paintbucketText = bucketCounter;
-    gm.brush = marker;
-    gm.alertMessage = &alertText;
     gm.videoPlayer = tutorialPanelTemplate();
-    gm.background = &background->transform();
-    gm.progressBar = &ring->transform();
-    gm.completeProgress = &fillImage;
     gm.achievementTextTemplate = rewardFloatTemplate();
-    gm.particlePool = &pool->transform();
-    gm.confeti = confetti;
-    gm.HintAnimation = hintMarker;
-    gm.CustomAds = card;
-    gm.Randomhide = random;
-    handler.ReferenceImage = &grey;
-    handler.tutorial = hand;
 
     engine.endBuild();
     return gm;

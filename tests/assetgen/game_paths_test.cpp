@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/global_values.h"
-#include "home/sound_paths.h"
+#include "game/sound_paths.h"
 #include "pictures/replaced.h"
 #include "platform/storage/asset_folder.h"
 

@@ -24,14 +24,19 @@ fs::path tempDir(const std::string& tag) {
     return p;
 }
 
+// The game headless with the driver, in this process, on the packaged assets.
+AppOptions inProcess(const std::string& tag) {
+    AppOptions o;
+    o.headless = o.drive = true;
+    o.dataDir = tempDir(tag);
+    o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
+    return o;
+}
+
 }  // namespace
 
 TEST(Driver, ScriptedSessionInProcess) {
-    AppOptions o;
-    o.headless = o.drive = true;
-    o.dataDir = tempDir("session");
-    o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-    GameApp app(o);
+    GameApp app(inProcess("session"));
     std::string error;
     ASSERT_TRUE(app.start(error)) << error;
     Driver d(app);
@@ -94,6 +99,24 @@ TEST(Driver, ScriptedSessionInProcess) {
     EXPECT_FALSE(d.quit());
     EXPECT_TRUE(d.handle("quit")["ok"].get<bool>());
     EXPECT_TRUE(d.quit());
+}
+
+TEST(Driver, HelpListsEveryCommandItRuns) {
+    GameApp app(inProcess("help"));
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+
+    json commands = d.handle("help")["commands"];
+    ASSERT_GE(commands.size(), 20u);
+    for (const auto& c : commands) {
+        const std::string name = c["name"], usage = c["usage"];
+        EXPECT_EQ(usage.rfind(name, 0), 0u) << usage;  // a usage starts with the command's name
+        // Listed means handled: bare, each either runs or says what it wants, never "unknown".
+        json a = d.handle(name);
+        EXPECT_NE(a.value("error", ""), "unknown command " + name);
+    }
+    EXPECT_EQ(d.handle("bogus")["error"], "unknown command bogus");
 }
 
 TEST(Driver, RealProgramAnswersOneLinePerCommand) {

@@ -3,6 +3,7 @@
 // the first start of a new version and the settings switches.
 #include "home_fixture.h"
 
+#include "core/progress_entry.h"
 #include "platform/render/animator.h"
 
 using namespace hometest;
@@ -34,7 +35,7 @@ protected:
         std::string list;
         for (auto& [e, p] : entries) {
             list += (list.empty() ? "" : ",") + e;
-            if (p > 0) store.setFloat(artwork::recordKeyOf(e), p);
+            if (p > 0) store.setFloat(ProgressEntry::parse(e).value().recordKey(), p);
         }
         store.setString("Progress", list);
     }
@@ -152,6 +153,24 @@ TEST_F(ActionsTest, MyWorkEventPictureRemembersWhereThePlayerCameFrom) {
     EXPECT_TRUE(GlobalValues::specialEvent);
 }
 
+TEST_F(ActionsTest, MyWorkDamagedEntriesOpenNothing) {
+    // "1--1" once read as picture -1 of category 1; neither names a picture the game saved.
+    progress({{"3-2", 40}, {"1--1", 0}, {"V1-", 0}});
+    startHome();
+    showMyWork();
+    GlobalValues::currentCategory = 4;
+    GlobalValues::currentModel = 9;
+    for (int g : {0, 1}) {
+        tap(cellAt(g));
+        EXPECT_FALSE(panelShown(ListManager::instance->resumePanel)) << g;
+    }
+    EXPECT_EQ(GlobalValues::currentCategory, 4);
+    EXPECT_EQ(GlobalValues::currentModel, 9);
+    tap(cellAt(2));
+    EXPECT_TRUE(panelShown(ListManager::instance->resumePanel));
+    EXPECT_EQ(GlobalValues::currentModel, 2);
+}
+
 TEST_F(ActionsTest, ContinueOpensTheRightScreenAndKeepsTheEventCount) {
     struct Case {
         const char* entry;
@@ -176,7 +195,7 @@ TEST_F(ActionsTest, ContinueOpensTheRightScreenAndKeepsTheEventCount) {
         for (int i = 0; i < 70 && LoadingScript::sceneLoading; ++i) frames(1);
         EXPECT_EQ(scenes(from), std::vector<std::string>{c.scene});
         EXPECT_EQ(store.getInt("CompletedImages", 0), 4);
-        EXPECT_TRUE(store.hasKey(artwork::recordKeyOf(c.entry)));
+        EXPECT_TRUE(store.hasKey(ProgressEntry::parse(c.entry).value().recordKey()));
     }
 }
 

@@ -1,11 +1,11 @@
 // The small animated pieces: the title's colour fade and fill, the pulsing control and the video
 // tutorial panel of the pixel-art screen.
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 
+#include "game/video_tutorial.h"
 #include "home/animation_manager.h"
 #include "home/continue.h"
 #include "home/title_animation.h"
-#include "home/video_tutorial.h"
 #include "platform/motion/motion.h"
 #include "platform/ui/engine_systems.h"
 #include "platform/ui/ui.h"

@@ -6,6 +6,7 @@
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/preference_keys.h"
+#include "core/progress_entry.h"
 #include "platform/image/png_codec.h"
 #include "platform/storage/preference_store.h"
 #include "platform/render/texture.h"
@@ -46,8 +47,8 @@ TEST_F(ArtworkFiles, NamesAndRecordKeys) {
     EXPECT_EQ(artwork::colorProgressFile(3, 12), "List/3/12c.png");
     EXPECT_EQ(artwork::previewFile(3, 12), "List/3/12.png");
     EXPECT_EQ(artwork::voxelThumbnailFile(3, 12), "List/3/Voxel/12.png");
-    EXPECT_EQ(artwork::recordKeyOf("3-7"), "P3-7");
-    EXPECT_EQ(artwork::recordKeyOf("V1-4"), "V1-4");
+    EXPECT_EQ(ProgressEntry::parse("3-7")->recordKey(), "P3-7");
+    EXPECT_EQ(ProgressEntry::parse("V1-4")->recordKey(), "V1-4");
 }
 
 TEST_F(ArtworkFiles, SavingMovesThePictureToTheEndOfTheList) {

@@ -1,7 +1,7 @@
 // Building the puzzle from a picture: colour identity, palette numbering, empty cells, number chunks, camera fit.
 #include <gtest/gtest.h>
 
-#include "home/video_tutorial.h"
+#include "game/video_tutorial.h"
 #include "pixel_art/number_layer.h"
 #include "pixel_art/palette.h"
 #include "pixel_fixture.h"

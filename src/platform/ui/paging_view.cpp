@@ -5,18 +5,9 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/motion/ease.h"
 
 namespace pg {
-
-namespace {
-
-float easeOutCubic(float t) {
-    t = mathf::clamp01(t);
-    const float u = 1 - t;
-    return 1 - u * u * u;
-}
-
-}  // namespace
 
 RectTransform* PagingView::content() const {
     if (contentSet_) return content_.get();
@@ -167,7 +158,7 @@ void PagingView::lateUpdate() {
     if (moving_) {
         moveTime_ += dt;
         const float t = snapDuration > 0 ? moveTime_ / snapDuration : 1;
-        axis_.setPosition(moveFrom_ + (moveTo_ - moveFrom_) * easeOutCubic(t));
+        axis_.setPosition(moveFrom_ + (moveTo_ - moveFrom_) * evaluate(Ease::OutCubic, t));
         if (t >= 1) moving_ = false;
         placeContent();
         return;

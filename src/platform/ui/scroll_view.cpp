@@ -5,16 +5,11 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/motion/ease.h"
 
 namespace pg {
 
 namespace {
-
-float easeOutCubic(float t) {
-    t = mathf::clamp01(t);
-    const float u = 1 - t;
-    return 1 - u * u * u;
-}
 
 float screenScaleX(const RectTransform& rt) {
     const float s = rt.transform().lossyScale().x;
@@ -146,7 +141,7 @@ void HorizontalScrollView::lateUpdate() {
     if (gliding_) {
         glideTime_ += dt;
         const float t = glideDuration_ > 0 ? glideTime_ / glideDuration_ : 1;
-        axis_.setPosition(glideFrom_ + (glideTo_ - glideFrom_) * easeOutCubic(t));
+        axis_.setPosition(glideFrom_ + (glideTo_ - glideFrom_) * evaluate(Ease::OutCubic, t));
         if (t >= 1) gliding_ = false;
         moved = true;
     } else {

@@ -19,6 +19,10 @@ std::uint64_t& measurerSerialSlot() {
 }
 std::uint64_t measurerSerial() { return measurerSerialSlot(); }
 
+constexpr float kFitSlack = 1e-3f;
+
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -37,15 +41,11 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string encode(std::u32string_view s) {
+std::string encodeUtf8(std::u32string_view s) {
     std::string out;
     for (char32_t c : s) appendUtf8(out, c);
     return out;
 }
-
-constexpr float kFitSlack = 1e-3f;
-
-}  // namespace
 
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
@@ -112,9 +112,9 @@ std::vector<std::string> Text::breakLines(float size, float width) const {
         std::u32string_view para(all.data() + start, (nl == std::u32string::npos ? all.size() : nl) - start);
         if (!para.empty() && para.back() == U'\r') para.remove_suffix(1);
         if (!wrap_ || width <= 0) {
-            lines.push_back(encode(para));
+            lines.push_back(encodeUtf8(para));
         } else {
-            auto fits = [&](std::u32string_view s) { return measure(font_, size, encode(s)) <= width + kFitSlack; };
+            auto fits = [&](std::u32string_view s) { return measure(font_, size, encodeUtf8(s)) <= width + kFitSlack; };
             std::u32string line;
             std::size_t i = 0;
             bool any = false;
@@ -127,7 +127,7 @@ std::vector<std::string> Text::breakLines(float size, float width) const {
                     line = std::move(candidate);
                 } else {
                     if (!line.empty()) {
-                        lines.push_back(encode(line));
+                        lines.push_back(encodeUtf8(line));
                         any = true;
                         line.clear();
                     }
@@ -136,7 +136,7 @@ std::vector<std::string> Text::breakLines(float size, float width) const {
                     for (char32_t c : word) {
                         std::u32string next = piece + c;
                         if (!piece.empty() && !fits(next)) {
-                            lines.push_back(encode(piece));
+                            lines.push_back(encodeUtf8(piece));
                             any = true;
                             piece.clear();
                             next = std::u32string(1, c);
@@ -148,7 +148,7 @@ std::vector<std::string> Text::breakLines(float size, float width) const {
                 i = j;
                 while (i < para.size() && para[i] == U' ') ++i;
             }
-            if (!line.empty() || !any) lines.push_back(encode(line));
+            if (!line.empty() || !any) lines.push_back(encodeUtf8(line));
         }
         if (nl == std::u32string::npos) break;
         start = nl + 1;

@@ -126,4 +126,9 @@ private:
 // Code points of UTF-8 text; malformed bytes count as one U+FFFD each.
 std::u32string decodeUtf8(std::string_view utf8);
 
+// UTF-8 bytes of code points, e.g. an icon font's glyph for a label.
+void appendUtf8(std::string& out, char32_t cp);
+std::string encodeUtf8(std::u32string_view text);
+inline std::string encodeUtf8(char32_t cp) { return encodeUtf8(std::u32string_view(&cp, 1)); }
+
 }  // namespace pg

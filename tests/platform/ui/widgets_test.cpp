@@ -117,6 +117,31 @@ TEST_F(UiTest, TextLayoutWrapsAlignsAndFits) {
     EXPECT_EQ(t.layout().lines.size(), 1u);
 }
 
+TEST(Utf8, EncodesEveryLengthAndDecodesBack) {
+    struct Case {
+        char32_t cp;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {U'A', "A"},
+        {U'\u00E9', "\xC3\xA9"},          // last of two bytes' range starts at U+0080
+        {U'\u07FF', "\xDF\xBF"},
+        {U'\uF00C', "\xEF\x80\x8C"},      // an icon font's check mark
+        {U'\U0001F697', "\xF0\x9F\x9A\x97"},  // beyond the basic plane: four bytes, not three
+    };
+    std::u32string all;
+    std::string allBytes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.cp));
+        EXPECT_EQ(encodeUtf8(c.cp), c.bytes);
+        EXPECT_EQ(decodeUtf8(c.bytes), std::u32string(1, c.cp));
+        all += c.cp;
+        appendUtf8(allBytes, c.cp);
+    }
+    EXPECT_EQ(encodeUtf8(all), allBytes);
+    EXPECT_EQ(decodeUtf8(allBytes), all);
+}
+
 TEST_F(UiTest, TogglesFlipAndGroupsKeepOneOn) {
     auto makeToggle = [&](const char* name, Vec2 pos) -> Toggle& {
         GameObject* o = rect(name, canvasObject, {0.5f, 0.5f}, {100, 100}, pos);

@@ -1,7 +1,7 @@
 // The sound controller: switches read at start, effects muted apart from the car sounds.
 #include "game_fixture.h"
 
-#include "home/music_manager.h"
+#include "game/music_manager.h"
 
 namespace {
 

@@ -38,3 +38,6 @@ private:
 // The overlay object with its loader: a full-screen canvas above every screen, transparent until a
 // change starts. A second one (a scene built again) removes itself.
 pg::GameObject* createLoadingOverlay();
+
+// LoadingScript::instance->ChangeScene(name), or a plain scene load when no loader exists.
+void changeSceneTo(const std::string& name);

@@ -36,3 +36,6 @@ public:
 
 // The music object's template: the controller with its clips loaded from the packaged sounds.
 pg::GameObject* createMusicObject(pg::GameObject* parent = nullptr);
+
+// The click every button makes: the sound controller's, when one exists.
+void clickSound();

@@ -1,5 +1,6 @@
 // The loading overlay's layout: a full-screen backdrop, a car that drives across, and a label.
-#include "home/loading_script.h"
+#include "game/layout_kit.h"
+#include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
 #include "platform/render/assets.h"
@@ -17,17 +18,8 @@ pg::GameObject* createLoadingOverlay() {
     group.setAlpha(0);
     group.setBlocksInput(false);
 
-    auto* backdrop = pg::GameObject::create("canvasGroup", root);
-    backdrop->addComponent<pg::RectTransform>().stretch();
-    backdrop->addComponent<pg::UiImage>().setColor(pg::Color::bytes(255, 196, 61));
-
-    auto* label = pg::GameObject::create("label", root);
-    label->addComponent<pg::RectTransform>().place({0.5f, 0.42f}, {900, 120});
-    auto& text = label->addComponent<pg::Text>();
-    text.setText("Loading...");
-    text.setFontSize(72);
-    text.setColor(pg::Color::bytes(60, 40, 20));
-    text.setAlignment(pg::TextAnchor::MiddleCenter);
+    kit::image(kit::stretched("canvasGroup", root), pg::Color::bytes(255, 196, 61));
+    kit::label(kit::rect("label", root, {0.5f, 0.42f}, {900, 120}), "Loading...", 72, pg::Color::bytes(60, 40, 20));
 
     // The car drives from one side to the other; the loader mirrors it by destination.
     auto* anim = pg::GameObject::create("anim", root);

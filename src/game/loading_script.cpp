@@ -1,8 +1,9 @@
 // Scene changes through the overlay: block input, load in later frames, wait, hand over, fade out.
-#include "home/loading_script.h"
+#include "game/loading_script.h"
 
 #include "core/global_values.h"
 #include "platform/core/engine.h"
+#include "platform/core/journal.h"
 #include "platform/render/animator.h"
 #include "platform/ui/graphic.h"
 
@@ -21,6 +22,15 @@ void LoadingScript::onDestroy() {
     if (instance == this) {
         instance = nullptr;
         sceneLoading = false;
+    }
+}
+
+void changeSceneTo(const std::string& name) {
+    if (LoadingScript::instance) {
+        LoadingScript::instance->ChangeScene(name);
+    } else {
+        pg::log::error("no scene loader; loading " + name + " directly");
+        pg::Engine::current().loadScene(name);
     }
 }
 

@@ -1,6 +1,7 @@
 // The message line: opaque while shown, transparent once its hide falls due.
-#include "home/toast.h"
+#include "game/toast.h"
 
+#include "game/layout_kit.h"
 #include "platform/core/journal.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -39,21 +40,11 @@ void showToast(const std::string& message, float hideDelay) {
 }
 
 pg::GameObject* createToast(pg::GameObject* canvas) {
-    auto* o = pg::GameObject::create("Toast", canvas);
-    auto& rt = o->addComponent<pg::RectTransform>();
-    rt.place({0.5f, 0.12f}, {900, 140});
-    auto& bg = o->addComponent<pg::UiImage>();
-    bg.setColor(pg::Color(0.1f, 0.1f, 0.12f, 0.85f));
-    bg.setRaycastTarget(false);
+    auto* o = kit::rect("Toast", canvas, {0.5f, 0.12f}, {900, 140});
+    kit::image(o, pg::Color(0.1f, 0.1f, 0.12f, 0.85f)).setRaycastTarget(false);
     auto& group = o->addComponent<pg::OpacityGroup>();
     group.setBlocksInput(false);
-    auto* label = pg::GameObject::create("text", o);
-    label->addComponent<pg::RectTransform>().stretch(24, 12, 24, 12);
-    auto& t = label->addComponent<pg::Text>();
-    t.setFontSize(48);
-    t.setColor(pg::Color::white());
-    t.setAlignment(pg::TextAnchor::MiddleCenter);
-    t.setRaycastTarget(false);
+    auto& t = kit::label(kit::stretched("text", o, 24, 12, 24, 12), "", 48, pg::Color::white());
     auto& toast = o->addComponent<Toast>();
     toast.group = &group;
     toast.text = &t;

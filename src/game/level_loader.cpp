@@ -1,5 +1,5 @@
 // Loads a scene at once.
-#include "home/level_loader.h"
+#include "game/level_loader.h"
 
 #include "platform/core/engine.h"
 

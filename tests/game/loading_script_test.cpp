@@ -1,8 +1,8 @@
 // The scene loader's overlay and timing, the special-event hand-over, and toast timing.
 #include "game_fixture.h"
 
-#include "home/loading_script.h"
-#include "home/toast.h"
+#include "game/loading_script.h"
+#include "game/toast.h"
 #include "platform/render/animator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"

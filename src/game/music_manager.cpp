@@ -1,8 +1,8 @@
 // Background music and effects: mute switches, track choice, and the game's sounds.
-#include "home/music_manager.h"
+#include "game/music_manager.h"
 
 #include "core/preference_keys.h"
-#include "home/sound_paths.h"
+#include "game/sound_paths.h"
 #include "platform/audio/wav.h"
 #include "platform/core/engine.h"
 #include "platform/storage/preference_store.h"
@@ -39,6 +39,11 @@ void MusicManager::changeMusic(int i) {
 }
 
 void MusicManager::click() { clickSource.play(); }
+
+void clickSound() {
+    if (MusicManager::controller) MusicManager::controller->click();
+}
+
 void MusicManager::colorButtonSound() { colorButtonSource.play(); }
 
 void MusicManager::completionSound() {

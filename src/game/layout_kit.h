@@ -1,0 +1,50 @@
+// Building blocks for the screens' layout builders: UI objects with their rects, images, labels,
+// buttons and panels on a backdrop. Each returns what a builder wires next.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/ui/text.h"
+
+namespace pg {
+class Button;
+class UiImage;
+}  // namespace pg
+
+namespace kit {
+
+// A UI object with a rect at its default placement.
+pg::GameObject* uiObject(const std::string& name, pg::GameObject* parent);
+// A UI object of a fixed size at an anchor of its parent, offset by pos; the pivot is the anchor
+// unless given.
+pg::GameObject* rect(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos = {});
+pg::GameObject* rect(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos,
+                     pg::Vec2 pivot);
+// A UI object filling its parent less the margins.
+pg::GameObject* stretched(const std::string& name, pg::GameObject* parent, float left = 0, float bottom = 0,
+                          float right = 0, float top = 0);
+
+// An image on the object: a tint, and a packaged sprite when named.
+pg::UiImage& image(pg::GameObject* o, pg::Color color = pg::Color::white(), const char* sprite = nullptr);
+// A text on the object that lets touches through to what lies under it.
+pg::Text& label(pg::GameObject* o, const std::string& text, int size, pg::Color color,
+                pg::TextAnchor anchor = pg::TextAnchor::MiddleCenter);
+// A label on a child filling the parent.
+pg::Text& textChild(const std::string& name, pg::GameObject* parent, const std::string& text, int size, pg::Color color);
+
+// A button on the object (named after the operation it runs) calling fn when clicked.
+pg::Button& button(pg::GameObject* o, std::function<void()> fn);
+// A filled button with its white caption as its first child, named "text".
+pg::Button& captionButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos,
+                          const std::string& caption, pg::Color fill, std::function<void()> fn, int fontSize = 52,
+                          const char* sprite = "UI/RoundedRect");
+
+// A panel of a fixed size in the middle of a full-screen backdrop of the given shade. The backdrop is
+// the panel's parent, as the panel pop expects; both are left shown.
+pg::GameObject* panelOnBackdrop(pg::GameObject* canvas, const std::string& backdropName, const std::string& panelName,
+                                pg::Vec2 size, pg::Color shade);
+
+}  // namespace kit
