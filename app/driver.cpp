@@ -10,6 +10,7 @@
 
 #include "core/global_values.h"
 #include "game_app.h"
+#include "monkey.h"
 #include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
@@ -289,6 +290,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"ads", "ads ready rewarded|rewardedInterstitial|interstitial 0|1, ads answer 0|1, ads state", &Driver::ads},
         {"journal", "journal [FROM]", &Driver::journal},
         {"screenshot", "screenshot FILE", &Driver::screenshot},
+        {"monkey", "monkey SEED EVENTS", &Driver::monkey},
         {"help", "help", &Driver::help},
         {"quit", "quit", &Driver::quitCommand},
     };
@@ -299,6 +301,24 @@ json Driver::run(const Args& args) {
     for (const auto& c : commands())
         if (args[0] == c.name) return (this->*c.handler)(args);
     return fail("unknown command " + args[0]);
+}
+
+json Driver::monkey(const Args& args) {
+    int seed = 0, events = 0;
+    if (args.size() != 3 || !toInt(args[1], seed) || !toInt(args[2], events) || events < 0)
+        return fail("monkey wants SEED EVENTS");
+    const MonkeyReport r = runMonkey(app_, static_cast<std::uint64_t>(seed), events,
+                                     [this](const pg::GameObject& o, pg::Rect& rect) { return screenRect(o, rect); });
+    json j{{"ok", true},         {"events", r.events},
+           {"frames", r.frames}, {"seconds", r.seconds}, {"restarts", r.restarts},
+           {"scenes", r.eventsByScene}, {"kinds", r.eventsByKind},
+           {"residentKbAtEnd", r.residentKbAtEnd}, {"residentKbEvery100k", r.residentKbEvery100k}};
+    if (r.residentKbAt100k > 0) {
+        j["residentKbAt100k"] = r.residentKbAt100k;
+        j["growthSince100kPercent"] = 100.0 * static_cast<double>(r.residentKbAtEnd - r.residentKbAt100k) /
+                                      static_cast<double>(r.residentKbAt100k);
+    }
+    return j;
 }
 
 json Driver::help(const Args&) {

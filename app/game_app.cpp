@@ -8,8 +8,10 @@
 #include "backends/headless/headless_backend.h"
 #include "core/artwork_files.h"
 #include "core/global_values.h"
+#include "core/save_transaction.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
+#include "game/toast.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
@@ -111,6 +113,7 @@ GameApp::GameApp(AppOptions options, std::unique_ptr<pg::Backend> backend)
 }
 
 GameApp::~GameApp() {
+    pg::PreferenceStore::setTroubleListener(nullptr);
     // The scenes go first: their teardown may still write preferences.
     engine_.reset();
     systems_.reset();
@@ -130,10 +133,14 @@ bool GameApp::start(std::string& error) {
         error = "cannot create the data folder " + options_.dataDir.string() + ": " + ec.message();
         return false;
     }
+    // The player hears of a store that cannot keep progress on the first screen with a message line.
+    pg::PreferenceStore::setTroubleListener([](const std::string& message) { postToast(message, 3.0f); });
     if (!prefs_.open(options_.dataDir / "preferences.sqlite")) pg::log::error("preferences kept in memory this run");
     pg::PreferenceStore::setCurrent(&prefs_);
     data_ = std::make_unique<pg::DataFolder>(options_.dataDir);
     setDataFolder(data_.get());
+    // Before any screen reads a file or record: saves cut short by a kill are finished or undone.
+    artwork::finishInterruptedSaves();
     assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
     if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
     pg::AssetFolder* assets = assets_.get();
@@ -178,6 +185,7 @@ void GameApp::frame(float realDt) {
     engine_->setScreenSize(backend_->width(), backend_->height());
     const Clock::time_point t0 = Clock::now();
     engine_->step(realDt);
+    prefs_.retryPendingWrites();
     pg::Services::ads().tick(realDt);
     const Clock::time_point t1 = Clock::now();
     backend_->draw(*engine_);

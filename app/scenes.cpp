@@ -1,6 +1,7 @@
 // The scene table: every screen of the game by the name the scene loader uses.
 #include "game_app.h"
 
+#include "car_sort/car_sort_layout.h"
 #include "home/home_layout.h"
 #include "pixel_art/pixel_art_layout.h"
 #include "platform/core/object.h"
@@ -25,4 +26,6 @@ void registerGameScenes(pg::Engine& engine) {
     engine.registerScene("Home", buildHomeScene);
     engine.registerScene("Main", [](pg::Scene&) { PixelArtProject::buildMainScene(); });
     engine.registerScene("Voxel", [](pg::Scene&) { VoxelProject::buildVoxelScene(); });
+    engine.registerScene("CarSort", [](pg::Scene&) { CarSort::buildCarSortScene(); });
+    engine.registerScene("CarSortTutorial", [](pg::Scene&) { CarSort::buildCarSortTutorialScene(); });
 }
