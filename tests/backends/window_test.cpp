@@ -85,55 +85,65 @@ private:
 
 }  // namespace
 
-// On an X display with Mesa the window keeps its frame in its own back buffer and shows only the
-// changed rectangle: after a run of such frames the window holds what a whole redraw draws.
+// On an X display with Mesa's GLX the window keeps its frame in its own back buffer and shows only
+// the changed rectangle; through EGL it swaps whole frames. Either way, after a run of partial
+// frames the window holds what a whole redraw draws.
 TEST(Window, OnXShowsOnlyTheChangedPartAndKeepsTheRest) {
     VirtualDisplay display;
     if (!display.running()) GTEST_SKIP() << "no Xvfb to open a window on";
     Env x("DISPLAY", display.name().c_str());
     Env driver("SDL_VIDEODRIVER", "x11");
-    Engine engine;
-    SdlBackend backend;
-    std::string error;
-    if (!backend.open(240, 320, error)) GTEST_SKIP() << "no OpenGL ES 3 window on this machine: " << error;
-    if (!backend.showsChangedPartOnly()) GTEST_SKIP() << "this GL driver swaps whole frames";
-    gl::GlRenderer& r = *backend.renderer();
-    r.setCheckErrors(true);
-    ASSERT_TRUE(r.trackChanges());
-
-    auto* cam = GameObject::create("Camera");
-    cam->transform().setPosition({0, 0, -10});
-    auto& c = cam->addComponent<Camera>();
-    c.setOrthographic(true);
-    c.setOrthographicSize(8);
-    c.setBackgroundColor({0.2f, 0.3f, 0.4f, 1});
-    auto tex = Texture::create(2, 2);
-    tex->image().fill({0.9f, 0.2f, 0.1f, 1});
-    tex->apply();
-    auto& sprite = GameObject::create("sprite")->addComponent<SpriteRenderer>();
-    sprite.setSprite(Sprite::create(tex, {0.5f, 0.5f}, 2));
-
-    auto frame = [&] {
-        backend.pumpEvents(engine.input());
-        engine.setScreenSize(backend.width(), backend.height());
-        engine.step(1.0f / 60.0f);
-        backend.draw(engine);
-        backend.present();
+    struct Case {
+        const char* name;
+        const char* forceEgl;
+        bool changedPartOnly;
     };
-    for (int i = 0; i < 3; ++i) frame();
-    for (int i = 1; i <= 10; ++i) {
-        sprite.transform().setPosition({0.3f * static_cast<float>(i), -0.2f * static_cast<float>(i), 0});
+    for (const Case& c : {Case{"GLX", "0", true}, Case{"EGL", "1", false}}) {
+        SCOPED_TRACE(c.name);
+        Env egl("SDL_VIDEO_X11_FORCE_EGL", c.forceEgl);
+        Engine engine;
+        SdlBackend backend;
+        std::string error;
+        if (!backend.open(240, 320, error)) GTEST_SKIP() << "no OpenGL ES 3 window on this machine: " << error;
+        EXPECT_EQ(backend.showsChangedPartOnly(), c.changedPartOnly);
+        gl::GlRenderer& r = *backend.renderer();
+        r.setCheckErrors(true);
+        ASSERT_TRUE(r.trackChanges());
+
+        auto* cam = GameObject::create("Camera");
+        cam->transform().setPosition({0, 0, -10});
+        auto& camera = cam->addComponent<Camera>();
+        camera.setOrthographic(true);
+        camera.setOrthographicSize(8);
+        camera.setBackgroundColor({0.2f, 0.3f, 0.4f, 1});
+        auto tex = Texture::create(2, 2);
+        tex->image().fill({0.9f, 0.2f, 0.1f, 1});
+        tex->apply();
+        auto& sprite = GameObject::create("sprite")->addComponent<SpriteRenderer>();
+        sprite.setSprite(Sprite::create(tex, {0.5f, 0.5f}, 2));
+
+        auto frame = [&] {
+            backend.pumpEvents(engine.input());
+            engine.setScreenSize(backend.width(), backend.height());
+            engine.step(1.0f / 60.0f);
+            backend.draw(engine);
+            backend.present();
+        };
+        for (int i = 0; i < 3; ++i) frame();
+        for (int i = 1; i <= 10; ++i) {
+            sprite.transform().setPosition({0.3f * static_cast<float>(i), -0.2f * static_cast<float>(i), 0});
+            frame();
+            EXPECT_TRUE(r.stats().partial) << i;
+        }
         frame();
-        EXPECT_TRUE(r.stats().partial) << i;
+        EXPECT_FALSE(r.stats().drawn);
+        Image kept, whole;
+        ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, kept));
+        r.render(engine, backend.width(), backend.height(), true);
+        ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, whole));
+        EXPECT_EQ(kept.bytes(), whole.bytes());
+        EXPECT_EQ(r.errorCount(), 0) << r.firstError();
     }
-    frame();
-    EXPECT_FALSE(r.stats().drawn);
-    Image kept, whole;
-    ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, kept));
-    r.render(engine, backend.width(), backend.height(), true);
-    ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, whole));
-    EXPECT_EQ(kept.bytes(), whole.bytes());
-    EXPECT_EQ(r.errorCount(), 0) << r.firstError();
 }
 
 TEST(Window, TitledSizedByItsDrawableAndFollowsResizes) {

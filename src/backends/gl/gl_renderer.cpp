@@ -15,9 +15,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/render/render.h"
+#include "platform/ui/frame_damage.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
-#include "platform/ui/frame_damage.h"
 #include "platform/ui/ui_registry.h"
 #include "platform/ui/world_text.h"
 
@@ -118,6 +118,7 @@ struct GlRenderer::Impl {
     int width = 0, height = 0;
     bool intoWindow = false;  // draws into framebuffer 0 instead of fbo
     bool hasTarget = false;
+    GLuint target() const { return intoWindow ? 0 : fbo; }
 
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -1314,7 +1315,7 @@ struct GlRenderer::Impl {
             px1 = std::max(px1, ax1), py1 = std::max(py1, ay1);
         }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target());
         glViewport(0, 0, w, h);
         if (partial)
             scissor(ax0, ay0, ax1, ay1);
@@ -1379,8 +1380,7 @@ bool GlRenderer::trackChanges() const { return impl_->trackChanges; }
 void GlRenderer::drawIntoWindow(bool on) {
     if (on == impl_->intoWindow) return;
     impl_->intoWindow = on;
-    impl_->hasTarget = false;
-    if (!on && impl_->fbo) impl_->width = impl_->height = 0;  // its colour buffer holds an old frame
+    impl_->hasTarget = false;  // the other target holds another frame, or none
 }
 const DrawCounters& GlRenderer::counters() const { return impl_->counters; }
 
@@ -1415,7 +1415,7 @@ bool GlRenderer::readPixels(Rect rect, Image& out) {
     if (x1 <= x0 || y1 <= y0) return false;
     const int w = x1 - x0, h = y1 - y0;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     d.check("read pixels");

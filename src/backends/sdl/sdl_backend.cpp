@@ -151,7 +151,7 @@ bool SdlBackend::startGl(std::string& error) {
     if (!context_) return fail(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window_, context_);
     if (windowed) {
-        copySubBuffer_ = findCopySubBuffer(window_, display_, drawable_);
+        if (options_.onlyChanges) copySubBuffer_ = findCopySubBuffer(window_, display_, drawable_);
         // Copies to the screen do not wait for the display: the 60 Hz cap paces them.
         vsync_ = !copySubBuffer_ && options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
         setIcon();
@@ -162,7 +162,7 @@ bool SdlBackend::startGl(std::string& error) {
     std::string why;
     if (!r->init(why)) return fail("the renderer did not start: " + why);
     // Players' frames draw only what changed; offscreen frames are drawn whole, as tests expect.
-    r->setTrackChanges(windowed);
+    r->setTrackChanges(windowed && options_.onlyChanges);
     r->drawIntoWindow(copySubBuffer_ != nullptr);
     renderer_ = std::move(r);
     updateSize();

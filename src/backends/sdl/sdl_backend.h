@@ -33,6 +33,8 @@ public:
         Mode mode = Mode::Window;
         std::string title = "Paint Garage";
         bool vsync = true;
+        // Window: draw and show only what changed (off: every frame whole, to compare costs).
+        bool onlyChanges = true;
     };
 
     explicit SdlBackend(Options options);
