@@ -24,6 +24,8 @@
 #include "platform/render/assets.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "promotion/ads.h"
+#include "promotion/custom_ads.h"
 
 namespace {
 
@@ -478,6 +480,8 @@ void buildHomeScene(pg::Scene&) {
     camera.setBackgroundColor(kBackground);
 
     GameObject::create("ImageTrackList")->addComponent<ImageTrackList>();
+    // The run's persistent ad object comes from the first screen that starts.
+    promotion::addMyAds(GameObject::create("MyAds"));
 
     auto* controller = GameObject::create("ListManager");
     auto& m = controller->addComponent<ListManager>();
@@ -512,5 +516,9 @@ void buildHomeScene(pg::Scene&) {
         icon->setActive(false);
         m.Appicon = &img;
     }
+    // The house tiles of this screen stay hidden; the banner strip carries the promotion here.
+    auto& ourAds = GameObject::create("OurAds")->addComponent<OurAds>();
+    ourAds.Home_ad = rect("Home_ad", canvasObject, {0.5f, 0.5f}, {400, 400});
+    ourAds.Screen_ad = rect("Screen_ad", canvasObject, {0.5f, 0.5f}, {400, 400});
     createToast(canvasObject);
 }

@@ -12,9 +12,11 @@
 #include "backends/sdl/sdl_audio.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_pacing.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
 #include "platform/image/png_codec.h"
+#include "platform/services/services.h"
 #include "platform/ui/text.h"
 
 namespace pg {
@@ -196,10 +198,31 @@ bool SdlBackend::pumpEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (options_.mode != Mode::Window) continue;
+        noticeAppState(e);
         if (!input_.handle(e, input)) open = false;
     }
     input_.endFrame(input);
     return open;
+}
+
+void SdlBackend::noticeAppState(const SDL_Event& e) {
+    // The window losing focus stands for the app going to the background; only a return after
+    // that counts as coming back, so the first focus of a new window asks for nothing.
+    bool leaving = false, returning = false;
+    if (e.type == SDL_WINDOWEVENT) {
+        leaving = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+        returning = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED;
+    } else {
+        leaving = e.type == SDL_APP_WILLENTERBACKGROUND;
+        returning = e.type == SDL_APP_DIDENTERFOREGROUND;
+    }
+    if (leaving && !inBackground_) {
+        inBackground_ = true;
+        Services::ads().notifyAppState(AppState::Background);
+    } else if (returning && inBackground_) {
+        inBackground_ = false;
+        Services::ads().notifyAppState(AppState::Foreground);
+    }
 }
 
 float SdlBackend::frameSeconds() {
@@ -227,14 +250,20 @@ void SdlBackend::present() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t now = SDL_GetPerformanceCounter();
     const double since = static_cast<double>(now - lastPresent_) / freq;
+    // The game may turn vertical sync off and ask for its own rate (the ad object does, at 45).
+    if (vsync_ && FramePacing::vSyncCount == 0) {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+    }
+    const double cap = 1.0 / std::clamp(FramePacing::targetFrameRate > 0 ? FramePacing::targetFrameRate : 60, 10, 240);
     if (vsync_) {
         // Some drivers accept a swap interval and do not wait: fall back to the cap.
         SDL_DisplayMode mode;
         const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
         fastFrames_ = since < 0.75 / hz ? fastFrames_ + 1 : 0;
         if (fastFrames_ > 30) vsync_ = false;
-    } else if (since < 1.0 / 60.0) {
-        SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - since) * 1000.0));
+    } else if (since < cap) {
+        SDL_Delay(static_cast<Uint32>((cap - since) * 1000.0));
         now = SDL_GetPerformanceCounter();
     }
     lastPresent_ = now;

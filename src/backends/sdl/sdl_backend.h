@@ -66,6 +66,8 @@ private:
     void setIcon();
     void updateSize();
     bool drawNow(Engine& engine, std::string& error);
+    // Focus lost and regained: the application-state notice of the ad mediator.
+    void noticeAppState(const SDL_Event& e);
 
     Options options_;
     SDL_Window* window_ = nullptr;
@@ -82,6 +84,7 @@ private:
     std::uint64_t lastTicks_ = 0;
     std::uint64_t lastPresent_ = 0;
     bool vsync_ = false;
+    bool inBackground_ = false;
     int fastFrames_ = 0;
     Engine* engine_ = nullptr;  // the engine last handed to draw()
     bool drawn_ = false;        // a frame of that engine is in the renderer
