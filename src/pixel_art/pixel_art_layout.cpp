@@ -361,8 +361,9 @@ void buildMessages(GameObject* ui, GameManager& gm) {
 }
 
 // The invite control: share the game, then claim the day's hints and buckets; a countdown after.
-void buildInvite(GameObject* ui, GameManager& gm) {
-    auto* holder = rect("InviteHolder", ui, {0, 1}, {240, 330}, {20, -330}, {0, 1});
+// It hangs under the top bar, so it goes with the other tools when the finished view shows.
+void buildInvite(GameManager& gm) {
+    auto* holder = rect("InviteHolder", gm.topIcons, {0, 0}, {240, 330}, {20, -110}, {0, 1});
     auto* control = toolButton("Invite", holder, {0.5f, 1}, {0, -100}, U'\uF06B', {}, 180);
     auto& invite = holder->addComponent<Invite>();
     control->getComponent<pg::Button>()->onClick().addListener([&invite] {
@@ -459,7 +460,7 @@ GameManager& buildMainScene() {
     buildMessages(ui, gm);
     buildGuides(ui, rig);
     buildAppreciation(ui);
-    buildInvite(ui, gm);
+    buildInvite(gm);
     // The run's persistent ad object, when the run starts on this screen.
     promotion::addMyAds(GameObject::create("MyAds"));
     createToast(ui);
