@@ -10,6 +10,7 @@
 
 #include "core/global_values.h"
 #include "game_app.h"
+#include "monkey.h"
 #include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
@@ -276,7 +277,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"press", "press X Y", &Driver::pointer},
         {"move", "move X Y", &Driver::pointer},
         {"release", "release", &Driver::release},
-        {"touch", "touch ID began|moved|ended X Y", &Driver::touch},
+        {"touch", "touch ID began|moved|ended X Y [ID began|moved|ended X Y ...]", &Driver::touch},
         {"tap", "tap PATH", &Driver::tap},
         {"tapworld", "tapworld X Y Z", &Driver::tapWorld},
         {"back", "back", &Driver::back},
@@ -292,6 +293,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"last", "last share|gallery|url", &Driver::last},
         {"journal", "journal [FROM]", &Driver::journal},
         {"screenshot", "screenshot FILE", &Driver::screenshot},
+        {"monkey", "monkey SEED EVENTS", &Driver::monkey},
         {"help", "help", &Driver::help},
         {"quit", "quit", &Driver::quitCommand},
     };
@@ -302,6 +304,24 @@ json Driver::run(const Args& args) {
     for (const auto& c : commands())
         if (args[0] == c.name) return (this->*c.handler)(args);
     return fail("unknown command " + args[0]);
+}
+
+json Driver::monkey(const Args& args) {
+    int seed = 0, events = 0;
+    if (args.size() != 3 || !toInt(args[1], seed) || !toInt(args[2], events) || events < 0)
+        return fail("monkey wants SEED EVENTS");
+    const MonkeyReport r = runMonkey(app_, static_cast<std::uint64_t>(seed), events,
+                                     [this](const pg::GameObject& o, pg::Rect& rect) { return screenRect(o, rect); });
+    json j{{"ok", true},         {"events", r.events},
+           {"frames", r.frames}, {"seconds", r.seconds}, {"restarts", r.restarts},
+           {"scenes", r.eventsByScene}, {"kinds", r.eventsByKind},
+           {"residentKbAtEnd", r.residentKbAtEnd}, {"residentKbEvery100k", r.residentKbEvery100k}};
+    if (r.residentKbAt100k > 0) {
+        j["residentKbAt100k"] = r.residentKbAt100k;
+        j["growthSince100kPercent"] = 100.0 * static_cast<double>(r.residentKbAtEnd - r.residentKbAt100k) /
+                                      static_cast<double>(r.residentKbAt100k);
+    }
+    return j;
 }
 
 json Driver::help(const Args&) {
@@ -348,15 +368,26 @@ json Driver::release(const Args&) {
 }
 
 json Driver::touch(const Args& args) {
+    // Several fingers may move in the same frame, as in a pinch: "touch 0 moved X Y 1 moved X Y".
     pg::Input& in = app_.engine().input();
-    int id = 0;
-    pg::Vec2 p;
-    if (args.size() != 5 || !toInt(args[1], id) || id < 0 || id > 9 || !toPoint(args, 3, p))
-        return fail("touch wants ID began|moved|ended X Y");
-    if (args[2] == "began") in.fingerDown(id, p);
-    else if (args[2] == "moved") in.fingerMove(id, p);
-    else if (args[2] == "ended") in.fingerUp(id, p);
-    else return fail("touch phase is began, moved or ended");
+    if (args.size() < 5 || (args.size() - 1) % 4 != 0) return fail("touch wants ID began|moved|ended X Y [ID ...]");
+    for (std::size_t k = 1; k < args.size(); k += 4) {
+        int id = 0;
+        pg::Vec2 p;
+        if (!toInt(args[k], id) || id < 0 || id > 9 || !toPoint(args, k + 2, p))
+            return fail("touch wants ID began|moved|ended X Y [ID ...]");
+        const std::string& phase = args[k + 1];
+        if (phase != "began" && phase != "moved" && phase != "ended") return fail("touch phase is began, moved or ended");
+    }
+    for (std::size_t k = 1; k < args.size(); k += 4) {
+        int id = 0;
+        pg::Vec2 p;
+        toInt(args[k], id);
+        toPoint(args, k + 2, p);
+        if (args[k + 1] == "began") in.fingerDown(id, p);
+        else if (args[k + 1] == "moved") in.fingerMove(id, p);
+        else in.fingerUp(id, p);
+    }
     return advance(1);
 }
 

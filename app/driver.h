@@ -64,6 +64,7 @@ private:
     nlohmann::json journal(const Args& args);
     nlohmann::json screenshot(const Args& args);
     nlohmann::json help(const Args& args);
+    nlohmann::json monkey(const Args& args);
     nlohmann::json quitCommand(const Args& args);
 
     nlohmann::json tapAt(pg::Vec2 screenPoint);

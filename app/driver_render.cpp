@@ -1,5 +1,6 @@
 // What the driver shows of cameras, renderers and colliders, and world objects' screen rectangles.
 #include <algorithm>
+#include <cstdlib>
 
 #include "driver.h"
 #include "platform/render/camera.h"
@@ -35,6 +36,29 @@ bool projectBounds(const pg::Bounds& b, pg::Rect& out) {
     return true;
 }
 
+// A screen point whose ray from the main camera meets this object before any other, searched on a
+// grid across the screen rectangle of its bounds (centre first); false when others hide it from
+// every point tried, or nothing on it can be hit.
+bool reachablePoint(const pg::GameObject& o, const pg::Bounds& bounds, pg::Vec2& out) {
+    pg::Camera* cam = pg::Camera::main();
+    pg::Rect r;
+    if (!cam || !projectBounds(bounds, r)) return false;
+    constexpr int kSteps = 7;
+    for (int ring = 0; ring <= kSteps / 2; ++ring)
+        for (int i = -ring; i <= ring; ++i)
+            for (int k = -ring; k <= ring; ++k) {
+                if (std::max(std::abs(i), std::abs(k)) != ring) continue;
+                const pg::Vec2 p{r.x + r.width * (0.5f + static_cast<float>(i) / kSteps),
+                                 r.y + r.height * (0.5f + static_cast<float>(k) / kSteps)};
+                pg::RaycastHit hit;
+                if (pg::Physics::raycast(cam->screenPointToRay(p), hit) && hit.gameObject() == &o) {
+                    out = p;
+                    return true;
+                }
+            }
+    return false;
+}
+
 }  // namespace
 
 void installRenderInspectors() {
@@ -58,6 +82,14 @@ void installRenderInspectors() {
                 j["texture"] = m->mainTexture() ? m->mainTexture()->name() : "";
             }
             j["enabled"] = mr->enabled();
+        }
+        // Objects rays can find: those with a collider, and meshes that a compound collider stands for.
+        const pg::Collider* collider = o.getComponent<pg::Collider>();
+        const pg::MeshRenderer* mesh = o.getComponent<pg::MeshRenderer>();
+        if (collider || mesh) {
+            pg::Vec2 p;
+            const bool seen = reachablePoint(o, collider ? collider->bounds() : mesh->bounds(), p);
+            j["reach"] = seen ? json::array({p.x, p.y}) : json();
         }
     });
     Driver::addRectFinder([](const pg::GameObject& o, pg::Rect& r) {

@@ -1,14 +1,17 @@
 // Start-up order of the game and the per-frame work outside the engine's own loop.
 #include "game_app.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "backends/headless/headless_backend.h"
 #include "core/artwork_files.h"
 #include "core/global_values.h"
+#include "core/save_transaction.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
+#include "game/toast.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
@@ -50,6 +53,7 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
             return argv[++i];
         };
         if (a == "--headless") o.headless = true;
+        else if (a == "--profile") o.profile = true;
         else if (a == "--drive") o.drive = true;
         else if (a == "--tour") o.tour = true;
         else if (a == "--data-dir") { auto v = need("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
@@ -109,6 +113,7 @@ GameApp::GameApp(AppOptions options, std::unique_ptr<pg::Backend> backend)
 }
 
 GameApp::~GameApp() {
+    pg::PreferenceStore::setTroubleListener(nullptr);
     // The scenes go first: their teardown may still write preferences.
     engine_.reset();
     systems_.reset();
@@ -128,10 +133,14 @@ bool GameApp::start(std::string& error) {
         error = "cannot create the data folder " + options_.dataDir.string() + ": " + ec.message();
         return false;
     }
+    // The player hears of a store that cannot keep progress on the first screen with a message line.
+    pg::PreferenceStore::setTroubleListener([](const std::string& message) { postToast(message, 3.0f); });
     if (!prefs_.open(options_.dataDir / "preferences.sqlite")) pg::log::error("preferences kept in memory this run");
     pg::PreferenceStore::setCurrent(&prefs_);
     data_ = std::make_unique<pg::DataFolder>(options_.dataDir);
     setDataFolder(data_.get());
+    // Before any screen reads a file or record: saves cut short by a kill are finished or undone.
+    artwork::finishInterruptedSaves();
     assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
     if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
     pg::AssetFolder* assets = assets_.get();
@@ -161,7 +170,7 @@ bool GameApp::start(std::string& error) {
     systems_ = std::make_unique<pg::EngineSystems>(*engine_);
     GlobalValues::reset();
     if (options_.category) GlobalValues::currentCategory = *options_.category;
-    if (options_.model) GlobalValues::currentModel = *options_.model;
+    if (options_.model) GlobalValues::currentModel = GlobalValues::currentVoxelModel = *options_.model;
     registerGameScenes(*engine_);
     if (!engine_->hasScene(options_.scene)) {
         error = "no scene named " + options_.scene;
@@ -176,18 +185,28 @@ bool GameApp::start(std::string& error) {
 }
 
 void GameApp::frame(float realDt) {
+    using Clock = std::chrono::steady_clock;
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
+    const Clock::time_point t0 = Clock::now();
     engine_->step(realDt);
+    prefs_.retryPendingWrites();
     pg::Services::ads().tick(realDt);
     pg::Services::clock().advance(realDt);
+    const Clock::time_point t1 = Clock::now();
     backend_->draw(*engine_);
+    const Clock::time_point t2 = Clock::now();
+    lastStep_ = std::chrono::duration<double>(t1 - t0).count();
+    lastDraw_ = std::chrono::duration<double>(t2 - t1).count();
     backend_->present();
 }
 
-void GameApp::run() {
-    while (!quitRequested()) frame();
+void GameApp::run(const std::function<void()>& afterFrame) {
+    while (!quitRequested()) {
+        frame();
+        if (afterFrame) afterFrame();
+    }
 }
 
 bool GameApp::quitRequested() const { return windowClosed_ || pg::Services::app().quitRequested(); }

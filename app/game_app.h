@@ -27,6 +27,7 @@ struct AppOptions {
     std::optional<int> model;
     std::string screenshot;
     int frames = 0;
+    bool profile = false;  // the window prints its frame profile every few seconds
 };
 
 // Parses the command line; on a bad option returns nullopt and fills error.
@@ -47,8 +48,11 @@ public:
     // One frame: the backend's events, the engine's frame, the services that tick in real time,
     // then drawing. The frame lasts the backend's frame time unless realDt is given.
     void frame(float realDt = 0);
-    // Runs frames until the player quits or closes the window.
-    void run();
+    // Runs frames until the player quits or closes the window; afterFrame, if given, after each.
+    void run(const std::function<void()>& afterFrame = {});
+    // Seconds the last frame spent in the engine's step and in drawing (not in pacing).
+    double lastStepSeconds() const { return lastStep_; }
+    double lastDrawSeconds() const { return lastDraw_; }
 
     pg::Engine& engine() { return *engine_; }
     pg::PreferenceStore& prefs() { return prefs_; }
@@ -64,6 +68,7 @@ private:
     AppOptions options_;
     std::unique_ptr<pg::Backend> backend_;
     bool windowClosed_ = false;
+    double lastStep_ = 0, lastDraw_ = 0;
     std::unique_ptr<pg::Engine> engine_;
     std::unique_ptr<pg::EngineSystems> systems_;
     pg::PreferenceStore prefs_;

@@ -7,6 +7,7 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "driver.h"
+#include "frame_profile.h"
 #include "game_app.h"
 #include "platform/core/journal.h"
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     const char* usage =
         "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
-        "                    [--screenshot FILE --frames N]\n";
+        "                    [--screenshot FILE --frames N] [--profile]\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(usage, stdout);
@@ -74,6 +75,16 @@ int main(int argc, char** argv) {
         for (int i = 0; i < options->frames && !app.quitRequested(); ++i) app.frame();
         return 0;
     }
-    app.run();
+    if (!options->profile) {
+        app.run();
+        return 0;
+    }
+    auto* sdl = static_cast<pg::SdlBackend*>(&app.backend());
+    FrameProfile profile;
+    app.run([&] {
+        if (!sdl->renderer()) return;
+        const std::string line = profile.frame(sdl->renderer()->counters(), app.lastStepSeconds(), app.lastDrawSeconds());
+        if (!line.empty()) std::fprintf(stderr, "paint-garage: %s\n", line.c_str());
+    });
     return 0;
 }

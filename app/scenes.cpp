@@ -1,10 +1,12 @@
 // The scene table: every screen of the game by the name the scene loader uses.
 #include "game_app.h"
 
+#include "car_sort/car_sort_layout.h"
 #include "home/home_layout.h"
 #include "pixel_art/pixel_art_layout.h"
 #include "platform/core/object.h"
 #include "render_test_scene.h"
+#include "voxel/voxel_layout.h"
 
 namespace {
 
@@ -23,4 +25,7 @@ void registerGameScenes(pg::Engine& engine) {
     registerRenderTestScene(engine);
     engine.registerScene("Home", buildHomeScene);
     engine.registerScene("Main", [](pg::Scene&) { PixelArtProject::buildMainScene(); });
+    engine.registerScene("Voxel", [](pg::Scene&) { VoxelProject::buildVoxelScene(); });
+    engine.registerScene("CarSort", [](pg::Scene&) { CarSort::buildCarSortScene(); });
+    engine.registerScene("CarSortTutorial", [](pg::Scene&) { CarSort::buildCarSortTutorialScene(); });
 }

@@ -7,20 +7,31 @@
 
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
+std::atomic<std::size_t> gLargest{0};
+
+void noteSize(std::size_t n) {
+    std::size_t seen = gLargest.load(std::memory_order_relaxed);
+    while (n > seen && !gLargest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
+    }
+}
 }
 
 namespace bench {
 std::uint64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+std::size_t largestAllocation() { return gLargest.load(std::memory_order_relaxed); }
+void resetLargestAllocation() { gLargest.store(0, std::memory_order_relaxed); }
 }  // namespace bench
 
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    noteSize(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    noteSize(n);
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }

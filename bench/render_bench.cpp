@@ -2,7 +2,9 @@
 // Drawn frames on the offscreen GL ES 3 backend (llvmpipe in CI): 20,000 instanced voxel cubes, and a 256 x 256 pixel-art picture with its number text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "alloc_counter.h"
@@ -88,15 +90,20 @@ BENCHMARK(BM_InstancedCubes)->ArgNames({"cubes", "width"})->Args({20000, 1080})-
 // chunks of about 2,500 cells (six space-widths per cell, as the screen writes them), the colour
 // layer and the tiled grid. range(0): orthographic size, 128 shows the whole picture, 16 a zoomed-in
 // part; range(1): 1 colours a cell every frame (a stroke), which rewrites a chunk and the colour layer.
-void BM_PixelArtPicture(benchmark::State& state) {
-    Drawn d;
-    if (!d.open(state, static_cast<int>(state.range(2)))) return;
-    constexpr int W = 256, H = 256;
+constexpr int W = 256, H = 256;
+constexpr int kRowsPerChunk = 10;  // 2,560 cells
+
+struct Picture {
+    std::shared_ptr<Texture> colour;
+    std::vector<Text*> chunks;
+};
+
+Picture buildPicture(float orthoSize) {
     auto* camObj = GameObject::create("Camera");
     camObj->transform().setPosition({0, 0, -10});
     auto& cam = camObj->addComponent<Camera>();
     cam.setOrthographic(true);
-    cam.setOrthographicSize(static_cast<float>(state.range(0)));
+    cam.setOrthographicSize(orthoSize);
     cam.setBackgroundColor({1, 1, 1, 1});
 
     auto layer = [](const char* name, GameObject* parent, int order) {
@@ -125,7 +132,6 @@ void BM_PixelArtPicture(benchmark::State& state) {
         const int k = (x / 8 + y / 8 * 3) % 30;
         return k < 10 ? "  " + std::to_string(k) + "  " : " " + std::to_string(k) + " ";
     };
-    constexpr int kRowsPerChunk = 10;  // 2,560 cells
     constexpr float kFontSize = 100, kRunEm = 6 * 0.318f;
     const float scale = 1.0f / (kFontSize * kRunEm);
     std::vector<Text*> chunks;
@@ -164,6 +170,13 @@ void BM_PixelArtPicture(benchmark::State& state) {
     grid.setColor({1, 1, 1, 0.45f});
     grid.setSortingOrder(4);
 
+    return {colour, chunks};
+}
+
+void BM_PixelArtPicture(benchmark::State& state) {
+    Drawn d;
+    if (!d.open(state, static_cast<int>(state.range(2)))) return;
+    auto [colour, chunks] = buildPicture(static_cast<float>(state.range(0)));
     for (int i = 0; i < 3; ++i) d.frame();
     const bool colouring = state.range(1) != 0;
     int next = 0;
@@ -194,5 +207,34 @@ BENCHMARK(BM_PixelArtPicture)
     ->Args({128, 0, 540})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same picture in the 540 x 960 window with only what changed drawn: at rest (range 0), or with
+// a hint hand of 60 x 60 pixels gliding over it (1).
+void BM_PixelArtChangesOnly(benchmark::State& state) {
+    Drawn d;
+    if (!d.open(state, 540)) return;
+    d.backend.renderer()->setTrackChanges(true);
+    buildPicture(128);
+    auto hand = Texture::create(8, 8);
+    hand->image().fill({1, 0.8f, 0.6f, 1});
+    hand->apply();
+    auto& r = GameObject::create("hand")->addComponent<SpriteRenderer>();
+    r.setSprite(Sprite::create(hand, {0.5f, 0.5f}, 8.0f / 16));  // 16 units, about 60 pixels
+    r.setSortingOrder(10);
+    for (int i = 0; i < 3; ++i) d.frame();
+    const bool moving = state.range(0) != 0;
+    int f = 0;
+    const auto before = bench::allocationCount();
+    const gl::DrawCounters start = d.backend.renderer()->counters();
+    for (auto _ : state) {
+        if (moving) r.transform().setPosition({-40.0f + static_cast<float>(f % 80), 0, 0});
+        ++f;
+        d.frame();
+    }
+    d.report(state, before);
+    const gl::DrawCounters& n = d.backend.renderer()->counters();
+    state.counters["drawnShare"] = (n.pixelsDrawn - start.pixelsDrawn) / std::max(1.0, n.pixelsFramed - start.pixelsFramed);
+}
+BENCHMARK(BM_PixelArtChangesOnly)->ArgNames({"moving"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "platform/render/camera.h"
 #include "platform/ui/engine_systems.h"
+#include "platform/ui/frame_damage.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/rect_transform.h"
@@ -111,18 +113,24 @@ struct Rows : pg::ListViewDataSource {
     }
 };
 
+// A list of the rows above filling most of the canvas, scrolled to its middle (no edge to stretch against).
+pg::ListView& addList(pg::GameObject* canvas, Rows& rows) {
+    auto* viewport = pg::GameObject::create("list", canvas);
+    viewport->addComponent<pg::RectTransform>().place({0.5f, 0.5f}, {1080, 1500});
+    auto& list = viewport->addComponent<pg::ListView>();
+    list.setRowHeight(150);
+    list.setDataSource(&rows);
+    list.setScrollPosition(30000);
+    return list;
+}
+
 void BM_UiListDrag(benchmark::State& state) {
     pg::Engine engine;
     pg::EngineSystems systems(engine);
     auto* canvas = pg::GameObject::create("Canvas");
     canvas->addComponent<pg::Canvas>();
-    auto* viewport = pg::GameObject::create("list", canvas);
-    viewport->addComponent<pg::RectTransform>().place({0.5f, 0.5f}, {1080, 1500});
-    auto& list = viewport->addComponent<pg::ListView>();
-    list.setRowHeight(150);
     Rows rows;
-    list.setDataSource(&rows);
-    list.setScrollPosition(30000);  // mid-list: no edge to stretch against
+    pg::ListView& list = addList(canvas, rows);
     engine.input().fingerDown(0, {540, 1000});
     float lo = list.scrollPosition(), hi = lo;
     runFrames(state, engine, [&](int f) {
@@ -134,5 +142,45 @@ void BM_UiListDrag(benchmark::State& state) {
     state.counters["scrolled"] = hi - lo;  // the drag really moves the list
 }
 BENCHMARK(BM_UiListDrag);
+
+// What a drawing backend asks before each frame: which part changed. 100 buttons at rest (range 0),
+// one of them pulsing as the home screen's event button does (1), or the list above dragged (2).
+void BM_FrameDamage(benchmark::State& state) {
+    pg::Engine engine;
+    pg::EngineSystems systems(engine);
+    auto* cam = pg::GameObject::create("Camera");
+    cam->addComponent<pg::Camera>().setOrthographic(true);
+    auto* canvas = pg::GameObject::create("Canvas");
+    canvas->addComponent<pg::Canvas>();
+    for (int i = 0; i < 100; ++i) addButton(canvas, {0.1f + 0.008f * static_cast<float>(i), 0.2f + 0.006f * static_cast<float>(i)});
+    pg::GameObject* pulsing = canvas->child(50);
+    Rows rows;
+    pg::ListView& list = addList(canvas, rows);
+    const int mode = static_cast<int>(state.range(0));
+    pg::FrameDamage damage;
+    std::vector<pg::UiDrawItem> items;
+    std::vector<pg::Camera*> cams = pg::Camera::all();
+    auto frame = [&](int f) {
+        if (mode == 1) pulsing->transform().setLocalScale(pg::Vec3{1, 1, 1} * (1.0f + 0.05f * static_cast<float>(f % 30) / 30));
+        if (mode == 2) list.setScrollPosition(30000 + 10.0f * static_cast<float>(f % 80));
+        engine.step();
+        pg::UiRegistry::instance().collectDrawList(items);
+        return damage.update(cams, items, 1080, 1920);
+    };
+    for (int f = 0; f < 200; ++f) frame(f);  // every row the drag shows has been made
+    const auto before = bench::allocationCount();
+    double area = 0;
+    int f = 0;
+    for (auto _ : state) {
+        const pg::FrameDamage::Result r = frame(f++);
+        area += static_cast<double>(r.kind == pg::FrameDamage::Kind::None ? 0 : r.area.pixels());
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
+    state.counters["area/frame"] = benchmark::Counter(area / (1080.0 * 1920.0), benchmark::Counter::kAvgIterations);
+    state.counters["items"] = static_cast<double>(items.size());
+}
+BENCHMARK(BM_FrameDamage)->ArgNames({"change"})->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -8,6 +8,7 @@ PACKAGES=(
   libpng-dev libsqlite3-dev nlohmann-json3-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-font-awesome
+  xvfb
 )
 
 missing=()

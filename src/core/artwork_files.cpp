@@ -9,6 +9,7 @@
 #include "core/global_values.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
+#include "core/save_transaction.h"
 #include "platform/core/journal.h"
 #include "platform/image/png_codec.h"
 #include "platform/storage/preference_store.h"
@@ -83,29 +84,73 @@ pg::Image combineTwoTexture(const pg::Image& colorLayer, const pg::Image& greyLa
     return out;
 }
 
-ColorProgressRead readColorProgress(int category, int model, int width, int height) {
-    ColorProgressRead result;
-    const std::string file = colorProgressFile(category, model);
-    auto& data = dataFolder();
-    if (!data.exists(file)) return result;
-    result.fileExists = true;
-    auto bytes = data.readFile(file);
-    if (!bytes || bytes->empty()) return result;
+std::size_t progressFileByteLimit(int width, int height) {
+    const auto w = static_cast<std::size_t>(std::max(width, 0)), h = static_cast<std::size_t>(std::max(height, 0));
+    // Uncompressed rows (a filter byte and 4 bytes a pixel) twice over, and a megabyte for chunks.
+    return (std::size_t{1} << 20) + 2 * h * (1 + 4 * w);
+}
+
+void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
+                         const std::string& file) {
+    auto damaged = [&](const std::string& why) {
+        pg::log::error("colour progress " + file + " " + why + "; the picture starts fresh and the file is kept");
+        result.damaged = true;
+    };
+    if (bytes.empty()) return;
+    const auto size = pg::readPngSize(bytes);
+    if (!size) return damaged("is not a PNG");
+    if (size->width != width || size->height != height) {
+        return damaged("is " + num(size->width) + "x" + num(size->height) + ", the picture " + num(width) + "x" +
+                       num(height));
+    }
     std::string error;
-    auto image = pg::decodePng(*bytes, &error);
-    if (!image) {
-        pg::log::error("colour progress " + file + " is damaged (" + error + "); starting the picture fresh");
-        return result;
-    }
-    if (image->width() != width || image->height() != height) {
-        pg::log::error("colour progress " + file + " is " + num(image->width()) + "x" + num(image->height()) +
-                       ", the picture " + num(width) + "x" + num(height) + "; starting the picture fresh");
-        return result;
-    }
+    auto image = pg::decodePng(bytes, &error);
+    if (!image) return damaged("is damaged (" + error + ")");
     if (image->format() != pg::PixelFormat::RGBA32) image = pg::convert(*image, pg::PixelFormat::RGBA32);
     image->setFilter(pg::FilterMode::Nearest);
     result.image = std::move(image);
+}
+
+ColorProgressRead readColorProgress(int category, int model, int width, int height) {
+    ColorProgressRead result;
+    const std::string file = colorProgressFile(category, model);
+    std::vector<std::uint8_t> bytes;
+    switch (dataFolder().readFileChecked(file, progressFileByteLimit(width, height), bytes)) {
+        case pg::DataFolder::ReadStatus::Missing: return result;
+        case pg::DataFolder::ReadStatus::Ok: break;
+        case pg::DataFolder::ReadStatus::Unreadable:
+        case pg::DataFolder::ReadStatus::TooLarge:
+            // The data folder has said why; the file stays as it is.
+            result.fileExists = result.damaged = true;
+            pg::log::error("colour progress " + file + " cannot be used; the picture starts fresh and the file is kept");
+            return result;
+    }
+    result.fileExists = true;
+    decodeColorProgress(bytes, width, height, result, file);
     return result;
+}
+
+std::optional<pg::Image> decodeStoredImage(std::span<const std::uint8_t> bytes, const std::string& file) {
+    const auto size = pg::readPngSize(bytes);
+    if (!size) {
+        pg::log::error("image \"" + file + "\" is not a PNG");
+        return std::nullopt;
+    }
+    if (size->width > kStoredImageSideLimit || size->height > kStoredImageSideLimit) {
+        pg::log::error("image \"" + file + "\" is " + num(size->width) + "x" + num(size->height) +
+                       ", larger than a stored picture can be; not loaded");
+        return std::nullopt;
+    }
+    std::string why;
+    auto decoded = pg::decodePng(bytes, &why);
+    if (!decoded) pg::log::error("image \"" + file + "\" is not a readable PNG: " + why);
+    return decoded;
+}
+
+std::optional<pg::Image> readStoredImage(const std::string& absolutePath) {
+    const auto bytes = pg::DataFolder::readFileAbsolute(absolutePath, kStoredImageByteLimit);
+    if (!bytes) return std::nullopt;  // a missing file is normal: nothing saved yet, or deleted meanwhile
+    return decodeStoredImage(*bytes, absolutePath);
 }
 
 void loadProgressList() {
@@ -123,12 +168,17 @@ void loadProgressList() {
     }
 }
 
-void storeProgressList() {
+std::string joinProgressList(const std::vector<std::string>& list) {
     std::string joined;
-    for (std::size_t i = 0; i < GlobalValues::trackList.size(); ++i) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
         if (i) joined += ',';
-        joined += GlobalValues::trackList[i];
+        joined += list[i];
     }
+    return joined;
+}
+
+void storeProgressList() {
+    const std::string joined = joinProgressList(GlobalValues::trackList);
     GlobalValues::progressString = joined;
     pg::PreferenceStore::current().setString(keys::Progress, joined);
 }
@@ -143,26 +193,25 @@ void loadListIfNotLoaded() {
 
 }  // namespace
 
-void moveToEndOfProgressList(const std::string& entry) {
+std::vector<std::string> currentProgressList() {
     loadListIfNotLoaded();
-    auto& list = GlobalValues::trackList;
-    auto it = std::find(list.begin(), list.end(), entry);
-    if (it != list.end()) {
-        list.erase(it);
-        list.push_back(entry);
-        storeProgressList();
-        return;
-    }
+    return GlobalValues::trackList;
+}
+
+void moveToEndOfProgressList(const std::string& entry) {
     // Rebuilt from the list rather than appended to progressString, so a hand-edited list cannot
     // leave the stored text out of step.
+    auto list = currentProgressList();
+    list.erase(std::remove(list.begin(), list.end(), entry), list.end());
     list.push_back(entry);
+    GlobalValues::trackList = std::move(list);
     storeProgressList();
 }
 
 void removeFromProgressList(std::string_view entry) {
-    loadListIfNotLoaded();
-    auto& list = GlobalValues::trackList;
+    auto list = currentProgressList();
     list.erase(std::remove(list.begin(), list.end(), entry), list.end());
+    GlobalValues::trackList = std::move(list);
     storeProgressList();
 }
 
@@ -187,48 +236,54 @@ void refreshAfterChange(int category, int model) {
 }  // namespace
 
 void recordPictureProgress(int category, int model, float percent) {
-    pg::PreferenceStore::current().setFloat(keys::progress(category, model), percent);
-    moveToEndOfProgressList(ProgressEntry::picture(category, model).text());
-    refreshAfterChange(category, model);
+    SaveTransaction save;
+    save.setFloat(keys::progress(category, model), percent);
+    save.listAtEnd(ProgressEntry::picture(category, model));
+    if (save.commit()) refreshAfterChange(category, model);
 }
 
-bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill) {
-    const std::string folder = pictureFolder(category);
-    bool ok = saveTextureToFile(colorLayer, folder, num(model) + "c");
-    const pg::Image preview = combineTwoTexture(colorLayer, greyLayer);
-    ok = saveTextureToFile(preview, folder, num(model)) && ok;
-    recordPictureProgress(category, model, fill * 100.0f);
-    return ok;
+bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
+                 bool keepDamaged) {
+    SaveTransaction save;
+    save.writeImage(colorProgressFile(category, model), colorLayer);
+    save.writeImage(previewFile(category, model), combineTwoTexture(colorLayer, greyLayer));
+    if (keepDamaged) save.keepAsideFirst(colorProgressFile(category, model));
+    save.setFloat(keys::progress(category, model), fill * 100.0f);
+    save.listAtEnd(ProgressEntry::picture(category, model));
+    if (!save.commit()) return false;
+    refreshAfterChange(category, model);
+    return true;
 }
 
 void recordVoxelInProgressList(int category, int voxelModel, float percent) {
-    const std::string e = ProgressEntry::voxelModel(category, voxelModel).text();
-    loadListIfNotLoaded();
-    const auto& list = GlobalValues::trackList;
-    const bool listed = std::find(list.begin(), list.end(), e) != list.end();
-    if (listed || percent > 0) moveToEndOfProgressList(e);
+    SaveTransaction save;
+    save.listVoxelModel(category, voxelModel, percent);
+    save.commit();
 }
 
+// Restart and delete commit the records first with the files' removal owed, so a kill at any
+// moment leaves the picture whole or gone, never a record without its files or files without it.
 void deletePicture(int category, int model) {
-    auto& data = dataFolder();
-    data.remove(colorProgressFile(category, model));
-    data.remove(previewFile(category, model));
     auto& store = pg::PreferenceStore::current();
     const std::string key = keys::progress(category, model);
-    if (GlobalValues::specialEvent && store.getFloat(key, 0) == 100.0f) {
-        GlobalValues::CompletedEventImages = GlobalValues::CompletedEventImages - 1;
-    }
-    store.deleteKey(key);
+    SaveTransaction drop;
+    drop.removeFile(colorProgressFile(category, model));
+    drop.removeFile(previewFile(category, model));
+    if (GlobalValues::specialEvent && store.getFloat(key, 0) == 100.0f)
+        drop.setInt(std::string(keys::CompletedImages), GlobalValues::CompletedEventImages.get() - 1);
+    drop.erase(key);
+    drop.listWithout(ProgressEntry::picture(category, model));
+    drop.commit();
     refreshAfterChange(category, model);
-    removeFromProgressList(ProgressEntry::picture(category, model).text());
 }
 
 void deleteVoxelModel(int category, int voxelModel) {
-    dataFolder().remove(voxelThumbnailFile(category, voxelModel));
-    auto& store = pg::PreferenceStore::current();
-    store.deleteKey(keys::voxelProgress(category, voxelModel));
-    store.deleteKey(keys::voxelState(category, voxelModel));
-    removeFromProgressList(ProgressEntry::voxelModel(category, voxelModel).text());
+    SaveTransaction drop;
+    drop.removeFile(voxelThumbnailFile(category, voxelModel));
+    drop.erase(keys::voxelProgress(category, voxelModel));
+    drop.erase(keys::voxelState(category, voxelModel));
+    drop.listWithout(ProgressEntry::voxelModel(category, voxelModel));
+    drop.commit();
 }
 
 }  // namespace artwork

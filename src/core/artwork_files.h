@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +45,32 @@ pg::Image combineTwoTexture(const pg::Image& colorLayer, const pg::Image& greyLa
 
 // What loading a colour progress file found.
 struct ColorProgressRead {
-    bool fileExists = false;            // the picture counts as started (it is saved when left)
-    std::optional<pg::Image> image;     // RGBA, width x height; nullopt: empty, corrupt or wrong size
+    bool fileExists = false;            // there is a file (readable or not)
+    // There but unreadable, not a PNG, too large or of another size: it holds what may be the player's
+    // work, so it is never written over unless the player colours the picture again (and then it is
+    // kept aside first). An empty file holds nothing and is not damaged.
+    bool damaged = false;
+    std::optional<pg::Image> image;     // RGBA, width x height; nullopt: empty or damaged
 };
-// Reads "List/c/mc.png". An empty file, a file that is not a PNG, or a PNG of another size than the
-// picture gives no image (a fresh puzzle) and, unless empty, a log line. RGB files become opaque RGBA.
+// Reads "List/c/mc.png". The header's size is checked against the picture's before anything is
+// decoded, and no more than progressFileByteLimit(width, height) bytes are read. No image means a
+// fresh puzzle; a damaged file gets a log line. RGB files become opaque RGBA.
 ColorProgressRead readColorProgress(int category, int model, int width, int height);
+// The most bytes a PNG of a width x height picture written by this game can take, with room to spare.
+std::size_t progressFileByteLimit(int width, int height);
+// The decoding half of readColorProgress, on bytes already read (fileExists is set by the caller).
+void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
+                         const std::string& file);
+
+// Stored previews and thumbnails larger than this on a side are refused before they are decoded;
+// the game's own are the size of their picture. Files are read up to kStoredImageByteLimit.
+inline constexpr int kStoredImageSideLimit = 1024;
+inline constexpr std::size_t kStoredImageByteLimit = std::size_t{8} << 20;
+// Reads and decodes a stored preview or thumbnail (an absolute path) within those bounds; nullopt
+// with a log line when it is missing, too large or not a PNG.
+std::optional<pg::Image> readStoredImage(const std::string& absolutePath);
+// The decoding half of readStoredImage.
+std::optional<pg::Image> decodeStoredImage(std::span<const std::uint8_t> bytes, const std::string& file);
 
 // ---- progress list ("Progress", GlobalValues::trackList / progressString) ----
 
@@ -57,6 +79,9 @@ ColorProgressRead readColorProgress(int category, int model, int width, int heig
 void loadProgressList();
 // trackList joined with "," into progressString and stored under "Progress".
 void storeProgressList();
+// The list in memory, loaded from the store first when this run has not loaded it.
+std::vector<std::string> currentProgressList();
+std::string joinProgressList(const std::vector<std::string>& list);
 // Moves the entry to the end of the list (appending it when absent) and stores the list.
 void moveToEndOfProgressList(const std::string& entry);
 // Removes every copy of the entry and stores the list (stored even when absent, matching a restart).
@@ -76,10 +101,13 @@ void clearLibraryCacheSlot(int category, int index);
 // GlobalValues::indexOfCurrentModel of the category cleared.
 void recordPictureProgress(int category, int model, float percent);
 
-// Saving a started picture when the player leaves: the colour progress file, the preview file
-// (colour layer over grey), then recordPictureProgress(c, m, fill * 100). Returns false when a
-// file could not be written (the record is still written, so the library is not left stale).
-bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill);
+// Saving a started picture when the player leaves, as one SaveTransaction: the colour progress
+// file, the preview file (colour layer over grey), "P" + c + "-" + m = fill * 100 and the entry at
+// the end of the list; then the event cell or library slot is refreshed. keepDamaged: the colour
+// progress file there could not be read and is kept aside before it is replaced. False: nothing
+// was changed (the caller tells the player).
+bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
+                 bool keepDamaged = false);
 
 // The voxel progressRecord() list step: an entry already listed moves to the end even at 0 %;
 // a new one is appended only when percent > 0. ("V", "S" and the thumbnail are the voxel screen's.)

@@ -1,7 +1,11 @@
 // The message line: opaque while shown, transparent once its hide falls due.
 #include "game/toast.h"
 
+#include <optional>
+#include <utility>
+
 #include "game/layout_kit.h"
+#include "game/loading_script.h"
 #include "platform/core/journal.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -17,12 +21,29 @@ void Toast::awake() {
     }
 }
 
+namespace {
+
+std::optional<std::pair<std::string, float>> gPosted;
+
+}  // namespace
+
+void Toast::start() {
+    if (!gPosted) return;
+    auto [message, delay] = std::move(*gPosted);
+    gPosted.reset();
+    display(message, delay);
+}
+
 void Toast::onDestroy() {
     if (current == this) current = nullptr;
 }
 
 void Toast::Show(const std::string& message, float hideDelay) {
     pg::Journal::instance().record(pg::JournalKind::Toast, message);
+    display(message, hideDelay);
+}
+
+void Toast::display(const std::string& message, float hideDelay) {
     if (text) text->setText(message);
     if (group) group->setAlpha(1);
     invoke("Hide", hideDelay, [this] { Hide(); });
@@ -37,6 +58,15 @@ void showToast(const std::string& message, float hideDelay) {
         Toast::current->Show(message, hideDelay);
     else
         pg::Journal::instance().record(pg::JournalKind::Toast, message);
+}
+
+void postToast(const std::string& message, float hideDelay) {
+    if (Toast::current && !LoadingScript::sceneLoading) {
+        Toast::current->Show(message, hideDelay);
+        return;
+    }
+    pg::Journal::instance().record(pg::JournalKind::Toast, message);
+    gPosted.emplace(message, hideDelay);
 }
 
 pg::GameObject* createToast(pg::GameObject* canvas) {

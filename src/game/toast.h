@@ -18,16 +18,24 @@ public:
     pg::OpacityGroup* group = nullptr;
 
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
     // Shows the message and hides it after hideDelay seconds. An earlier pending hide is not
     // cancelled: it still hides whatever is shown when it falls due.
     void Show(const std::string& message, float hideDelay);
     void Hide();
+
+private:
+    void display(const std::string& message, float hideDelay);
 };
 
 // Toast::current->Show(...) when a toast exists on the screen, else only the journal line.
 void showToast(const std::string& message, float hideDelay);
+
+// For a message that must outlive the screen that raised it (a save that failed on leaving): shown
+// at once when a toast is up and no scene change runs, else by the next screen's toast.
+void postToast(const std::string& message, float hideDelay);
 
 // A toast line near the bottom of a canvas.
 pg::GameObject* createToast(pg::GameObject* canvas);

@@ -53,15 +53,8 @@ bool ImageRequest::isDone() {
 }
 
 void ImageRequest::read() {
-    const auto bytes = pg::DataFolder::readFileAbsolute(pathOf(url_));
-    if (!bytes) return;  // a missing file is normal: nothing saved yet, or deleted meanwhile
-    std::string why;
-    auto decoded = pg::decodePng(*bytes, &why);
-    if (!decoded) {
-        pg::log::error("image \"" + url_ + "\" is not a readable PNG: " + why);
-        return;
-    }
-    image_ = std::move(*decoded);
+    // Bounded: a hostile file in the data folder costs one refused read, not the library's memory.
+    image_ = artwork::readStoredImage(pathOf(url_));
 }
 
 std::shared_ptr<pg::Sprite> ImageRequest::makeSprite() {

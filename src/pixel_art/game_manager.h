@@ -181,6 +181,8 @@ private:
     bool built_ = false;
     bool pressOverUi_ = false;
     bool leaving_ = false;
+    // The colour progress file was there but unreadable: kept aside before a save replaces it.
+    bool progressFileDamaged_ = false;
 };
 
 }  // namespace PixelArtProject

@@ -162,7 +162,10 @@ void GameManager::initilization() {
 
 void GameManager::loadColorTexture() {
     const auto read = artwork::readColorProgress(GlobalValues::currentCategory, GlobalValues::currentModel, width(), height());
-    if (read.fileExists) IsUserColorTheTexture = true;
+    // A damaged file counts as started only once the player colours again, so leaving never writes
+    // a blank layer over what may still be recoverable.
+    if (read.fileExists && !read.damaged) IsUserColorTheTexture = true;
+    progressFileDamaged_ = read.damaged;
     if (read.image && colorTexture) {
         colorTexture->image() = *read.image;
         isColorTextureExist = true;

@@ -1,6 +1,7 @@
 // Finishing, saving and leaving a picture: the finished view, the animated return, back and home, sharing and the gallery.
 #include "core/artwork_files.h"
 #include "core/global_values.h"
+#include "core/save_transaction.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/toast.h"
@@ -142,7 +143,7 @@ void GameManager::progressRecord() {
 bool GameManager::savePicture() {
     if (!colorTexture || !greyTexture) return false;
     return artwork::savePicture(GlobalValues::currentCategory, GlobalValues::currentModel, colorTexture->image(),
-                                greyTexture->image(), pictureFill());
+                                greyTexture->image(), pictureFill(), progressFileDamaged_);
 }
 
 void GameManager::leave(bool fromHome) {
@@ -154,10 +155,11 @@ void GameManager::leave(bool fromHome) {
         pg::log::error("ShowInterstitial");
         promotion::requestInterstitial();
     }
+    bool saved = true;
     if (IsUserColorTheTexture && built_) {
         if (fromHome && !GlobalValues::specialEvent)
             artwork::clearLibraryCacheSlot(GlobalValues::currentCategory, GlobalValues::indexOfCurrentModel);
-        savePicture();
+        saved = savePicture();
     }
     if (LoadingScript::instance) {
         LoadingScript::instance->ChangeScene("Home");
@@ -168,6 +170,8 @@ void GameManager::leave(bool fromHome) {
         else
             pg::Services::app().quit();
     }
+    // After the change has begun, so the home screen shows it rather than this screen's last frame.
+    if (!saved) postToast(artwork::kCouldNotSave, 2.0f);
 }
 
 void GameManager::back() {

@@ -3,11 +3,19 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/engine.h"
+#include "platform/render/render.h"
 
 using namespace pg;
 
@@ -36,7 +44,97 @@ private:
     bool had_ = false;
 };
 
+// A virtual X display for one scope, when Xvfb is installed.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        for (int n = 140 + static_cast<int>(::getpid() % 50); n < 240 && pid_ <= 0; n += 7) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (std::filesystem::exists(socket)) continue;
+            name_ = ":" + std::to_string(n);
+            pid_ = ::fork();
+            if (pid_ == 0) {
+                ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "640x1024x24", "-nolisten", "tcp",
+                         static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            for (int i = 0; i < 100 && pid_ > 0 && !std::filesystem::exists(socket); ++i) {
+                int status = 0;
+                if (::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;  // it could not start
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (pid_ > 0 && !std::filesystem::exists(socket)) stop();
+        }
+    }
+    ~VirtualDisplay() { stop(); }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    bool running() const { return pid_ > 0; }
+    const std::string& name() const { return name_; }
+
+private:
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    std::string name_;
+    pid_t pid_ = -1;
+};
+
 }  // namespace
+
+// On an X display with Mesa the window keeps its frame in its own back buffer and shows only the
+// changed rectangle: after a run of such frames the window holds what a whole redraw draws.
+TEST(Window, OnXShowsOnlyTheChangedPartAndKeepsTheRest) {
+    VirtualDisplay display;
+    if (!display.running()) GTEST_SKIP() << "no Xvfb to open a window on";
+    Env x("DISPLAY", display.name().c_str());
+    Env driver("SDL_VIDEODRIVER", "x11");
+    Engine engine;
+    SdlBackend backend;
+    std::string error;
+    if (!backend.open(240, 320, error)) GTEST_SKIP() << "no OpenGL ES 3 window on this machine: " << error;
+    if (!backend.showsChangedPartOnly()) GTEST_SKIP() << "this GL driver swaps whole frames";
+    gl::GlRenderer& r = *backend.renderer();
+    r.setCheckErrors(true);
+    ASSERT_TRUE(r.trackChanges());
+
+    auto* cam = GameObject::create("Camera");
+    cam->transform().setPosition({0, 0, -10});
+    auto& c = cam->addComponent<Camera>();
+    c.setOrthographic(true);
+    c.setOrthographicSize(8);
+    c.setBackgroundColor({0.2f, 0.3f, 0.4f, 1});
+    auto tex = Texture::create(2, 2);
+    tex->image().fill({0.9f, 0.2f, 0.1f, 1});
+    tex->apply();
+    auto& sprite = GameObject::create("sprite")->addComponent<SpriteRenderer>();
+    sprite.setSprite(Sprite::create(tex, {0.5f, 0.5f}, 2));
+
+    auto frame = [&] {
+        backend.pumpEvents(engine.input());
+        engine.setScreenSize(backend.width(), backend.height());
+        engine.step(1.0f / 60.0f);
+        backend.draw(engine);
+        backend.present();
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 1; i <= 10; ++i) {
+        sprite.transform().setPosition({0.3f * static_cast<float>(i), -0.2f * static_cast<float>(i), 0});
+        frame();
+        EXPECT_TRUE(r.stats().partial) << i;
+    }
+    frame();
+    EXPECT_FALSE(r.stats().drawn);
+    Image kept, whole;
+    ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, kept));
+    r.render(engine, backend.width(), backend.height(), true);
+    ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, whole));
+    EXPECT_EQ(kept.bytes(), whole.bytes());
+    EXPECT_EQ(r.errorCount(), 0) << r.firstError();
+}
 
 TEST(Window, TitledSizedByItsDrawableAndFollowsResizes) {
     Env driver("SDL_VIDEODRIVER", "offscreen");  // asked for by name: the window mode takes it

@@ -145,3 +145,24 @@ TEST(Driver, PreferenceSurvivesKillRightAfterTheWrite) {
     second.ask("quit");
     EXPECT_EQ(second.finish(), 0);
 }
+
+// A store that cannot be kept (the file's place and the place a damaged one moves to are both
+// taken) leaves the preferences in memory; the player reads so on the first screen, once.
+TEST(Driver, UnkeptPreferencesAreSaidOnScreen) {
+    AppOptions o = inProcess("unkept");
+    fs::create_directories(o.dataDir / "preferences.sqlite" / "taken");
+    fs::create_directories(o.dataDir / "preferences.sqlite.corrupt" / "taken");
+    GameApp app(o);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+    d.handle("frames 5");
+    d.handle("pref set int IsMusicOn 0");
+    int told = 0;
+    const json journal = d.handle("journal 0");
+    for (auto& e : journal["entries"])
+        if (e["kind"] == "toast" && e["text"] == "Progress cannot be saved on this device") ++told;
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(d.handle("pref get int IsMusicOn 1")["value"], 0);
+    fs::remove_all(o.dataDir);
+}

@@ -155,6 +155,7 @@ TEST_F(ArtworkFiles, ProgressFileReaderRefusesWhatIsNotThisPicturesLayer) {
         const char* name;
         std::vector<std::uint8_t> bytes;
         bool image;
+        bool damaged;  // kept: never written over unless the player colours again
     };
     pg::Image right(3, 2, pg::PixelFormat::RGBA32);
     right.setPixel32(1, 1, {204, 0, 0, 255});
@@ -163,18 +164,19 @@ TEST_F(ArtworkFiles, ProgressFileReaderRefusesWhatIsNotThisPicturesLayer) {
     auto good = pg::encodePng(right);
     std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     const Case cases[] = {
-        {"a PNG of the picture's size", good, true},
-        {"an RGB PNG of the picture's size", pg::encodePng(rgb), true},
-        {"empty", {}, false},
-        {"not a PNG", {'h', 'e', 'l', 'l', 'o'}, false},
-        {"cut in half", truncated, false},
-        {"another size", pg::encodePng(wrongSize), false},
+        {"a PNG of the picture's size", good, true, false},
+        {"an RGB PNG of the picture's size", pg::encodePng(rgb), true, false},
+        {"empty", {}, false, false},
+        {"not a PNG", {'h', 'e', 'l', 'l', 'o'}, false, true},
+        {"cut in half", truncated, false, true},
+        {"another size", pg::encodePng(wrongSize), false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(folder->writeFileAtomic(artwork::colorProgressFile(3, 7), c.bytes));
         const auto read = artwork::readColorProgress(3, 7, 3, 2);
         EXPECT_TRUE(read.fileExists);
+        EXPECT_EQ(read.damaged, c.damaged);
         ASSERT_EQ(read.image.has_value(), c.image);
         if (read.image) {
             EXPECT_EQ(read.image->format(), pg::PixelFormat::RGBA32);
@@ -210,4 +212,38 @@ TEST_F(ArtworkFiles, PngSuiteThroughTheProgressFileReader) {
     }
     EXPECT_GT(files, 100);
     EXPECT_GT(refused, 0);
+}
+
+// A header that claims a side of 8192: what the library would hold for it is 256 MB.
+static std::vector<std::uint8_t> pngClaiming(int w, int h) {
+    auto bytes = pg::encodePng(pg::Image(1, 1, pg::PixelFormat::RGBA32));
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(16 + i)] = static_cast<std::uint8_t>(static_cast<unsigned>(w) >> (24 - 8 * i));
+        bytes[static_cast<std::size_t>(20 + i)] = static_cast<std::uint8_t>(static_cast<unsigned>(h) >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
+// Stored files are bounded before they cost anything: the size a header states and the bytes on
+// disk are checked before a read or a decode, so a hostile file costs one refused read.
+TEST_F(ArtworkFiles, OversizedStoredFilesAreRefusedBeforeTheyAreRead) {
+    ASSERT_TRUE(folder->writeFileAtomic(artwork::previewFile(3, 7), pngClaiming(8192, 8192)));
+    EXPECT_FALSE(artwork::readStoredImage((root / artwork::previewFile(3, 7)).string()));
+    ASSERT_TRUE(folder->writeFileAtomic(artwork::previewFile(3, 8), pg::encodePng(pg::Image(40, 30, pg::PixelFormat::RGBA32))));
+    auto small = artwork::readStoredImage((root / artwork::previewFile(3, 8)).string());
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 40);
+
+    // A GiB (sparse) in place of the colour progress file and of a preview.
+    for (const auto& name : {artwork::colorProgressFile(3, 7), artwork::previewFile(3, 9)}) {
+        ASSERT_TRUE(folder->writeFileAtomic(name, pg::encodePng(pg::Image(3, 2, pg::PixelFormat::RGBA32))));
+        fs::resize_file(root / name, std::uintmax_t{1} << 30);
+    }
+    const auto read = artwork::readColorProgress(3, 7, 3, 2);
+    EXPECT_TRUE(read.damaged);
+    EXPECT_FALSE(read.image);
+    EXPECT_FALSE(artwork::readStoredImage((root / artwork::previewFile(3, 9)).string()));
+    // The header's size is checked before a decode: an 8192-wide layer for a 3 x 2 picture.
+    ASSERT_TRUE(folder->writeFileAtomic(artwork::colorProgressFile(3, 7), pngClaiming(8192, 8192)));
+    EXPECT_TRUE(artwork::readColorProgress(3, 7, 3, 2).damaged);
 }

@@ -173,20 +173,76 @@ TEST_F(Leaving, EmptyOrDamagedProgressFileGivesAFreshPuzzle) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
+        bool started;  // saved when left untouched; a damaged file never is
     };
-    const Case cases[] = {{"empty", {}},
-                          {"garbage", {0x89, 'P', 'N', 'G', 0, 1, 2, 3}},
-                          {"another picture's size", pixel_test::png(pg::Image(9, 9, pg::PixelFormat::RGBA32))}};
+    const Case cases[] = {{"empty", {}, true},
+                          {"garbage", {0x89, 'P', 'N', 'G', 0, 1, 2, 3}, false},
+                          {"another picture's size", pixel_test::png(pg::Image(9, 9, pg::PixelFormat::RGBA32)), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(data->writeFileAtomic("List/3/7c.png", c.bytes));
         auto& g = open();
-        EXPECT_TRUE(g.IsUserColorTheTexture);  // the file existed: the picture is saved when left
+        EXPECT_EQ(g.IsUserColorTheTexture, c.started);
         EXPECT_FALSE(g.isColorTextureExist);
         EXPECT_EQ(g.totalColorPixels, 0);
         EXPECT_EQ(g.colorTexture->image().pixel32(2, 1), (pg::Color32{255, 255, 255, 255}));
         EXPECT_EQ(g.mapping[0].size(), 5);
     }
+}
+
+// A progress file that cannot be read may still be the player's work: looking at the picture keeps
+// it and its record; colouring again keeps its bytes aside before the new layer takes its place.
+TEST_F(Leaving, DamagedProgressFileIsKeptUntilThePlayerColoursAgain) {
+    const std::vector<std::uint8_t> damaged = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 'x', 'y'};
+    ASSERT_TRUE(data->writeFileAtomic("List/3/7c.png", damaged));
+    ASSERT_TRUE(data->writeTextAtomic("List/3/7.png", "old preview"));
+    store.setFloat("P3-7", 60);
+    store.setString("Progress", "3-7");
+
+    open().back();
+    seconds(1.5f);
+    EXPECT_EQ(fileBytes("List/3/7c.png"), damaged);
+    EXPECT_EQ(store.getFloat("P3-7", 0), 60.0f);
+    EXPECT_EQ(files(), (std::vector<std::string>{"7.png", "7c.png"}));
+
+    open();
+    select(0);
+    tapCell(3, 0);
+    gm->back();
+    seconds(1.5f);
+    EXPECT_EQ(files(), (std::vector<std::string>{"7.png", "7c.png", "7c.png.damaged"}));
+    EXPECT_EQ(fileBytes("List/3/7c.png.damaged"), damaged);
+    auto layer = pg::decodePng(fileBytes("List/3/7c.png"));
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->pixel32(3, 0), (pg::Color32{204, 0, 0, 255}));
+    EXPECT_NEAR(store.getFloat("P3-7", 0), 100.0f / 11.0f, 1e-4);
+}
+
+// A save that cannot complete (a folder standing in for the file: no write can land there, for
+// root too) changes nothing the player had and says so on the next screen.
+TEST_F(Leaving, FailedSaveKeepsTheOldStateAndTellsThePlayer) {
+    auto& g = open();
+    select(0);
+    tapCell(3, 0);
+    g.back();
+    seconds(1.5f);
+    const auto oldLayer = fileBytes("List/3/7c.png"), oldPreview = fileBytes("List/3/7.png");
+    const float oldPercent = store.getFloat("P3-7", 0);
+
+    std::filesystem::create_directories(dataRoot / "List/3/7.png.pgnew/blocker");
+    auto& again = open();
+    select(0);
+    tapCell(0, 0);
+    const std::size_t from = pg::Journal::instance().nextIndex();
+    again.back();
+    seconds(1.5f);
+    EXPECT_TRUE(leftForHome());
+    EXPECT_EQ(journal(pg::JournalKind::Toast, from), (std::vector<std::string>{"Could not save"}));
+    EXPECT_EQ(fileBytes("List/3/7c.png"), oldLayer);
+    EXPECT_EQ(fileBytes("List/3/7.png"), oldPreview);
+    EXPECT_EQ(store.getFloat("P3-7", 0), oldPercent);
+    EXPECT_EQ(store.getString("Progress", ""), "3-7");
+    EXPECT_FALSE(data->exists("List/3/7c.png.pgnew"));
 }
 
 TEST_F(Leaving, InterstitialOnLeaveAfterTwoCompletedColours) {

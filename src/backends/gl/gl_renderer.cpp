@@ -17,6 +17,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
+#include "platform/ui/frame_damage.h"
 #include "platform/ui/ui_registry.h"
 #include "platform/ui/world_text.h"
 
@@ -115,6 +116,8 @@ struct GlRenderer::Impl {
 
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int width = 0, height = 0;
+    bool intoWindow = false;  // draws into framebuffer 0 instead of fbo
+    bool hasTarget = false;
 
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -132,7 +135,17 @@ struct GlRenderer::Impl {
     std::uint64_t frame = 0;
     std::uint64_t cameraStamp = 0;
     FrameStats stats;
+    DrawCounters counters;
     float time = 0;
+
+    // ---------- drawing only what changed ----------
+    FrameDamage damage;
+    bool trackChanges = false;
+    bool partial = false;  // this frame draws only inside the area below
+    int ax0 = 0, ay0 = 0, ax1 = 0, ay1 = 0;
+    int px0 = 0, py0 = 0, px1 = 0, py1 = 0;  // drawn since the last present; empty while px1 <= px0
+    std::uint64_t atlasGeneration = 0;
+    std::vector<Camera*> cameras;
 
     // ---------- caches of the model's resources ----------
     struct TextureEntry {
@@ -359,6 +372,7 @@ struct GlRenderer::Impl {
             error = e;
             return false;
         }
+        damage.setAnimatedTest([](const Material& m) { return surfaceMovesWithTime(surfaceFor(m.shader())); });
         ready = true;
         return true;
     }
@@ -424,7 +438,13 @@ struct GlRenderer::Impl {
     }
 
     bool ensureTarget(int w, int h) {
-        if (fbo && w == width && h == height) return true;
+        if (hasTarget && w == width && h == height) return true;
+        if (intoWindow) {
+            width = w;
+            height = h;
+            hasTarget = true;
+            return true;
+        }
         if (!fbo) glGenFramebuffers(1, &fbo);
         if (!colorRb) glGenRenderbuffers(1, &colorRb);
         if (!depthRb) glGenRenderbuffers(1, &depthRb);
@@ -439,10 +459,12 @@ struct GlRenderer::Impl {
         if (status != GL_FRAMEBUFFER_COMPLETE) {
             log::error("frame buffer incomplete at " + std::to_string(w) + " x " + std::to_string(h));
             width = height = 0;
+            hasTarget = false;
             return false;
         }
         width = w;
         height = h;
+        hasTarget = true;
         return true;
     }
 
@@ -673,6 +695,7 @@ struct GlRenderer::Impl {
 
     struct CameraState {
         Mat4 viewProj;
+        Mat4 cullViewProj;  // viewProj narrowed to the damaged area on a partial frame: what lies outside it is skipped
         Vec3 position, forward, right, up;
         bool ortho = false;
         std::uint64_t stamp = 0;
@@ -756,6 +779,7 @@ struct GlRenderer::Impl {
             if (!layerVisible(cam, r->gameObject())) continue;
             MeshFilter* mf = r->meshFilter();
             if (!mf || !mf->mesh()) continue;
+            if (partial && !inView(r->bounds(), cs.cullViewProj)) continue;
             const MeshEntry* me = mesh(mf->mesh());
             if (!me) continue;
             const Material* mat = r->sharedMaterial() ? r->sharedMaterial().get() : &defaultMaterial;
@@ -882,7 +906,7 @@ struct GlRenderer::Impl {
         for (SpriteRenderer* r : RenderRegistry::instance().spriteRenderers()) {
             if (!r->sprite() || r->color().a <= 0 || !layerVisible(cam, r->gameObject())) continue;
             const Bounds b = r->bounds();
-            if (!inView(b, cs.viewProj)) continue;
+            if (!inView(b, cs.cullViewProj)) continue;
             SortItem it;
             it.kind = ItemKind::Sprite;
             it.layer = r->sortingLayerId();
@@ -898,6 +922,7 @@ struct GlRenderer::Impl {
                 continue;
             // Long number chunks mostly lie off screen once the player zooms in.
             if (!inView(w->bounds(), cs.viewProj)) continue;
+            if (partial && !inView(worldTextReach(*w), cs.cullViewProj)) continue;
             SortItem it;
             it.kind = ItemKind::Text;
             it.layer = w->sortingLayerId();
@@ -909,6 +934,7 @@ struct GlRenderer::Impl {
         }
         for (ParticleSystem* p : RenderRegistry::instance().particleSystems()) {
             if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject()) || !inView(p->bounds(), cs.viewProj)) continue;
+            if (partial && !inView(billboardReach(*p), cs.cullViewProj)) continue;
             SortItem it;
             it.kind = ItemKind::Particles;
             it.layer = p->sortingLayerId();
@@ -1012,6 +1038,21 @@ struct GlRenderer::Impl {
         glDepthMask(GL_TRUE);
     }
 
+    // The view-projection whose clip space spans only the damaged pixels of this camera's view (one
+    // pixel wider), so the frustum test turns away pieces that cannot touch them.
+    Mat4 narrowed(const Mat4& viewProj, const Rect& view) const {
+        const float vx = std::round(view.x), vy = std::round(view.y);
+        const float vw = std::max(1.0f, std::round(view.width)), vh = std::max(1.0f, std::round(view.height));
+        const float a = (static_cast<float>(ax0) - 1 - vx) / vw * 2 - 1, b = (static_cast<float>(ax1) + 1 - vx) / vw * 2 - 1;
+        const float c = (static_cast<float>(ay0) - 1 - vy) / vh * 2 - 1, d = (static_cast<float>(ay1) + 1 - vy) / vh * 2 - 1;
+        Mat4 s;  // x' = (2x - (a + b) w) / (b - a), the same for y
+        s.at(0, 0) = 2 / (b - a);
+        s.at(0, 3) = -(a + b) / (b - a);
+        s.at(1, 1) = 2 / (d - c);
+        s.at(1, 3) = -(c + d) / (d - c);
+        return s * viewProj;
+    }
+
     void drawCamera(Camera& cam) {
         const Rect pr = cam.pixelRect();
         const int x0 = std::clamp(static_cast<int>(std::lround(pr.x)), 0, width);
@@ -1019,11 +1060,11 @@ struct GlRenderer::Impl {
         const int x1 = std::clamp(static_cast<int>(std::lround(pr.xMax())), 0, width);
         const int y1 = std::clamp(static_cast<int>(std::lround(pr.yMax())), 0, height);
         if (x1 <= x0 || y1 <= y0) return;
+        if (partial && (x1 <= ax0 || x0 >= ax1 || y1 <= ay0 || y0 >= ay1)) return;  // no damage in its view
         ++stats.cameras;
         glViewport(static_cast<GLint>(std::lround(pr.x)), static_cast<GLint>(std::lround(pr.y)),
                    static_cast<GLsizei>(std::lround(pr.width)), static_cast<GLsizei>(std::lround(pr.height)));
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, y0, x1 - x0, y1 - y0);
+        scissor(x0, y0, x1, y1);
         glDepthMask(GL_TRUE);
         if (cam.clearFlags() == CameraClearFlags::SolidColor) {
             const Color bg = cam.backgroundColor();
@@ -1035,6 +1076,7 @@ struct GlRenderer::Impl {
 
         CameraState cs;
         cs.viewProj = cam.projectionMatrix() * cam.viewMatrix();
+        cs.cullViewProj = partial ? narrowed(cs.viewProj, pr) : cs.viewProj;
         const Transform& t = cam.transform();
         cs.position = t.position();
         cs.forward = t.forward();
@@ -1061,6 +1103,12 @@ struct GlRenderer::Impl {
         commands.clear();
         for (const UiDrawItem& item : uiItems) {
             if (item.clipped && (item.clip.width <= 0 || item.clip.height <= 0)) continue;
+            if (partial) {
+                const Rect r = uiItemReach(item);
+                if (r.xMax() < static_cast<float>(ax0) || r.x > static_cast<float>(ax1) || r.yMax() < static_cast<float>(ay0) ||
+                    r.y > static_cast<float>(ay1))
+                    continue;  // wholly outside the damaged area
+            }
             ++stats.uiItems;
             if (item.kind == UiDrawItem::Kind::Text) {
                 DrawCommand c;
@@ -1154,15 +1202,27 @@ struct GlRenderer::Impl {
             }
     }
 
+    // The scissor for pixels x0..x1, y0..y1, narrowed to the damaged area on a partial frame.
+    void scissor(int x0, int y0, int x1, int y1) {
+        if (partial) {
+            x0 = std::max(x0, ax0), y0 = std::max(y0, ay0);
+            x1 = std::min(x1, ax1), y1 = std::min(y1, ay1);
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    }
+
     void setClip(bool clipped, const Rect& clip) {
         if (!clipped) {
-            glDisable(GL_SCISSOR_TEST);
+            if (partial)
+                scissor(ax0, ay0, ax1, ay1);
+            else
+                glDisable(GL_SCISSOR_TEST);
             return;
         }
         const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
         const int x1 = static_cast<int>(std::ceil(clip.xMax())), y1 = static_cast<int>(std::ceil(clip.yMax()));
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        scissor(x0, y0, x1, y1);
     }
 
     void drawUi() {
@@ -1195,18 +1255,13 @@ struct GlRenderer::Impl {
 
     // ---------- frame ----------
 
-    void render(Engine& engine, int w, int h) {
+    void render(Engine& engine, int w, int h, bool whole) {
         if (!ready || w <= 0 || h <= 0) return;
+        if (!hasTarget || w != width || h != height) damage.invalidate();  // a new target holds no picture
         if (!ensureTarget(w, h)) return;
         ++frame;
         stats = FrameStats{};
         time = static_cast<float>(std::fmod(engine.time().unscaledTime, 3600.0));
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, w, h);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
         // Text geometry first, so the atlas has every glyph of the frame before anything draws.
         UiRegistry::instance().collectDrawList(uiItems);
@@ -1216,10 +1271,50 @@ struct GlRenderer::Impl {
             if (const Text* t = wt->text(); t && t->enabled() && !t->text().empty()) textEntry(*t);
         atlas.prepare();
         check("text set-up");
+        // An atlas that started over moved every glyph.
+        if (atlas.generation() != atlasGeneration) damage.invalidate();
+        atlasGeneration = atlas.generation();
+        Camera::all(cameras);
+
+        FrameDamage::Result todo{FrameDamage::Kind::Full, {0, 0, w, h}};
+        if (trackChanges) {
+            todo = damage.update(cameras, uiItems, w, h);
+            if (whole) todo = {FrameDamage::Kind::Full, {0, 0, w, h}};
+        }
+        counters.pixelsFramed += static_cast<double>(w) * h;
+        if (todo.kind == FrameDamage::Kind::None) {
+            ++counters.skipped;
+            return;
+        }
+        partial = todo.kind == FrameDamage::Kind::Partial;
+        ax0 = todo.area.x, ay0 = todo.area.y, ax1 = todo.area.x + todo.area.width, ay1 = todo.area.y + todo.area.height;
+        stats.drawn = true;
+        stats.partial = partial;
+        stats.pixelsDrawn = todo.area.pixels();
+        ++(partial ? counters.partial : counters.full);
+        counters.pixelsDrawn += static_cast<double>(stats.pixelsDrawn);
+        if (px1 <= px0 || py1 <= py0) {
+            px0 = ax0, py0 = ay0, px1 = ax1, py1 = ay1;
+        } else {
+            px0 = std::min(px0, ax0), py0 = std::min(py0, ay0);
+            px1 = std::max(px1, ax1), py1 = std::max(py1, ay1);
+        }
+
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        if (partial)
+            scissor(ax0, ay0, ax1, ay1);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
 
         collectLights();
-        for (Camera* cam : Camera::all()) drawCamera(*cam);
+        for (Camera* cam : cameras) drawCamera(*cam);
         drawUi();
+        partial = false;
         glBindVertexArray(0);
         glUseProgram(0);
         if (frame % kGcInterval == 0) collectGarbage();
@@ -1261,23 +1356,44 @@ GlRenderer::~GlRenderer() { impl_->destroy(); }
 bool GlRenderer::init(std::string& error) { return impl_->init(error); }
 bool GlRenderer::ready() const { return impl_->ready; }
 
-void GlRenderer::render(Engine& engine, int width, int height) { impl_->render(engine, width, height); }
+void GlRenderer::render(Engine& engine, int width, int height, bool whole) { impl_->render(engine, width, height, whole); }
+void GlRenderer::setTrackChanges(bool on) {
+    if (on && !impl_->trackChanges) impl_->damage.invalidate();
+    impl_->trackChanges = on;
+}
+bool GlRenderer::trackChanges() const { return impl_->trackChanges; }
+void GlRenderer::drawIntoWindow(bool on) {
+    if (on == impl_->intoWindow) return;
+    impl_->intoWindow = on;
+    impl_->hasTarget = false;
+    if (!on && impl_->fbo) impl_->width = impl_->height = 0;  // its colour buffer holds an old frame
+}
+const DrawCounters& GlRenderer::counters() const { return impl_->counters; }
 
-void GlRenderer::present(int targetWidth, int targetHeight) {
+FrameDamage::Area GlRenderer::present(int targetWidth, int targetHeight, bool onlyChanged) {
     Impl& d = *impl_;
-    if (!d.ready || !d.fbo || d.width <= 0) return;
+    if (!d.ready || !d.hasTarget || d.width <= 0) return {};
+    const bool same = targetWidth == d.width && targetHeight == d.height;
+    FrameDamage::Area area{0, 0, targetWidth, targetHeight};
+    if (onlyChanged && same) area = {d.px0, d.py0, std::max(0, d.px1 - d.px0), std::max(0, d.py1 - d.py0)};
+    d.px0 = d.py0 = d.px1 = d.py1 = 0;
+    if (area.width <= 0 || area.height <= 0) return {};
+    if (d.intoWindow) return area;  // the frame is in the window's buffer already
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = targetWidth == d.width && targetHeight == d.height;
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    if (same)
+        glBlitFramebuffer(area.x, area.y, area.x + area.width, area.y + area.height, area.x, area.y, area.x + area.width,
+                          area.y + area.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    else
+        glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
     d.check("present");
+    return area;
 }
 
 bool GlRenderer::readPixels(Rect rect, Image& out) {
     Impl& d = *impl_;
-    if (!d.ready || !d.fbo || d.width <= 0) return false;
+    if (!d.ready || !d.hasTarget || d.width <= 0) return false;
     const int x0 = std::clamp(static_cast<int>(std::floor(rect.x)), 0, d.width);
     const int y0 = std::clamp(static_cast<int>(std::floor(rect.y)), 0, d.height);
     const int x1 = std::clamp(static_cast<int>(std::ceil(rect.xMax())), 0, d.width);

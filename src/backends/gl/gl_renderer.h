@@ -7,6 +7,7 @@
 
 #include "platform/core/math.h"
 #include "platform/image/image.h"
+#include "platform/ui/frame_damage.h"
 
 namespace pg {
 class Engine;
@@ -24,6 +25,16 @@ struct FrameStats {
     int particles = 0;
     int glyphs = 0;
     int uiItems = 0;
+    bool drawn = false;          // false: nothing had changed and the last frame still stands
+    bool partial = false;        // only `area` was drawn again
+    long long pixelsDrawn = 0;   // the area drawn (the whole frame unless partial)
+};
+
+// Frames since the renderer started, by how much of them was drawn.
+struct DrawCounters {
+    std::uint64_t full = 0, partial = 0, skipped = 0;
+    double pixelsDrawn = 0;   // summed over drawn frames
+    double pixelsFramed = 0;  // what drawing every frame whole would have cost
 };
 
 // Per camera, by depth: clear, then opaque meshes (instanced, depth tested), then one sorted list
@@ -32,7 +43,7 @@ struct FrameStats {
 // colour alpha is below 1, are the blended ones; the rest are opaque.
 //
 // The frame is drawn into the renderer's own colour buffer, so it can be read back at any time and
-// shown in a window with present().
+// shown in a window with present(), or straight into a window that keeps it (drawIntoWindow).
 class GlRenderer {
 public:
     GlRenderer();
@@ -44,10 +55,21 @@ public:
     bool init(std::string& error);
     bool ready() const;
 
-    // One frame of the engine's model at width x height pixels.
-    void render(Engine& engine, int width, int height);
-    // Copies the last frame into framebuffer 0 (a window's back buffer) of the given size.
-    void present(int targetWidth, int targetHeight);
+    // One frame of the engine's model at width x height pixels. With change tracking on, only what
+    // changed since the last render is drawn again (nothing when nothing did); `whole` draws it all.
+    void render(Engine& engine, int width, int height, bool whole = false);
+    // Off by default: tests and screenshots get every frame drawn whole.
+    void setTrackChanges(bool on);
+    bool trackChanges() const;
+    // Draws straight into framebuffer 0, for a window whose back buffer keeps its pixels from frame
+    // to frame (it is copied to the screen, never swapped); present() then copies nothing. Reads
+    // come from there too.
+    void drawIntoWindow(bool on);
+    const DrawCounters& counters() const;
+    // Copies the last frame into framebuffer 0 (a window's back buffer) of the given size. With
+    // onlyChanged and a target of the frame's size, only what was drawn since the last present is
+    // copied (the target must still hold the frame before). Answers the part of the target copied.
+    FrameDamage::Area present(int targetWidth, int targetHeight, bool onlyChanged = false);
     // Pixels of the last frame inside rect (pixels, origin bottom-left, clipped to the frame), RGBA32.
     bool readPixels(Rect rect, Image& out);
     int frameWidth() const;

@@ -15,6 +15,10 @@ SurfaceShader surfaceFor(std::string_view name) {
     return SurfaceShader::Standard;
 }
 
+bool surfaceMovesWithTime(SurfaceShader surface) {
+    return surface == SurfaceShader::Glitter || surface == SurfaceShader::Water;
+}
+
 namespace {
 
 constexpr const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";

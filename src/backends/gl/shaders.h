@@ -13,6 +13,8 @@ enum class SurfaceShader { Standard, Unlit, Sprite, Crayon, Glitter, Water, Oil,
 
 // The look for a material's shader name; unknown names are drawn as "Standard".
 SurfaceShader surfaceFor(std::string_view shaderName);
+// Looks that read the clock (flashing flakes, moving ripples) change on screen with nothing else changing.
+bool surfaceMovesWithTime(SurfaceShader surface);
 
 // Attribute locations shared by the sources and the vertex layouts.
 namespace attr {

@@ -17,7 +17,11 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:kms_swrast_dri.so\n"
            "leak:libgallium\n"
            "leak:libglapi.so\n"
-           "leak:libLLVM\n";
+           "leak:libLLVM\n"
+           // A window on a real X display: GLX, and the desktop bus SDL asks about input methods.
+           "leak:libGLX_mesa.so\n"
+           "leak:libGLX.so\n"
+           "leak:libdbus-1.so\n";
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include "backends/gl/fonts.h"
 #include "backends/sdl/mesa_leaks.h"
 #include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/x11_present.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_pacing.h"
@@ -139,7 +140,9 @@ bool SdlBackend::startGl(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own depth buffer
+    // The renderer draws into its own buffers, or into a window that keeps them and then needs depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, windowed ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, windowed ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (windowed) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -150,7 +153,9 @@ bool SdlBackend::startGl(std::string& error) {
     if (!context_) return fail(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window_, context_);
     if (windowed) {
-        vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+        copySubBuffer_ = findCopySubBuffer(window_, display_, drawable_);
+        // Copies to the screen do not wait for the display: the 60 Hz cap paces them.
+        vsync_ = !copySubBuffer_ && options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
         setIcon();
     } else {
         SDL_GL_SetSwapInterval(0);
@@ -158,10 +163,14 @@ bool SdlBackend::startGl(std::string& error) {
     auto r = std::make_unique<gl::GlRenderer>();
     std::string why;
     if (!r->init(why)) return fail("the renderer did not start: " + why);
+    // Players' frames draw only what changed; offscreen frames are drawn whole, as tests expect.
+    r->setTrackChanges(windowed);
+    r->drawIntoWindow(copySubBuffer_ != nullptr);
     renderer_ = std::move(r);
     updateSize();
     lastTicks_ = SDL_GetPerformanceCounter();
     lastPresent_ = lastTicks_;
+    lastPace_ = lastTicks_;
     return true;
 }
 
@@ -199,6 +208,11 @@ bool SdlBackend::pumpEvents(Input& input) {
     while (SDL_PollEvent(&e)) {
         if (options_.mode != Mode::Window) continue;
         noticeAppState(e);
+        // The system may have dropped what the window showed: show the last frame again.
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+             e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            showPending_ = showWhole_ = true;
         if (!input_.handle(e, input)) open = false;
     }
     input_.endFrame(input);
@@ -240,40 +254,65 @@ void SdlBackend::draw(Engine& engine) {
     if (options_.mode == Mode::OnDemand || !renderer_) return;
     SDL_GL_MakeCurrent(window_, context_);
     renderer_->render(engine, width_, height_);
-    drawn_ = true;
+    drawn_ = true;  // drawn again or, unchanged, still standing in the renderer
+    if (renderer_->stats().drawn) showPending_ = true;
 }
 
 void SdlBackend::present() {
     if (options_.mode != Mode::Window || !renderer_) return;
-    renderer_->present(width_, height_);
-    SDL_GL_SwapWindow(window_);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    const double since = static_cast<double>(now - lastPresent_) / freq;
     // The game may turn vertical sync off and ask for its own rate (the ad object does, at 45).
     if (vsync_ && FramePacing::vSyncCount == 0) {
         SDL_GL_SetSwapInterval(0);
         vsync_ = false;
     }
-    const double cap = 1.0 / std::clamp(FramePacing::targetFrameRate > 0 ? FramePacing::targetFrameRate : 60, 10, 240);
-    if (vsync_) {
-        // Some drivers accept a swap interval and do not wait: fall back to the cap.
-        SDL_DisplayMode mode;
-        const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-        fastFrames_ = since < 0.75 / hz ? fastFrames_ + 1 : 0;
-        if (fastFrames_ > 30) vsync_ = false;
-    } else if (since < cap) {
-        SDL_Delay(static_cast<Uint32>((cap - since) * 1000.0));
+    const double frameTime = 1.0 / std::clamp(FramePacing::targetFrameRate > 0 ? FramePacing::targetFrameRate : 60, 10, 240);
+    const bool show = showPending_;
+    showPending_ = false;
+    std::uint64_t now = 0;
+    if (show && copySubBuffer_) {
+        const FrameDamage::Area a = renderer_->present(width_, height_, !showWhole_);
+        if (a.width > 0 && a.height > 0) copySubBuffer_(display_, drawable_, a.x, a.y, a.width, a.height);
+        showWhole_ = false;
+        now = SDL_GetPerformanceCounter();
+    } else if (show) {
+        renderer_->present(width_, height_);
+        SDL_GL_SwapWindow(window_);
+        now = SDL_GetPerformanceCounter();
+        if (vsync_) {
+            // Some drivers accept a swap interval and do not wait: fall back to the cap.
+            SDL_DisplayMode mode;
+            const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+            const double since = static_cast<double>(now - lastPresent_) / freq;
+            fastFrames_ = since < 0.75 / hz ? fastFrames_ + 1 : 0;
+            if (fastFrames_ > 30) vsync_ = false;
+        }
+        lastPresent_ = now;
+    } else {
         now = SDL_GetPerformanceCounter();
     }
-    lastPresent_ = now;
+    // Without a swap to wait on, sleep to the next frame time; a frame with nothing to show wakes
+    // early for input, so a touch is answered at once.
+    if (!show || !vsync_) {
+        const double left = frameTime - static_cast<double>(now - lastPace_) / freq;
+        const int ms = static_cast<int>(left * 1000.0);
+        if (ms > 0) {
+            if (show)
+                SDL_Delay(static_cast<Uint32>(ms));
+            else
+                SDL_WaitEventTimeout(nullptr, ms);
+        }
+        now = SDL_GetPerformanceCounter();
+    }
+    lastPace_ = now;
 }
 
 bool SdlBackend::drawNow(Engine& engine, std::string& error) {
     if (!renderer_ && !startGl(error)) return false;
     SDL_GL_MakeCurrent(window_, context_);
-    renderer_->render(engine, width_, height_);
+    renderer_->render(engine, width_, height_, true);
     if (&engine == engine_) drawn_ = true;
+    if (options_.mode == Mode::Window) showPending_ = true;
     return true;
 }
 

@@ -17,6 +17,8 @@ namespace pg {
 // Three ways to run:
 // - Window: what players get. Resizable portrait window titled "Paint Garage" with the app icon,
 //   real frame time, vsync where the driver has it and a 60 Hz cap otherwise, SDL2_mixer sound.
+//   Only what changed is drawn; a frame where nothing did is neither drawn nor shown, and the loop
+//   sleeps until the next frame time or input.
 // - Offscreen: SDL's offscreen video driver and Mesa's EGL, no display needed; every frame is
 //   drawn, the clock steps a fixed 1/60 s, sounds are recorded like the headless backend's.
 // - OnDemand: headless in every respect (fixed clock, recorded sounds, no events), and nothing is
@@ -60,6 +62,8 @@ public:
     void setFrameSeconds(float s) { step_ = s; }
     // Whether presents wait on the display's refresh (else the backend sleeps to 60 Hz).
     bool vsyncActive() const { return vsync_; }
+    // Whether the window shows only the part of a frame that changed (else every shown frame is swapped whole).
+    bool showsChangedPartOnly() const { return copySubBuffer_ != nullptr; }
 
 private:
     bool startGl(std::string& error);
@@ -83,6 +87,12 @@ private:
     float step_ = 1.0f / 60.0f;
     std::uint64_t lastTicks_ = 0;
     std::uint64_t lastPresent_ = 0;
+    std::uint64_t lastPace_ = 0;   // when the last frame's pacing ended
+    bool showPending_ = false;     // a frame to put in the window at the next present
+    bool showWhole_ = true;        // the window lost what it showed: put all of it there
+    void (*copySubBuffer_)(void*, unsigned long, int, int, int, int) = nullptr;  // see x11_present.h
+    void* display_ = nullptr;
+    unsigned long drawable_ = 0;
     bool vsync_ = false;
     bool inBackground_ = false;
     int fastFrames_ = 0;

@@ -40,7 +40,9 @@ std::string audioPlayText(const AudioClip& clip, const VoiceSettings& settings) 
 // ---- RecordingAudioBackend ----
 
 VoiceId RecordingAudioBackend::play(const AudioClip& clip, const VoiceSettings& settings) {
+    if (plays_.size() >= 2 * kKeptPlays) plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(kKeptPlays));
     plays_.push_back(Play{clipLabel(clip), settings});
+    ++playCount_;
     if (!settings.muted) sound(audioPlayText(clip, settings));
     const VoiceId id = next_++;
     voices_[id] = Voice{clipLabel(clip), std::max(0.0, clip.length), 0.0, settings};

@@ -69,8 +69,11 @@ public:
 
     // Once per frame with real time.
     void advance(double seconds);
-    // Every play asked for, muted ones included.
+    // The plays asked for, muted ones included: the latest kKeptPlays at least, so a long headless
+    // run does not grow without end; playCount() counts them all.
+    static constexpr std::size_t kKeptPlays = 1024;
     const std::vector<Play>& plays() const { return plays_; }
+    std::size_t playCount() const { return playCount_; }
     std::size_t voices() const { return voices_.size(); }
 
 private:
@@ -82,6 +85,7 @@ private:
     };
     std::map<VoiceId, Voice> voices_;
     std::vector<Play> plays_;
+    std::size_t playCount_ = 0;
     VoiceId next_ = 1;
 };
 

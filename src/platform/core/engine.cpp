@@ -138,7 +138,7 @@ void Engine::unregisterObject(GameObject* o) { objects_.erase(o->id()); }
 
 void Engine::componentAttached(Component* c) {
     c->registered_ = true;
-    components_.push_back(c);
+    if (c->usesFrameHooks()) components_.push_back(c);
 }
 
 void Engine::wake(Component* c) {

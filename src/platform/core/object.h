@@ -129,6 +129,11 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
+    // False for a component with neither update nor lateUpdate: the engine then leaves it out of
+    // its every-frame walk, so thousands of such components (the blocks of a model) cost a frame
+    // nothing. Asked once, when the component is attached.
+    virtual bool usesFrameHooks() const { return true; }
+
     // Pointer hooks for objects with a collider: down on it, every frame the pointer is over it,
     // up after a down on it, and entering it.
     virtual void pointerDown() {}

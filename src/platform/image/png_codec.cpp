@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -146,6 +147,19 @@ std::vector<png_bytep> flippedRows(std::uint8_t* pixels, std::size_t height, std
 }
 
 }  // namespace
+
+std::optional<PngSize> readPngSize(std::span<const std::uint8_t> data) {
+    static constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (data.size() < 24 || !std::equal(std::begin(kStart), std::end(kStart), data.begin())) return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) | (std::uint32_t{data[at + 2]} << 8) |
+               std::uint32_t{data[at + 3]};
+    };
+    const std::uint32_t w = be32(16), h = be32(20);
+    // The format allows up to 2^31 - 1; anything beyond is not a PNG.
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+    return PngSize{static_cast<int>(w), static_cast<int>(h)};
+}
 
 std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string* error) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {

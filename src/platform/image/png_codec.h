@@ -17,6 +17,14 @@ namespace pg {
 // is not dirty. Corrupt, truncated or oversized data gives nullopt and, if asked, a reason.
 std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string* error = nullptr);
 
+// The width and height a PNG's header states, read from its first 24 bytes without decoding
+// anything; nullopt when the data does not start like a PNG.
+struct PngSize {
+    int width = 0;
+    int height = 0;
+};
+std::optional<PngSize> readPngSize(std::span<const std::uint8_t> data);
+
 // RGBA32 is written as colour type RGBA, RGB24 as RGB, 8 bits per channel. Empty on failure
 // (an empty image cannot be a PNG).
 std::vector<std::uint8_t> encodePng(const Image& image, std::string* error = nullptr);

@@ -131,12 +131,25 @@ Ray Camera::screenPointToRay(Vec2 screen) const {
 }
 
 std::vector<Camera*> Camera::all() {
-    std::vector<Camera*> out = RenderRegistry::instance().cameras();
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+    std::vector<Camera*> out;
+    all(out);
+    return out;
+}
+
+void Camera::all(std::vector<Camera*>& out) {
+    const std::vector<Camera*>& live = RenderRegistry::instance().cameras();
+    out.assign(live.begin(), live.end());
+    // Insertion sort: stable without a buffer, and there are only a few cameras.
+    auto before = [](const Camera* a, const Camera* b) {
         if (a->depth_ != b->depth_) return a->depth_ < b->depth_;
         return a->enableSerial_ < b->enableSerial_;
-    });
-    return out;
+    };
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Camera* cur = out[i];
+        std::size_t j = i;
+        for (; j > 0 && before(cur, out[j - 1]); --j) out[j] = out[j - 1];
+        out[j] = cur;
+    }
 }
 
 Camera* Camera::main() {

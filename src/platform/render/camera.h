@@ -72,6 +72,8 @@ public:
     static Camera* main();
     // Every enabled camera on an active object, by depth (ties: the one enabled first).
     static std::vector<Camera*> all();
+    // The same into out, reusing its storage (a backend asks every frame).
+    static void all(std::vector<Camera*>& out);
 
     void onEnable() override;
     void onDisable() override;

@@ -58,6 +58,7 @@ private:
 
 class MeshFilter : public Component {
 public:
+    bool usesFrameHooks() const override { return false; }
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
     void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
 
@@ -69,6 +70,7 @@ private:
 class MeshRenderer : public Renderer, public LiveEntry {
 public:
     ~MeshRenderer() override;
+    bool usesFrameHooks() const override { return false; }
 
     // The material as shared with other renderers; changing it changes all of them.
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }

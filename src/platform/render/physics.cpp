@@ -75,8 +75,14 @@ bool prepare(const Ray& in, Ray& out, Vec3& invDir) {
 
 }  // namespace
 
-GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+GameObject* RaycastHit::gameObject() const {
+    if (part) return part;
+    return collider ? &collider->gameObject() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    GameObject* o = gameObject();
+    return o ? &o->transform() : nullptr;
+}
 
 // ---------------- Collider ----------------
 
@@ -109,7 +115,7 @@ bool Collider::raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const
     float d;
     Vec3 n;
     if (!intersect(r, d, n) || d > maxDistance) return false;
-    hit = {const_cast<Collider*>(this), r.at(d), d, n};
+    hit = {const_cast<Collider*>(this), r.at(d), d, n, partHit()};
     return true;
 }
 
@@ -216,6 +222,7 @@ bool Physics::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, std::u
     float best = maxDistance;
     Collider* bestCollider = nullptr;
     Vec3 bestNormal;
+    GameObject* bestPart = nullptr;
     for (Collider* c : list().items()) {
         c->refresh();
         if (!c->hittable_ || !hitsBox(r, invDir, c->aabbMin_, c->aabbMax_, best)) continue;
@@ -227,10 +234,11 @@ bool Physics::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, std::u
             best = d;
             bestCollider = c;
             bestNormal = n;
+            bestPart = c->partHit();
         }
     }
     if (!bestCollider) return false;
-    hit = {bestCollider, r.at(best), best, bestNormal};
+    hit = {bestCollider, r.at(best), best, bestNormal, bestPart};
     return true;
 }
 
@@ -246,7 +254,7 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance, s
         if (layer >= 0 && layer < 32 && !(layerMask & (1u << layer))) continue;
         float d;
         Vec3 n;
-        if (c->intersect(r, d, n) && d <= maxDistance) out.push_back({c, r.at(d), d, n});
+        if (c->intersect(r, d, n) && d <= maxDistance) out.push_back({c, r.at(d), d, n, c->partHit()});
     }
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;

@@ -18,6 +18,8 @@ struct RaycastHit {
     Vec3 point;
     float distance = 0;  // along the ray from its origin
     Vec3 normal;         // world space, unit length, facing the ray
+    GameObject* part = nullptr;  // set when a compound collider met one of its parts
+    // The part hit, or else the collider's object.
     GameObject* gameObject() const;
     Transform* transform() const;
 };
@@ -27,6 +29,7 @@ struct RaycastHit {
 class Collider : public Component, public LiveEntry {
 public:
     ~Collider() override;
+    bool usesFrameHooks() const override { return false; }
 
     // World-space axis-aligned box around the shape.
     Bounds bounds() const;
@@ -44,6 +47,9 @@ protected:
     virtual void updateWorldShape(const Mat4& localToWorld) = 0;
     // Exact test against the world shape; distance along the (unit) ray direction.
     virtual bool intersect(const Ray& ray, float& distance, Vec3& normal) const = 0;
+    // A compound collider (one shape standing for many objects, such as the blocks of a model)
+    // names the object its last intersect met; casts report it as the object hit.
+    virtual GameObject* partHit() const { return nullptr; }
 
     Vec3 aabbMin_, aabbMax_;
     bool hittable_ = false;  // false while the object is scaled flat

@@ -2,6 +2,7 @@
 #include "platform/render/pointer_hooks.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/render/camera.h"
@@ -39,10 +40,19 @@ void PointerHooks::send(ObjectRef target, Hook hook) {
     if (!o || o->destroyQueued()) return;
     // A hook may add or remove components, or destroy the object: work from a snapshot and
     // check that object and component are still there before each call.
-    std::vector<Component*> snapshot;
-    snapshot.reserve(o->components().size());
-    for (const auto& c : o->components()) snapshot.push_back(c.get());
-    for (Component* c : snapshot) {
+    // Objects carry a handful of components: a fixed snapshot keeps the hooks free of allocations.
+    constexpr std::size_t kInline = 16;
+    std::array<Component*, kInline> inlineSnapshot{};
+    std::vector<Component*> bigSnapshot;
+    const std::size_t count = o->components().size();
+    Component** snapshot = inlineSnapshot.data();
+    if (count > kInline) {
+        bigSnapshot.resize(count);
+        snapshot = bigSnapshot.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) snapshot[i] = o->components()[i].get();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = snapshot[i];
         o = target.get();
         if (!o || o->destroyQueued()) return;
         const auto& now = o->components();

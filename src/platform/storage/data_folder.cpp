@@ -2,6 +2,7 @@
 #include "platform/storage/data_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,21 +139,31 @@ bool DataFolder::writeTextAtomic(std::string_view relative, std::string_view tex
     return writeFileAtomic(relative, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-std::optional<std::vector<std::uint8_t>> DataFolder::readFileAbsolute(const fs::path& file) {
-    // O_NONBLOCK so that a FIFO in the folder cannot hang the game; it is refused below like any non-file.
+namespace {
+
+// The one reader behind every read of the folder: O_NONBLOCK so that a FIFO cannot hang the game
+// (it is refused like any non-file), and the size checked before anything is allocated.
+DataFolder::ReadStatus readBounded(const fs::path& file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) logError(describe(file, "cannot open", errno));
-        return std::nullopt;
+        if (errno == ENOENT || errno == ENOTDIR) return DataFolder::ReadStatus::Missing;
+        logError(describe(file, "cannot open", errno));
+        return DataFolder::ReadStatus::Unreadable;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
         logError(describe(file, "not a readable file", error));
-        return std::nullopt;
+        return DataFolder::ReadStatus::Unreadable;
     }
-    std::vector<std::uint8_t> bytes;
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        logError("data folder: " + file.string() + " is " + std::to_string(info.st_size) + " bytes, more than the " +
+                 std::to_string(maxBytes) + " it may hold; not read");
+        return DataFolder::ReadStatus::TooLarge;
+    }
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t chunk[1 << 16];
     for (;;) {
@@ -162,19 +173,126 @@ std::optional<std::vector<std::uint8_t>> DataFolder::readFileAbsolute(const fs::
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
+            bytes.clear();
             logError(describe(file, "cannot read", error));
-            return std::nullopt;
+            return DataFolder::ReadStatus::Unreadable;
+        }
+        // A file that grows while it is read is held to the same bound.
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            bytes.clear();
+            logError("data folder: " + file.string() + " grew past " + std::to_string(maxBytes) + " bytes; not read");
+            return DataFolder::ReadStatus::TooLarge;
         }
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     ::close(fd);
+    return DataFolder::ReadStatus::Ok;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> DataFolder::readFileAbsolute(const fs::path& file, std::size_t maxBytes) {
+    std::vector<std::uint8_t> bytes;
+    if (readBounded(file, maxBytes, bytes) != ReadStatus::Ok) return std::nullopt;
     return bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> DataFolder::readFile(std::string_view relative) const {
+std::optional<std::vector<std::uint8_t>> DataFolder::readFile(std::string_view relative, std::size_t maxBytes) const {
     const auto file = path(relative);
     if (!file) return std::nullopt;
-    return readFileAbsolute(*file);
+    return readFileAbsolute(*file, maxBytes);
+}
+
+DataFolder::ReadStatus DataFolder::readFileChecked(std::string_view relative, std::size_t maxBytes,
+                                                   std::vector<std::uint8_t>& out) const {
+    const auto file = path(relative);
+    if (!file) return ReadStatus::Unreadable;
+    return readBounded(*file, maxBytes, out);
+}
+
+bool DataFolder::move(std::string_view from, std::string_view to) const {
+    const auto source = path(from);
+    const auto target = path(to);
+    if (!source || !target) return false;
+    if (::rename(source->c_str(), target->c_str()) != 0) {
+        logError(describe(*source, ("cannot move to " + target->string() + ":").c_str(), errno));
+        return false;
+    }
+    syncFolder(target->parent_path());
+    return true;
+}
+
+std::optional<std::string> DataFolder::keepAside(std::string_view relative, std::string_view suffix) const {
+    const auto source = path(relative);
+    if (!source) return std::nullopt;
+    for (int n = 1; n < 100; ++n) {
+        std::string name = std::string(relative) + std::string(suffix) + (n > 1 ? "-" + std::to_string(n) : "");
+        const auto target = path(name);
+        if (!target) return std::nullopt;
+        if (::link(source->c_str(), target->c_str()) == 0) {
+            syncFolder(target->parent_path());
+            return name;
+        }
+        if (errno == EEXIST) continue;
+        if (errno == EPERM || errno == EXDEV || errno == ENOTSUP || errno == EMLINK) {
+            // No hard links here: the file itself moves; its writer puts a new one in its place.
+            struct stat info {};
+            if (::lstat(target->c_str(), &info) == 0) continue;
+            if (::rename(source->c_str(), target->c_str()) == 0) {
+                syncFolder(target->parent_path());
+                return name;
+            }
+        }
+        logError(describe(*source, "cannot keep aside", errno));
+        return std::nullopt;
+    }
+    logError("data folder: too many copies kept aside of " + source->string());
+    return std::nullopt;
+}
+
+std::vector<std::string> DataFolder::findFiles(std::string_view suffix) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(suffix)) names.push_back(it->path().lexically_relative(root_).string());
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        logError("data folder: search of " + root_.string() + " cut short: " + ec.message());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+// ".name.PID.N.pgtmp": a temp file of a process that still runs (another copy of the game) may
+// still be written, so it is left to that process.
+bool writerStillRuns(const std::string& relative) {
+    const std::string name = fs::path(relative).filename().string();
+    const std::size_t end = name.size() - kTempSuffix.size();
+    const std::size_t counterDot = name.rfind('.', end - 1);
+    if (counterDot == std::string::npos || counterDot == 0) return false;
+    const std::size_t pidDot = name.rfind('.', counterDot - 1);
+    if (pidDot == std::string::npos) return false;
+    const std::string digits = name.substr(pidDot + 1, counterDot - pidDot - 1);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    return pid != ::getpid() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+}  // namespace
+
+int DataFolder::removeLeftoverTempFiles() const {
+    int removed = 0;
+    for (const auto& name : findFiles(kTempSuffix)) {
+        if (!writerStillRuns(name) && remove(name)) ++removed;
+    }
+    if (removed) storage::logInfo("data folder: removed " + std::to_string(removed) + " temp files of interrupted writes");
+    return removed;
 }
 
 bool DataFolder::exists(std::string_view relative) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -30,9 +31,27 @@ public:
     bool writeTextAtomic(std::string_view relative, std::string_view text) const;
     static bool writeFileAtomicAbsolute(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
-    // Whole file; nullopt when it is missing (not logged: a missing progress file is normal) or unreadable (logged).
-    std::optional<std::vector<std::uint8_t>> readFile(std::string_view relative) const;
-    static std::optional<std::vector<std::uint8_t>> readFileAbsolute(const std::filesystem::path& file);
+    // Whole file; nullopt when it is missing (not logged: a missing progress file is normal), unreadable
+    // or larger than maxBytes (logged; the size is checked before anything is read or allocated).
+    std::optional<std::vector<std::uint8_t>> readFile(std::string_view relative, std::size_t maxBytes = SIZE_MAX) const;
+    static std::optional<std::vector<std::uint8_t>> readFileAbsolute(const std::filesystem::path& file,
+                                                                     std::size_t maxBytes = SIZE_MAX);
+    // What reading a file found, for callers that must tell a missing file from one that is there
+    // but cannot be read (which must then never be written over unasked).
+    enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };
+    ReadStatus readFileChecked(std::string_view relative, std::size_t maxBytes, std::vector<std::uint8_t>& out) const;
+
+    // Renames from over to (both relative), then syncs the folder so the move survives a power cut.
+    bool move(std::string_view from, std::string_view to) const;
+    // Keeps a second name for the file (a hard link, or a rename where links are not offered) so
+    // that replacing it cannot lose its bytes: name + suffix, or name + suffix + "-2", "-3" ... when taken.
+    // The name used, or nullopt (logged).
+    std::optional<std::string> keepAside(std::string_view relative, std::string_view suffix) const;
+    // Every file under the folder, at any depth, whose name ends with suffix: relative names, sorted.
+    std::vector<std::string> findFiles(std::string_view suffix) const;
+    // Removes the temp files that writes cut short (a killed process) left anywhere in the folder.
+    // Returns how many went.
+    int removeLeftoverTempFiles() const;
 
     // True for an existing regular file.
     bool exists(std::string_view relative) const;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 
@@ -17,6 +18,17 @@ using storage::logError;
 using storage::logInfo;
 
 PreferenceStore* gCurrent = nullptr;
+std::function<void(const std::string&)> gTroubleListener;
+
+// Long enough to ride out another connection's commit, short enough to go unnoticed in a frame.
+constexpr int kBusyTimeoutMs = 25;
+// A write still waiting for a busy file after this long is worth telling the player about.
+constexpr auto kBusyTellAfter = std::chrono::seconds(3);
+
+constexpr const char* kCreateMoves =
+    "CREATE TABLE IF NOT EXISTS pending_moves (seq INTEGER PRIMARY KEY, source TEXT NOT NULL, target TEXT NOT NULL)";
+
+std::chrono::steady_clock::time_point gBusySince{};
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -84,7 +96,7 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
         closeConnection();
         return isUnreadable(rc) ? OpenResult::Unreadable : OpenResult::Failed;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     auto exec = [&](const char* sql, std::string* firstValue) {
         auto collect = [](void* out, int columns, char** values, char**) -> int {
@@ -141,6 +153,14 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
             return failWith(rc);
         }
     }
+    // Only once the prefs table has proven to be ours.
+    if ((rc = exec(kCreateMoves, nullptr)) != SQLITE_OK) return failWith(rc);
+    rc = sqlite3_prepare_v3(db_, "INSERT INTO pending_moves (source, target) VALUES (?1, ?2)", -1,
+                            SQLITE_PREPARE_PERSISTENT, &addMove_, nullptr);
+    if (rc != SQLITE_OK) {
+        logError(std::string("preferences: unusable table of moves in ") + target + ": " + sqlite3_errmsg(db_));
+        return failWith(rc);
+    }
     if (!inMemory) {
         std::string mode;
         if ((rc = exec("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failWith(rc);
@@ -153,12 +173,13 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
     }
     if (!inMemory && sqlite3_db_readonly(db_, "main") == 1) {
         logError("preferences: " + target + " is read-only; changes will not be kept");
+        reportTrouble("Progress cannot be saved on this device");
     }
     return OpenResult::Ok;
 }
 
 void PreferenceStore::closeConnection() const {
-    for (sqlite3_stmt** stmt : {&select_, &upsert_, &exists_, &erase_, &eraseAll_}) {
+    for (sqlite3_stmt** stmt : {&select_, &upsert_, &exists_, &erase_, &eraseAll_, &addMove_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -194,6 +215,10 @@ bool PreferenceStore::open(const std::filesystem::path& path) {
     path_ = path;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec) {
+        // SQLite takes an empty file as a new store; say so, since it may be what is left of a lost one.
+        logError("preferences: " + path.string() + " is empty (0 bytes); starting a new store there");
+    }
 
     OpenResult result = openConnection(path.string(), false);
     if ((result == OpenResult::Damaged || result == OpenResult::Unreadable) && std::filesystem::exists(path, ec)) {
@@ -205,6 +230,7 @@ bool PreferenceStore::open(const std::filesystem::path& path) {
     logError("preferences: no usable file at " + path.string() + "; values last for this run only");
     path_.clear();
     openConnection(":memory:", true);
+    reportTrouble("Progress cannot be saved on this device");
     return false;
 }
 
@@ -214,9 +240,188 @@ bool PreferenceStore::openInMemory() {
 }
 
 void PreferenceStore::close() {
+    if (!pending_.empty()) {
+        retryPendingWrites();
+        if (!pending_.empty())
+            logError("preferences: " + std::to_string(pending_.size()) + " changes lost: the store stayed busy");
+    }
+    pending_.clear();
     closeConnection();
     path_.clear();
     mismatchReported_.clear();
+    troubleReported_ = false;
+}
+
+bool PreferenceStore::isBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void PreferenceStore::reportTrouble(const std::string& forPlayer) const {
+    if (troubleReported_) return;
+    troubleReported_ = true;
+    logError("preferences: telling the player: " + forPlayer);
+    if (gTroubleListener) gTroubleListener(forPlayer);
+}
+
+void PreferenceStore::setTroubleListener(std::function<void(const std::string&)> listener) {
+    gTroubleListener = std::move(listener);
+}
+
+int PreferenceStore::exec(const char* sql) const {
+    if (!db_) return SQLITE_MISUSE;
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+}
+
+int PreferenceStore::stepUpsert(std::string_view key, const Pending& v) const {
+    if (!upsert_) return SQLITE_MISUSE;
+    StatementUse use{upsert_};
+    bindText(upsert_, 1, key);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(v.kind));
+    sqlite3_bind_int64(upsert_, 3, v.ival);
+    if (v.fvalNull) {
+        sqlite3_bind_null(upsert_, 4);
+    } else {
+        sqlite3_bind_double(upsert_, 4, v.fval);
+    }
+    if (v.kind == PreferenceKind::String) {
+        bindText(upsert_, 5, v.sval);
+    } else {
+        sqlite3_bind_null(upsert_, 5);
+    }
+    return sqlite3_step(upsert_);
+}
+
+int PreferenceStore::stepErase(std::string_view key) const {
+    if (!erase_) return SQLITE_MISUSE;
+    StatementUse use{erase_};
+    bindText(erase_, 1, key);
+    return sqlite3_step(erase_);
+}
+
+namespace {
+
+struct Encoded {
+    PreferenceKind kind;
+    std::int64_t ival;
+    double fval;
+    bool fvalNull;
+};
+
+// The bits are the value; fval is only for people reading the file. NaN would bind as NULL anyway.
+Encoded encodeFloat(float value) {
+    const auto bits = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value));
+    return {PreferenceKind::Float, bits, static_cast<double>(value), !std::isfinite(value)};
+}
+
+}  // namespace
+
+int PreferenceStore::applyInTransaction(std::span<const PreferenceChange> changes, std::span<const PendingMove> moves) {
+    for (const auto& [key, value] : pending_) {
+        const int rc = value.erased ? stepErase(key) : stepUpsert(key, value);
+        if (rc != SQLITE_DONE) return rc;
+    }
+    for (const auto& c : changes) {
+        Pending v;
+        switch (c.op) {
+            case PreferenceChange::Op::Delete: v.erased = true; break;
+            case PreferenceChange::Op::SetInt:
+                v.kind = PreferenceKind::Int;
+                v.ival = c.intValue;
+                v.fval = c.intValue;
+                v.fvalNull = false;
+                break;
+            case PreferenceChange::Op::SetFloat: {
+                const Encoded e = encodeFloat(c.floatValue);
+                v.kind = e.kind;
+                v.ival = e.ival;
+                v.fval = e.fval;
+                v.fvalNull = e.fvalNull;
+                break;
+            }
+            case PreferenceChange::Op::SetString:
+                v.kind = PreferenceKind::String;
+                v.sval = c.stringValue;
+                break;
+        }
+        const int rc = v.erased ? stepErase(c.key) : stepUpsert(c.key, v);
+        if (rc != SQLITE_DONE) return rc;
+    }
+    for (const auto& m : moves) {
+        if (!addMove_) return SQLITE_MISUSE;
+        StatementUse use{addMove_};
+        bindText(addMove_, 1, m.source);
+        bindText(addMove_, 2, m.target);
+        const int rc = sqlite3_step(addMove_);
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_DONE;
+}
+
+PreferenceStore::CommitResult PreferenceStore::commit(std::span<const PreferenceChange> changes,
+                                                      std::span<const PendingMove> moves) {
+    if (!db_) {
+        logError("preferences: commit on a closed store");
+        return CommitResult::Failed;
+    }
+    int rc = exec("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        if (isBusy(rc)) return CommitResult::Busy;
+        fail(rc, "begin");
+        return CommitResult::Failed;
+    }
+    rc = applyInTransaction(changes, moves);
+    if (rc == SQLITE_DONE) rc = exec("COMMIT");
+    if (rc == SQLITE_OK) {
+        pending_.clear();
+        for (const auto& c : changes) mismatchReported_.erase(c.key);
+        return CommitResult::Committed;
+    }
+    // Nothing of the batch may stay: the caller's files depend on all of it or none.
+    const std::string message = sqlite3_errmsg(db_);
+    exec("ROLLBACK");
+    if (isBusy(rc)) return CommitResult::Busy;
+    logError("preferences: commit failed: " + message);
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) fail(rc, "commit");
+    return CommitResult::Failed;
+}
+
+std::vector<PendingMove> PreferenceStore::pendingMoves() const {
+    std::vector<PendingMove> out;
+    if (!db_) return out;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT source, target FROM pending_moves ORDER BY seq", -1, &stmt, nullptr) != SQLITE_OK)
+        return out;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto text = [&](int col) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+            return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))) : std::string();
+        };
+        out.push_back({text(0), text(1)});
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+bool PreferenceStore::clearPendingMoves() {
+    const int rc = exec("DELETE FROM pending_moves");
+    if (rc == SQLITE_OK) return true;
+    logError(std::string("preferences: cannot clear finished moves: ") + (db_ ? sqlite3_errmsg(db_) : "closed"));
+    return false;
+}
+
+void PreferenceStore::retryPendingWrites() {
+    if (pending_.empty() || !db_) return;
+    // Never waits: a file still busy costs one failed lock attempt per frame.
+    sqlite3_busy_timeout(db_, 0);
+    const CommitResult r = commit({}, {});
+    if (db_) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (r == CommitResult::Committed) {
+        logInfo("preferences: changes that waited for a busy store are written");
+        return;
+    }
+    if (std::chrono::steady_clock::now() - gBusySince > kBusyTellAfter)
+        reportTrouble("Progress is not being saved: the game's storage is busy");
 }
 
 bool PreferenceStore::fail(int rc, const char* what) const {
@@ -232,6 +437,10 @@ bool PreferenceStore::fail(int rc, const char* what) const {
 }
 
 std::optional<PreferenceStore::Row> PreferenceStore::fetch(std::string_view key, bool wantText) const {
+    if (auto it = pending_.find(key); it != pending_.end()) {
+        if (it->second.erased) return std::nullopt;
+        return Row{it->second.kind, it->second.ival, wantText ? it->second.sval : std::string()};
+    }
     if (!select_) return std::nullopt;
     std::optional<Row> row;
     int rc;
@@ -296,28 +505,21 @@ bool PreferenceStore::write(std::string_view key, PreferenceKind kind, std::int6
         return false;
     }
     if (!mismatchReported_.empty()) mismatchReported_.erase(std::string(key));
+    Pending value{kind, ival, fval, fvalNull, kind == PreferenceKind::String ? std::string(sval) : std::string(), false};
+    // A newer value replaces a waiting one, so a retry can never bring an older value back.
+    if (auto it = pending_.find(key); it != pending_.end()) pending_.erase(it);
     for (int attempt = 0; attempt < 2 && upsert_; ++attempt) {
-        int rc;
-        {
-            StatementUse use{upsert_};
-            bindText(upsert_, 1, key);
-            sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
-            sqlite3_bind_int64(upsert_, 3, ival);
-            if (fvalNull) {
-                sqlite3_bind_null(upsert_, 4);
-            } else {
-                sqlite3_bind_double(upsert_, 4, fval);
-            }
-            if (kind == PreferenceKind::String) {
-                bindText(upsert_, 5, sval);
-            } else {
-                sqlite3_bind_null(upsert_, 5);
-            }
-            rc = sqlite3_step(upsert_);
-        }
+        const int rc = stepUpsert(key, value);
         if (rc == SQLITE_DONE) return true;
+        if (isBusy(rc)) {
+            deferWrite(key, std::move(value));
+            return true;
+        }
         // After a damaged file was replaced, the value goes into the fresh store rather than being lost.
-        if (!fail(rc, "write")) return false;
+        if (!fail(rc, "write")) {
+            reportTrouble("Progress cannot be saved on this device");
+            return false;
+        }
     }
     return false;
 }
@@ -327,9 +529,16 @@ bool PreferenceStore::setInt(std::string_view key, std::int32_t value) {
 }
 
 bool PreferenceStore::setFloat(std::string_view key, float value) {
-    // The bits are the value; fval is only for people reading the file. NaN would bind as NULL anyway.
-    const auto bits = static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value));
-    return write(key, PreferenceKind::Float, bits, static_cast<double>(value), !std::isfinite(value), {});
+    const Encoded e = encodeFloat(value);
+    return write(key, e.kind, e.ival, e.fval, e.fvalNull, {});
+}
+
+void PreferenceStore::deferWrite(std::string_view key, Pending value) {
+    if (pending_.empty()) {
+        gBusySince = std::chrono::steady_clock::now();
+        logError("preferences: the store is busy (another copy of the game?); changes wait in memory and are retried");
+    }
+    pending_.insert_or_assign(std::string(key), std::move(value));
 }
 
 bool PreferenceStore::setString(std::string_view key, std::string_view value) {
@@ -337,6 +546,10 @@ bool PreferenceStore::setString(std::string_view key, std::string_view value) {
 }
 
 std::optional<PreferenceKind> PreferenceStore::kindOf(std::string_view key) const {
+    if (auto it = pending_.find(key); it != pending_.end()) {
+        if (it->second.erased) return std::nullopt;
+        return it->second.kind;
+    }
     if (!exists_) return std::nullopt;
     std::optional<PreferenceKind> kind;
     int rc;
@@ -370,11 +583,23 @@ bool PreferenceStore::runKeyed(sqlite3_stmt* stmt, std::string_view key, const c
 
 bool PreferenceStore::deleteKey(std::string_view key) {
     mismatchReported_.erase(std::string(key));
-    return runKeyed(erase_, key, "delete");
+    if (auto it = pending_.find(key); it != pending_.end()) pending_.erase(it);
+    if (!erase_) return runKeyed(erase_, key, "delete");
+    const int rc = stepErase(key);
+    if (rc == SQLITE_DONE) return true;
+    if (isBusy(rc)) {
+        Pending gone;
+        gone.erased = true;
+        deferWrite(key, std::move(gone));
+        return true;
+    }
+    fail(rc, "delete");
+    return false;
 }
 
 bool PreferenceStore::deleteAll() {
     mismatchReported_.clear();
+    pending_.clear();
     return runKeyed(eraseAll_, {}, "delete all");
 }
 

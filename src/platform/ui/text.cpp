@@ -100,6 +100,7 @@ float Text::measure(std::string_view font, float fontSize, std::string_view utf8
 void Text::setBestFitRange(int minSize, int maxSize) {
     bestFitMin_ = std::max(1, minSize);
     bestFitMax_ = std::max(bestFitMin_, maxSize);
+    ++revision_;
 }
 
 std::vector<std::string> Text::breakLines(float size, float width) const {

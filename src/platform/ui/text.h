@@ -1,6 +1,7 @@
 // UI text: a string in a named font and size, aligned in its rect, wrapped and fitted by a simple metric.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,21 +35,42 @@ public:
     static float measure(std::string_view font, float fontSize, std::string_view utf8);
 
     const std::string& text() const { return text_; }
-    void setText(std::string s) { text_ = std::move(s); }
+    void setText(std::string s) {
+        text_ = std::move(s);
+        ++revision_;
+    }
     const std::string& font() const { return font_; }
-    void setFont(std::string name) { font_ = std::move(name); }
+    void setFont(std::string name) {
+        font_ = std::move(name);
+        ++revision_;
+    }
     int fontSize() const { return fontSize_; }
-    void setFontSize(int size) { fontSize_ = size > 0 ? size : 1; }
+    void setFontSize(int size) {
+        fontSize_ = size > 0 ? size : 1;
+        ++revision_;
+    }
     TextAnchor alignment() const { return alignment_; }
-    void setAlignment(TextAnchor a) { alignment_ = a; }
+    void setAlignment(TextAnchor a) {
+        alignment_ = a;
+        ++revision_;
+    }
     // Break lines at the rect's width (otherwise lines only break at '\n' and run past the sides).
     bool wrap() const { return wrap_; }
-    void setWrap(bool on) { wrap_ = on; }
+    void setWrap(bool on) {
+        wrap_ = on;
+        ++revision_;
+    }
     float lineSpacing() const { return lineSpacing_; }
-    void setLineSpacing(float s) { lineSpacing_ = s; }
+    void setLineSpacing(float s) {
+        lineSpacing_ = s;
+        ++revision_;
+    }
     // With best fit the largest size in [min, max] whose lines fit the rect is used instead of fontSize.
     bool bestFit() const { return bestFit_; }
-    void setBestFit(bool on) { bestFit_ = on; }
+    void setBestFit(bool on) {
+        bestFit_ = on;
+        ++revision_;
+    }
     int bestFitMin() const { return bestFitMin_; }
     int bestFitMax() const { return bestFitMax_; }
     void setBestFitRange(int minSize, int maxSize);
@@ -66,6 +88,9 @@ public:
     // The lines as they are drawn, in the object's local units. Kept until the text, its settings,
     // its rect or the measurer change, so a backend asking every frame costs nothing.
     const Layout& layout() const;
+    // Changes with every setting above (string, font, size, alignment, wrap, spacing, fit); the rect
+    // and colour are not counted.
+    std::uint64_t revision() const { return revision_; }
     // Size the text needs at fontSize: one line per '\n' (or wrapped at width when width > 0).
     Vec2 preferredSize(float width = 0) const;
 
@@ -95,6 +120,7 @@ private:
     bool bestFit_ = false;
     int bestFitMin_ = 10;
     int bestFitMax_ = 40;
+    std::uint64_t revision_ = 0;
 };
 
 // Code points of UTF-8 text; malformed bytes count as one U+FFFD each.

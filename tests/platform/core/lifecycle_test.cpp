@@ -44,6 +44,23 @@ TEST(Lifecycle, HooksRunInOrderAcrossFrames) {
                                              "a:late", "a:disable", "a:destroy"}));
 }
 
+TEST(Lifecycle, AComponentWithoutFrameHooksStillStartsAndEnds) {
+    struct Still : Recorder {
+        using Recorder::Recorder;
+        bool usesFrameHooks() const override { return false; }
+    };
+    std::vector<std::string> log;
+    Engine engine;
+    auto* o = GameObject::create("a");
+    o->addComponent<Still>(&log, "s");
+    o->addComponent<Recorder>(&log, "r");
+    engine.step();
+    destroy(o);
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"s:awake", "s:enable", "r:awake", "r:enable", "s:start", "r:start", "r:update",
+                                             "r:late", "r:update", "r:late", "s:disable", "r:disable", "s:destroy", "r:destroy"}));
+}
+
 TEST(Lifecycle, BuildDefersWakeUntilFieldsAreSet) {
     std::vector<std::string> log;  // outlives the engine, whose teardown still reports
     Engine engine;

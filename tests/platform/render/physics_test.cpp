@@ -152,3 +152,44 @@ TEST(Raycast, Spheres) {
     EXPECT_FALSE(Physics::raycast({{1.6f, 0, -10}, {0, 0, 1}}, hit));
     EXPECT_FALSE(Physics::raycast({{0, 0, 5}, {0, 0, 1}}, hit));  // from inside
 }
+
+namespace {
+
+// One sphere standing for two objects: the left half names one, the right half the other.
+class HalvesCollider : public SphereCollider {
+public:
+    GameObject* left = nullptr;
+    GameObject* right = nullptr;
+
+protected:
+    bool intersect(const Ray& ray, float& distance, Vec3& normal) const override {
+        if (!SphereCollider::intersect(ray, distance, normal)) return false;
+        met_ = ray.at(distance).x < transform().position().x ? left : right;
+        return true;
+    }
+    GameObject* partHit() const override { return met_; }
+
+private:
+    mutable GameObject* met_ = nullptr;
+};
+
+}  // namespace
+
+TEST(Raycast, ACompoundColliderReportsThePartItMet) {
+    Engine engine;
+    auto* whole = GameObject::create("whole");
+    auto& c = whole->addComponent<HalvesCollider>();
+    c.left = GameObject::create("left", whole);
+    c.right = GameObject::create("right", whole);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({{-0.2f, 0, -10}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "left");
+    EXPECT_EQ(&hit.transform()->gameObject(), c.left);
+    EXPECT_EQ(hit.collider, &c);
+    ASSERT_TRUE(c.raycast({{0.2f, 0, -10}, {0, 0, 1}}, 100, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "right");
+    EXPECT_EQ(hitNames({{0.2f, 0, -10}, {0, 0, 1}}), (std::vector<std::string>{"right"}));
+    box("plain", {3, 0, 0});
+    ASSERT_TRUE(Physics::raycast({{3, 0, -10}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.gameObject()->name(), "plain");  // an ordinary collider is its own object
+}

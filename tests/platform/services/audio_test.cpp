@@ -128,5 +128,16 @@ TEST_F(AudioTest, AVoiceStaysWithTheBackendThatStartedIt) {
     EXPECT_EQ(backend->plays().size(), 1u);
 }
 
+// A headless run plays sounds for hours: the record keeps a bounded tail and the full count.
+TEST_F(AudioTest, RecordOfPlaysStaysBounded) {
+    AudioPlayer click(clip("click", 0.01));
+    const std::size_t n = 5 * RecordingAudioBackend::kKeptPlays + 3;
+    for (std::size_t i = 0; i < n; ++i) click.play();
+    EXPECT_EQ(backend->playCount(), n);
+    EXPECT_LE(backend->plays().size(), 2 * RecordingAudioBackend::kKeptPlays);
+    EXPECT_GE(backend->plays().size(), RecordingAudioBackend::kKeptPlays);
+    EXPECT_EQ(backend->plays().back().clip, "click");
+}
+
 }  // namespace
 }  // namespace pg

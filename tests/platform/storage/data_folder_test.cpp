@@ -147,6 +147,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataFolderFailingWrite,
                                            FailingWrite{"ReadOnlyFolder", &writeIntoReadOnlyFolder}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file far larger than what may stand there (a sparse GiB costs the test no disk) is refused
+// from its size alone: nothing is read or allocated for it.
+TEST_F(DataFolderTest, ReadsStopAtTheirBound) {
+    ASSERT_TRUE(data_.writeTextAtomic("List/3/7c.png", "small"));
+    std::filesystem::resize_file(dir_.path() / "D" / "List/3/7c.png", std::uintmax_t{1} << 30);
+    std::vector<std::uint8_t> out;
+    EXPECT_EQ(data_.readFileChecked("List/3/7c.png", 1 << 20, out), DataFolder::ReadStatus::TooLarge);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(out.capacity(), 0u);
+    EXPECT_FALSE(data_.readFile("List/3/7c.png", 1 << 20));
+    EXPECT_EQ(data_.readFileChecked("List/3/8c.png", 1 << 20, out), DataFolder::ReadStatus::Missing);
+    std::filesystem::create_directories(dir_.path() / "D" / "List/3/9c.png");
+    EXPECT_EQ(data_.readFileChecked("List/3/9c.png", 1 << 20, out), DataFolder::ReadStatus::Unreadable);
+}
+
+// Temp files of writes cut short go at start-up, at any depth; those of a copy of the game still
+// running (its pid is alive) stay, since it may still be writing them.
+TEST_F(DataFolderTest, LeftoverTempFilesGoUnlessTheirWriterRuns) {
+    const auto root = dir_.path() / "D";
+    writeRaw(root / "List/3/.7c.png.999999999.4.pgtmp", "cut");
+    writeRaw(root / ".preferences.999999999.0.pgtmp", "cut");
+    writeRaw(root / "List/3/.7.png.1.0.pgtmp", "init is alive");
+    writeRaw(root / "List/3/7.png", "kept");
+    EXPECT_EQ(data_.removeLeftoverTempFiles(), 2);
+    EXPECT_EQ(everythingUnder(root), (std::vector<std::string>{"List", "List/3", "List/3/.7.png.1.0.pgtmp", "List/3/7.png"}));
+}
+
+TEST_F(DataFolderTest, KeptAsideFilesKeepTheirBytesUnderAFreeName) {
+    ASSERT_TRUE(data_.writeTextAtomic("List/3/7c.png", "one"));
+    EXPECT_EQ(data_.keepAside("List/3/7c.png", ".damaged"), "List/3/7c.png.damaged");
+    ASSERT_TRUE(data_.writeTextAtomic("List/3/7c.png", "two"));
+    EXPECT_EQ(data_.keepAside("List/3/7c.png", ".damaged"), "List/3/7c.png.damaged-2");
+    EXPECT_EQ(readRaw(dir_.path() / "D/List/3/7c.png.damaged"), "one");
+    EXPECT_EQ(readRaw(dir_.path() / "D/List/3/7c.png.damaged-2"), "two");
+    EXPECT_FALSE(data_.keepAside("List/3/none.png", ".damaged"));
+}
+
 TEST(DataFolderNames, NamesThatLeaveTheFolderAreRefused) {
     const char* escaping[] = {"../outside.png", "List/../../outside.png", "..", "List/..", "/tmp/outside.png", ""};
     TempDir dir;

@@ -324,3 +324,106 @@ TEST(PreferenceStoreCurrent, FollowsSetCurrentAndNeverDangles) {
 
 }  // namespace
 }  // namespace pg
+
+namespace pg {
+namespace {
+
+using testing::LogCapture;
+using testing::TempDir;
+
+// Another process holding the store's write lock: writes wait in memory (and read back) instead of
+// holding the frame, reach the file once the lock is gone, and the player hears of it once.
+TEST(PreferenceStoreBusy, WritesWaitInMemoryAndLandWhenTheFileIsFree) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(file));
+    ASSERT_TRUE(store.setInt("numberofHint", 10));
+    std::vector<std::string> told;
+    PreferenceStore::setTroubleListener([&](const std::string& m) { told.push_back(m); });
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(store.setInt("numberofHint", 9));
+    EXPECT_TRUE(store.setString("Progress", "3-7"));
+    EXPECT_TRUE(store.deleteKey("IsLearning"));
+    EXPECT_EQ(store.pendingWriteCount(), 3u);
+    EXPECT_EQ(store.getInt("numberofHint", 0), 9);
+    EXPECT_EQ(store.getString("Progress", ""), "3-7");
+    EXPECT_FALSE(store.hasKey("IsLearning"));
+    store.retryPendingWrites();  // still locked: nothing moves, nothing waits
+    EXPECT_EQ(store.pendingWriteCount(), 3u);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.retryPendingWrites();
+    EXPECT_EQ(store.pendingWriteCount(), 0u);
+    store.close();
+    ASSERT_TRUE(store.open(file));
+    EXPECT_EQ(store.getInt("numberofHint", 0), 9);
+    EXPECT_EQ(store.getString("Progress", ""), "3-7");
+    EXPECT_TRUE(told.empty());  // the lock went before it was worth a message
+    PreferenceStore::setTroubleListener(nullptr);
+}
+
+TEST(PreferenceStoreTrouble, ZeroByteAndUnusableStoresAreSaid) {
+    TempDir dir;
+    std::vector<std::string> told;
+    PreferenceStore::setTroubleListener([&](const std::string& m) { told.push_back(m); });
+    {
+        LogCapture log;
+        testing::writeRaw(dir / "empty.db", "");
+        PreferenceStore store;
+        EXPECT_TRUE(store.open(dir / "empty.db"));
+        EXPECT_TRUE(log.contains("is empty (0 bytes)"));
+        EXPECT_TRUE(told.empty());  // nothing the player had is lost by opening it
+    }
+    {
+        // A file where the store's folder should be: no store file can be made (for root too),
+        // the values live for this run only.
+        testing::writeRaw(dir / "not-a-folder", "x");
+        PreferenceStore store;
+        EXPECT_FALSE(store.open(dir / "not-a-folder" / "prefs.db"));
+        EXPECT_TRUE(store.setInt("numberofHint", 3));
+        EXPECT_EQ(store.getInt("numberofHint", 0), 3);
+        EXPECT_EQ(told.size(), 1u);
+    }
+    PreferenceStore::setTroubleListener(nullptr);
+}
+
+// A batch is one transaction: a change that fails takes the others with it.
+TEST(PreferenceStoreCommit, AllChangesAndMovesOrNone) {
+    TempDir dir;
+    PreferenceStore store;
+    ASSERT_TRUE(store.open(dir / "prefs.db"));
+    const PreferenceChange changes[] = {PreferenceChange::setFloat("P3-7", 60), PreferenceChange::setString("Progress", "3-7"),
+                                        PreferenceChange::setInt("CompletedImages", 2), PreferenceChange::erase("P1-1")};
+    const PendingMove moves[] = {{"List/3/7.png.pgnew", "List/3/7.png"}};
+    ASSERT_TRUE(store.setFloat("P1-1", 5));
+    ASSERT_EQ(store.commit(changes, moves), PreferenceStore::CommitResult::Committed);
+    EXPECT_EQ(store.getFloat("P3-7", 0), 60.0f);
+    EXPECT_EQ(store.getInt("CompletedImages", 0), 2);
+    EXPECT_FALSE(store.hasKey("P1-1"));
+    EXPECT_EQ(store.pendingMoves(), (std::vector<PendingMove>{moves[0]}));
+    ASSERT_TRUE(store.clearPendingMoves());
+
+    // A trigger stands in for a write the disk refuses half way through the batch.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'Progress' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    store.close();
+    ASSERT_TRUE(store.open(dir / "prefs.db"));
+    const PreferenceChange second[] = {PreferenceChange::setFloat("P3-7", 90), PreferenceChange::setString("Progress", "x")};
+    EXPECT_EQ(store.commit(second, moves), PreferenceStore::CommitResult::Failed);
+    EXPECT_EQ(store.getFloat("P3-7", 0), 60.0f);
+    EXPECT_TRUE(store.pendingMoves().empty());
+}
+
+}  // namespace
+}  // namespace pg

@@ -1,0 +1,88 @@
+// Every 2 s the strip slides one banner out; that banner comes back at the end with a new game.
+#include "car_sort/custom_ads.h"
+
+#include <algorithm>
+
+#include "platform/render/assets.h"
+#include "platform/services/services.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace CarSort {
+
+void CustomAds::awake() {
+    if (gameObject().childCount() > 0) width = pg::RectTransform::of(*gameObject().child(0)).size().x;
+    for (int k = 0; k < gameObject().childCount() && k < 2; ++k) {
+        gameObject().child(k)->setName(std::to_string(k));
+        if (auto* img = gameObject().child(k)->getComponent<pg::UiImage>())
+            img->setSprite(pg::Assets::sprite("PromoBanners/" + std::to_string(CurrentCustomAds[static_cast<std::size_t>(k)])));
+    }
+    placeBanners();
+}
+
+void CustomAds::onEnable() { startSequence(slide()); }
+
+void CustomAds::onDisable() {
+    if (SwipeTween) pg::MotionService::instance().kill(SwipeTween);
+    SwipeTween = 0;
+}
+
+void CustomAds::placeBanners() {
+    for (int k = 0; k < gameObject().childCount(); ++k)
+        pg::RectTransform::of(*gameObject().child(k)).setAnchoredPosition({width * static_cast<float>(k), 0});
+}
+
+pg::Sequence CustomAds::slide() {
+    while (true) {
+        co_await pg::WaitRealSeconds{2.0f};
+        if (gameObject().childCount() == 0) continue;
+        SwipeTween = pg::MotionService::instance()
+                         .value(&gameObject(), 0.0f, -width, 0.5f,
+                                [this](float x) { pg::RectTransform::of(gameObject()).setAnchoredPosition({x, 0}); })
+                         .setUnscaled()
+                         .setOnComplete([this] {
+                             pg::GameObject* first = gameObject().child(0);
+                             replaceBanner(first);
+                             pg::Vec2 home{};
+                             if (DefaultTransform) home = pg::RectTransform::of(*DefaultTransform).anchoredPosition();
+                             pg::RectTransform::of(gameObject()).setAnchoredPosition(home);
+                             first->transform().setAsLastSibling();
+                             placeBanners();
+                             SwipeTween = 0;
+                         });
+    }
+}
+
+void CustomAds::replaceBanner(pg::GameObject* banner) {
+    if (!banner) return;
+    auto& r = pg::Engine::current().random();
+    int index = 0;
+    do {
+        index = r.range(0, kBanners);
+    } while (std::find(CurrentCustomAds.begin(), CurrentCustomAds.end(), index) != CurrentCustomAds.end());
+    std::size_t slot = 0;
+    try {
+        slot = static_cast<std::size_t>(std::stoi(banner->name()));
+    } catch (...) {
+        slot = 0;
+    }
+    if (slot >= CurrentCustomAds.size()) slot = 0;
+    CurrentCustomAds[slot] = index;
+    if (auto* img = banner->getComponent<pg::UiImage>()) img->setSprite(pg::Assets::sprite("PromoBanners/" + std::to_string(index)));
+}
+
+void CustomAds::OpenAdLink(pg::GameObject* banner) {
+    if (!banner) return;
+    std::size_t slot = 0;
+    try {
+        slot = static_cast<std::size_t>(std::stoi(banner->name()));
+    } catch (...) {
+        return;
+    }
+    if (slot >= CurrentCustomAds.size()) return;
+    const int index = CurrentCustomAds[slot];
+    pg::Services::app().openUrl("market://details?id=" + appUrls[static_cast<std::size_t>(index)]);
+    replaceBanner(banner);
+}
+
+}  // namespace CarSort

@@ -1,0 +1,50 @@
+// The sliding strip of two banners that promotes the maker's other games.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
+#include "platform/motion/motion.h"
+
+namespace CarSort {
+
+class CustomAds : public pg::Component {
+public:
+    static inline int currentAdIndex = 0;
+    static inline bool ads_intialised = false;
+    static constexpr int kBanners = 9;
+
+    pg::GameObject* DefaultTransform = nullptr;
+    float width = 540;
+    pg::TweenId SwipeTween = 0;
+    std::array<std::string, kBanners> appUrls{
+        "com.quintora.truckcolor", "com.quintora.busdrive",    "com.quintora.parkingjam",
+        "com.quintora.racepaint",  "com.quintora.towtruck",    "com.quintora.citytrain",
+        "com.quintora.firetruck",  "com.quintora.jeeprally",   "com.quintora.monstertruck"};
+    std::vector<int> CurrentCustomAds{0, 1};
+    int adOffset = 8;
+    std::array<std::string, kBanners> names{"Truck Color",  "Bus Drive",   "Parking Jam",  "Race Paint",  "Tow Truck",
+                                            "City Train",   "Fire Truck",  "Jeep Rally",   "Monster Truck"};
+    std::map<int, int> DisplayAdsIndex;
+    std::vector<int> AdsSequence;
+    std::array<pg::GameObject*, 6> Ad_Holder{};
+    bool StartedAdsLoaded = false;
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+
+    void OpenAdLink(pg::GameObject* banner);
+    // The banner takes an index not on screen and its picture.
+    void replaceBanner(pg::GameObject* banner);
+
+private:
+    pg::Sequence slide();
+    void placeBanners();
+};
+
+}  // namespace CarSort

@@ -1,0 +1,57 @@
+// The shop: board skins for coins, car packs for coins, and the two cars earned by level.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace pg {
+class Sprite;
+}
+
+namespace CarSort {
+
+class GameManagerCarSort;
+
+class Shop : public pg::Component {
+public:
+    static constexpr int kSkinPrice = 200;
+
+    std::vector<std::shared_ptr<pg::Sprite>> UnlockedSprite;
+    pg::GameObject* SkinsList = nullptr;
+    pg::GameObject* CarsWlevelsList = nullptr;
+    pg::GameObject* CarsWcoinsList = nullptr;
+    pg::GameObject* ConfimPanel = nullptr;
+    GameManagerCarSort* GMref = nullptr;
+    pg::GameObject* SelectedItem = nullptr;
+    pg::GameObject* SelectedSkin = nullptr;
+    pg::Color SelectedSkinColor = pg::Color::white();
+    int SelectedItemPrice = 0;
+    int prevPanel = 0;
+
+    void start() override;
+    void onEnable() override;
+
+    // Each takes the pressed control (the buttons pass themselves); without one, the control the
+    // event system has selected.
+    void ShowConfirmPanel(int coins, pg::GameObject* pressedButton = nullptr);
+    void PurchaseCar();
+    void HideConfimPanel();
+    void ApplyTexture(pg::GameObject* pressedSkin = nullptr);
+    void ShowPanel(int nextPanel);
+    void ExtraCoinsWatchAd();
+    void rewardedExtraCoinsEvent(bool watched);
+    void ShowLocksOfSkins();
+    void ShowLocksOfCarswCoins();
+    void ShowLocksOfCarswLevels();
+
+    // Tab k as a child of the shop.
+    pg::GameObject* tab(int k) const;
+};
+
+// The price of car pack p in the shop.
+inline int packPrice(int p) { return 300 * p; }
+
+}  // namespace CarSort

@@ -1,0 +1,84 @@
+// One save, one outcome: a screen's files and records are stored together or not at all, whatever
+// moment the process dies at.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/progress_entry.h"
+#include "platform/image/image.h"
+#include "platform/storage/preference_store.h"
+
+namespace artwork {
+
+// A write-ahead save. Each file is first written whole beside its target (target + kStagedSuffix);
+// then the records, the progress list and the moves still owed are committed in one preference
+// store transaction; then the files are moved into place and the owed moves cleared. A process
+// killed before the commit leaves the old state (the staged files are removed at the next start);
+// killed after it, the next start finishes the moves (finishInterruptedSaves) before any screen reads.
+//
+//     artwork::SaveTransaction save;
+//     save.writeImage(artwork::voxelThumbnailFile(c, v), thumbnail);
+//     save.setFloat(keys::voxelProgress(c, v), percent);
+//     save.setString(keys::voxelState(c, v), state);
+//     save.listVoxelModel(c, v, percent);
+//     if (!save.commit()) postToast(artwork::kCouldNotSave, 2);
+class SaveTransaction {
+public:
+    // Encodes the image as PNG for the file (relative to dataFolder()). False when it cannot be
+    // encoded; commit() then fails too.
+    bool writeImage(std::string relative, const pg::Image& image);
+    void writeFile(std::string relative, std::vector<std::uint8_t> bytes);
+    // The file there could not be read: its bytes are kept under "name.damaged" before it is replaced.
+    void keepAsideFirst(std::string relative);
+    // The file goes (restart and delete); a missing one is fine.
+    void removeFile(std::string relative);
+
+    void setFloat(std::string key, float value);
+    void setString(std::string key, std::string value);
+    void setInt(std::string key, std::int32_t value);
+    void erase(std::string key);
+
+    // The progress list with the entry moved to (or appended at) its end.
+    void listAtEnd(const ProgressEntry& entry);
+    // The voxel rule: an entry already listed moves to the end even at 0 %; a new one joins only above 0.
+    void listVoxelModel(int category, int voxelModel, float percent);
+    // The progress list without the entry.
+    void listWithout(const ProgressEntry& entry);
+
+    // Stores everything or nothing. False (logged): nothing the player had is changed (old files,
+    // old records, old list in memory); the caller tells the player.
+    bool commit();
+
+private:
+    struct File {
+        std::string target;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<File> files_;
+    std::vector<std::string> keepAside_;
+    std::vector<std::string> removals_;
+    std::vector<pg::PreferenceChange> changes_;
+    std::optional<std::vector<std::string>> list_;
+    bool broken_ = false;
+};
+
+// Staged files of a save: "List/3/7c.png" is staged as "List/3/7c.png.pgnew".
+inline constexpr const char* kStagedSuffix = ".pgnew";
+// What a damaged file kept aside is called after: "List/3/7c.png.damaged".
+inline constexpr const char* kDamagedSuffix = ".damaged";
+// What the player reads when leaving did not save.
+inline constexpr const char* kCouldNotSave = "Could not save";
+
+// Start-up, before any screen reads: the moves of saves committed but cut short are finished, then
+// staged files of saves that never committed and temp files of cut writes are removed.
+struct StartupRepair {
+    int movesFinished = 0;
+    int stagedRemoved = 0;
+    int tempRemoved = 0;
+};
+StartupRepair finishInterruptedSaves();
+
+}  // namespace artwork

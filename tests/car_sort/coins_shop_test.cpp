@@ -1,0 +1,183 @@
+// Coins and the shop on the real screen: the count-up, doubling, packs, skins, level rewards, tabs.
+#include "car_sort/shop.h"
+#include "car_sort_fixture.h"
+#include "platform/render/mesh.h"
+
+namespace {
+
+struct CountUp {
+    int grant, step, steps;
+};
+
+TEST(CoinCountUp, StepsFollowTheGrant) {
+    const CountUp table[] = {{99, 1, 99},     {100, 5, 20}, {999, 5, 199}, {1000, 1, 1000},
+                             {1001, 100, 10}, {20, 1, 20},  {102, 5, 20},  {2050, 100, 20}};
+    for (auto c : table) {
+        int step = 0, steps = 0;
+        CarSort::CoinsScript::countUpSteps(c.grant, step, steps);
+        EXPECT_EQ(step, c.step) << c.grant;
+        EXPECT_EQ(steps, c.steps) << c.grant;
+    }
+}
+
+class Shop : public CarSortFixture {
+protected:
+    CarSort::Shop& shop() { return *engine->find("Canvas/Shop")->getComponent<CarSort::Shop>(); }
+    CarSort::CoinsScript& coins() { return *CarSort::CoinsScript::Instance; }
+    void openShop() {
+        press(engine->find("Canvas/topBar/openShop")->getComponent<pg::Button>());
+        frames(1);
+    }
+    pg::Button* packBuy(int p) { return shop().CarsWcoinsList->child(p)->child(0)->getComponent<pg::Button>(); }
+    pg::GameObject* packBadge(int p) { return shop().CarsWcoinsList->child(p)->child(1); }
+    pg::GameObject* skin(int s) { return shop().SkinsList->child(s); }
+};
+
+TEST_F(Shop, AGrantCountsUpOneStepASecondWithABurst) {
+    open(5);
+    store.setInt("Coins", 7);
+    coins().AddCoins(102);
+    frames(1);
+    int burst = 0;
+    for (auto* c : coins().coin) burst += c != nullptr;
+    EXPECT_EQ(burst, 10);
+    seconds(10.05f);
+    EXPECT_EQ(store.getInt("Coins", 0), 7 + 50);
+    EXPECT_EQ(coins().coinText->text(), "57");
+    seconds(10.05f);
+    EXPECT_EQ(store.getInt("Coins", 0), 107);
+    seconds(3);
+    EXPECT_EQ(store.getInt("Coins", 0), 107);
+    for (auto* c : coins().coin) EXPECT_EQ(c, nullptr) << "the burst is gone a second after it lands";
+}
+
+TEST_F(Shop, DoublingRepeatsTheLatestGrantOnce) {
+    open(5);
+    store.setInt("Coins", 0);
+    ads->setReady(pg::AdKind::RewardedVideo, true);
+    coins().DoubleCoins();
+    ads->tick(0.1);
+    seconds(2);
+    EXPECT_EQ(store.getInt("Coins", -1), 0) << "nothing granted yet, nothing doubled";
+    coins().AddCoins(20);
+    coins().DoubleCoins();
+    ads->tick(0.1);
+    EXPECT_FALSE(coins().DoubleCoinsBtn->interactable());
+    seconds(20.1f);
+    EXPECT_EQ(store.getInt("Coins", 0), 40);
+}
+
+TEST_F(Shop, AWonLevelGrantsItsCoins) {
+    open(4);
+    store.setInt("Coins", 10);
+    arrange({"AAAA", "BBB", "B", ""});
+    seconds(2.2f);
+    move(2, 1);
+    rest();
+    seconds(1.5f);
+    ASSERT_TRUE(gm->CompletionPanel->activeSelf());
+    EXPECT_EQ(coins().latestCoinsValue, 20);
+    EXPECT_TRUE(coins().DoubleCoinsBtn->interactable());
+    seconds(20.1f);
+    EXPECT_EQ(store.getInt("Coins", 0), 30);
+}
+
+TEST_F(Shop, BuyingAPackChargesItsPriceAndTheNextLevelDrawsFromIt) {
+    open(5);
+    store.setInt("Coins", 1000);
+    openShop();
+    press(engine->find("Canvas/Shop/header/ShowPanel2")->getComponent<pg::Button>());
+    seconds(2.5f);
+    auto from = mark();
+    press(packBuy(2));
+    ASSERT_TRUE(shop().ConfimPanel->activeSelf());
+    press(shop().ConfimPanel->transform().find("PurchaseCar")->gameObject().getComponent<pg::Button>());
+    EXPECT_FALSE(shop().ConfimPanel->activeSelf());
+    EXPECT_EQ(store.getInt("Coins", 0), 1000 - CarSort::packPrice(2));
+    EXPECT_EQ(store.getInt("2pack", 0), 1);
+    EXPECT_EQ(store.getInt("DefaultPack", 0), 2);
+    EXPECT_FALSE(packBadge(2)->activeSelf());
+    EXPECT_TRUE(toasted("New Pack Purchased", from));
+    for (auto* t : gm->pourCar) EXPECT_TRUE(std::stoi(t->name) >= 26 && std::stoi(t->name) <= 38) << t->name;
+    gm->SkipLevel();
+    untilDealt();
+    for (auto* t : gm->mySelectedCars) EXPECT_TRUE(std::stoi(t->name) >= 26 && std::stoi(t->name) <= 38) << t->name;
+    from = mark();
+    press(packBuy(2));
+    EXPECT_TRUE(toasted("Already Bought This Item", from));
+    EXPECT_FALSE(shop().ConfimPanel->activeSelf());
+    press(packBuy(4));
+    EXPECT_TRUE(toasted("Not Enough Coins.", from));
+    EXPECT_FALSE(shop().ConfimPanel->activeSelf());
+    press(packBuy(0));
+    EXPECT_TRUE(toasted("All Unlocked Packs Added", from));
+    EXPECT_EQ(store.getInt("DefaultPack", 0), -1);
+    EXPECT_EQ(store.getInt("Coins", 0), 1000 - CarSort::packPrice(2));
+}
+
+TEST_F(Shop, ASkinIsBoughtOnTheFirstTapAndAppliedOnTheSecond) {
+    open(5);
+    store.setInt("Coins", 250);
+    openShop();
+    auto from = mark();
+    press(skin(2)->getComponent<pg::Button>());
+    EXPECT_EQ(store.getInt("Coins", 0), 50);
+    EXPECT_FALSE(skin(2)->child(1)->activeSelf());
+    EXPECT_EQ(store.getInt("2skinlocked", 0), 1);
+    EXPECT_EQ(store.getInt("Material", 0), 0) << "buying does not apply it";
+    EXPECT_TRUE(toasted("New Skin Unlocked", from));
+    press(skin(2)->getComponent<pg::Button>());
+    EXPECT_EQ(store.getInt("Material", 0), 2);
+    EXPECT_EQ(gm->PlaneMat->material()->color(), gm->MatColor[2]);
+    EXPECT_TRUE(toasted("Skin Applied.", from));
+    press(skin(3)->getComponent<pg::Button>());
+    EXPECT_TRUE(toasted("Not Enough Coins.", from));
+    EXPECT_TRUE(skin(3)->child(1)->activeSelf());
+    EXPECT_EQ(store.getInt("Coins", 0), 50);
+    // Later levels take the colour from the stored choice.
+    gm->SkipLevel();
+    untilDealt();
+    frames(2);
+    EXPECT_EQ(gm->PlaneMat->material()->color(), gm->MatColor[2]);
+}
+
+struct RewardCase {
+    int level;
+    bool first, second;
+};
+
+class LevelRewards : public Shop, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(LevelRewards, ReachingTheLevelUnlocksTheCar) {
+    const auto c = GetParam();
+    open(c.level);
+    openShop();
+    EXPECT_EQ(!shop().CarsWlevelsList->child(0)->child(1)->activeSelf(), c.first);
+    EXPECT_EQ(!shop().CarsWlevelsList->child(1)->child(1)->activeSelf(), c.second);
+    EXPECT_EQ(store.getInt("17locked", 0) == 1, c.first);
+    EXPECT_EQ(store.getInt("18locked", 0) == 1, c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelRewards,
+                         ::testing::Values(RewardCase{99, false, false}, RewardCase{100, true, false}, RewardCase{150, true, true}));
+
+TEST_F(Shop, TabsSwapWithADelayAndTheShownTabIgnoresItsButton) {
+    open(5);
+    openShop();
+    auto* skins = shop().tab(0);
+    auto* packs = shop().tab(2);
+    ASSERT_TRUE(skins->activeSelf());
+    shop().ShowPanel(0);
+    seconds(3);
+    EXPECT_TRUE(skins->activeSelf());
+    EXPECT_EQ(skins->transform().localScale(), pg::Vec3(1, 1, 1));
+    shop().ShowPanel(2);
+    seconds(0.4f);
+    EXPECT_FALSE(skins->activeSelf());
+    EXPECT_FALSE(packs->activeSelf());
+    seconds(2.0f);
+    EXPECT_TRUE(packs->activeSelf());
+    EXPECT_EQ(shop().prevPanel, 2);
+}
+
+}  // namespace
