@@ -31,15 +31,15 @@ bool isPackageInstalled(std::string_view package, const std::function<void(const
     return installed.contains(package);
 }
 
-std::string rateUsLink(bool isAmazon, bool playAppWhenInstalled) {
+std::string rateUsLink(bool isAmazon, bool playAppWhenInstalled, const std::function<void(const std::string&)>& onFailure) {
     const std::string& id = pg::Services::app().identifier();
     if (isAmazon) {
-        const bool app = isPackageInstalled(settings::amazonStorePackage);
+        const bool app = isPackageInstalled(settings::amazonStorePackage, onFailure);
         return std::string(app ? settings::amazonRateUsLink : settings::amazonRateUsLinkHttp) + id;
     }
     if (playAppWhenInstalled) {
         const auto& stores = settings::playStorePackages;
-        if (std::any_of(stores.begin(), stores.end(), [](std::string_view p) { return isPackageInstalled(p); }))
+        if (std::any_of(stores.begin(), stores.end(), [&onFailure](std::string_view p) { return isPackageInstalled(p, onFailure); }))
             return std::string(settings::playRateUsLink) + id;
     }
     return std::string(settings::playRateUsLinkHttp) + id;

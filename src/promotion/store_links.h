@@ -16,8 +16,10 @@ bool isPackageInstalled(std::string_view package, const std::function<void(const
 
 // The game's own store page. With isAmazon: the Amazon store app's link when that app is
 // installed, else its web page. Otherwise the web page, or the store app's link when
-// playAppWhenInstalled is set and a store app is installed (the car sort screen's rule).
-std::string rateUsLink(bool isAmazon, bool playAppWhenInstalled);
+// playAppWhenInstalled is set and a store app is installed (the car sort screen's rule). A failing
+// package query counts as no store app; onFailure hears it.
+std::string rateUsLink(bool isAmazon, bool playAppWhenInstalled,
+                       const std::function<void(const std::string&)>& onFailure = {});
 
 // A promoted game's store page: the web details page, or the store app's details link.
 std::string storeWebPage(std::string_view package);

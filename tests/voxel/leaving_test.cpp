@@ -156,6 +156,7 @@ TEST_F(Leaving, ACaptureHidesTheControlsOnWhiteForOneFrame) {
         seen.push_back({ui.backButton->activeInHierarchy(), ui.bottomIcons->activeInHierarchy(),
                         ui.fireCrackersCamera->activeInHierarchy(), camera().backgroundColor()});
     };
+    share->setInstalledTargets({"com.facebook.katana"});
     for (auto* button : {"share", "shareFb", "downloadImageToGallery"}) {
         pressButton(find(std::string("UICanvas/bottomIcons/") + button));
         frames(1);
