@@ -5,7 +5,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/services/services.h"
-#include "promotion/promotion_settings.h"
 #include "promotion/store_links.h"
 
 namespace CarSort {
@@ -24,21 +23,8 @@ MostUsedMethod& MostUsedMethod::Instance() {
 }
 
 void MostUsedMethod::awake() {
-    namespace s = promotion::settings;
     if (!gInstance) gInstance = this;
-    isAmazon = GlobalValues::isAmazon;
-    isAdsOn = GlobalValues::isAdsOn;
-    playStoreDeveloperName = s::playStoreDeveloperName;
-    amazonRateUsLink = s::amazonRateUsLink;
-    amazonRateUsLinkHttp = s::amazonRateUsLinkHttp;
-    playRateUsLink = s::playRateUsLink;
-    playRateUsLinkHttp = s::playRateUsLinkHttp;
-    playMoreAppLink = s::playMoreAppLink;
-    playMoreAppLinkHttp = s::playMoreAppLinkHttp;
-    amazonMoreAppLink = s::amazonMoreAppLink;
-    amazonMoreAppLinkHttp = s::amazonMoreAppLinkHttp;
-    fb = s::fb;
-    facebook = s::facebook;
+    fillFromSettings(GlobalValues::isAmazon, GlobalValues::isAdsOn);
 }
 
 void MostUsedMethod::onDestroy() {

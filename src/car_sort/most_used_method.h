@@ -4,23 +4,14 @@
 #include <string>
 
 #include "platform/core/object.h"
+#include "promotion/store_links.h"
 
 namespace CarSort {
 
-class MostUsedMethod : public pg::Component {
+class MostUsedMethod : public pg::Component, public promotion::StoreLinkFields {
 public:
     // The single instance, made on first use under a new object that survives scene changes.
     static MostUsedMethod& Instance();
-
-    bool isAmazon = false;
-    bool isAdsOn = true;
-    std::string playStoreDeveloperName;
-    std::string amazonRateUsLink, amazonRateUsLinkHttp;
-    std::string playRateUsLink, playRateUsLinkHttp;
-    std::string playMoreAppLink, playMoreAppLinkHttp;
-    std::string amazonMoreAppLink, amazonMoreAppLinkHttp;
-    std::string fb, facebook;
-    std::string screenShotName = "screentoshare.png";
 
     void awake() override;
     void onDestroy() override;

@@ -62,6 +62,25 @@ bool isSafeUrl(std::string_view url) {
     });
 }
 
+void StoreLinkFields::fillFromSettings(bool amazon, bool adsOn) {
+    isAmazon = amazon;
+    isAdsOn = adsOn;
+    playStoreDeveloperName = settings::playStoreDeveloperName;
+    amazonRateUsLink = settings::amazonRateUsLink;
+    amazonRateUsLinkHttp = settings::amazonRateUsLinkHttp;
+    playRateUsLink = settings::playRateUsLink;
+    playRateUsLinkHttp = settings::playRateUsLinkHttp;
+    playMoreAppLink = settings::playMoreAppLink;
+    playMoreAppLinkHttp = settings::playMoreAppLinkHttp;
+    amazonMoreAppLink = settings::amazonMoreAppLink;
+    amazonMoreAppLinkHttp = settings::amazonMoreAppLinkHttp;
+    fb = settings::fb;
+    facebook = settings::facebook;
+    bannerAdUnit = settings::bannerAdUnit;
+    interstitialAdUnit = settings::interstitialAdUnit;
+    rewardedAdUnit = settings::rewardedAdUnit;
+}
+
 }  // namespace promotion
 
 bool OpenBrowser::OpenHTML(std::string_view url) {
@@ -82,25 +101,7 @@ MostUsedMethod& MostUsedMethod::Instance() {
     return *instance_;
 }
 
-void MostUsedMethod::awake() {
-    namespace s = promotion::settings;
-    isAmazon = GlobalValues::isAmazon;
-    isAdsOn = GlobalValues::isAdsOn;
-    playStoreDeveloperName = s::playStoreDeveloperName;
-    amazonRateUsLink = s::amazonRateUsLink;
-    amazonRateUsLinkHttp = s::amazonRateUsLinkHttp;
-    playRateUsLink = s::playRateUsLink;
-    playRateUsLinkHttp = s::playRateUsLinkHttp;
-    playMoreAppLink = s::playMoreAppLink;
-    playMoreAppLinkHttp = s::playMoreAppLinkHttp;
-    amazonMoreAppLink = s::amazonMoreAppLink;
-    amazonMoreAppLinkHttp = s::amazonMoreAppLinkHttp;
-    fb = s::fb;
-    facebook = s::facebook;
-    bannerAdUnit = s::bannerAdUnit;
-    interstitialAdUnit = s::interstitialAdUnit;
-    rewardedAdUnit = s::rewardedAdUnit;
-}
+void MostUsedMethod::awake() { fillFromSettings(GlobalValues::isAmazon, GlobalValues::isAdsOn); }
 
 void MostUsedMethod::onDestroy() {
     if (instance_ == this) instance_ = nullptr;

@@ -32,21 +32,9 @@ std::string shareStorePage();
 // schemes, with nothing in it (blanks aside) that could be taken for more than one argument.
 bool isSafeUrl(std::string_view url);
 
-}  // namespace promotion
-
-// Opens the URL a control hands it, if the gate lets it through (a refused one is logged).
-class OpenBrowser {
-public:
-    static bool OpenHTML(std::string_view url);
-};
-
-// The home screen's store-link service: one object for the run, made on first use.
-class MostUsedMethod : public pg::Component {
-public:
-    static MostUsedMethod& Instance();
-    // Whether the instance exists (tests: one object only).
-    static bool exists() { return instance_ != nullptr; }
-
+// The fields both store-link services carry (the home screen's and the car sort screen's), set
+// from the settings when a service starts; isAmazon and isAdsOn come from the run-wide flags.
+struct StoreLinkFields {
     bool isAmazon = false;
     bool isAdsOn = true;
     std::string playStoreDeveloperName;
@@ -57,6 +45,24 @@ public:
     std::string fb, facebook;
     std::string screenShotName = "screentoshare.png";
     std::string bannerAdUnit, interstitialAdUnit, rewardedAdUnit;
+
+    void fillFromSettings(bool amazon, bool adsOn);
+};
+
+}  // namespace promotion
+
+// Opens the URL a control hands it, if the gate lets it through (a refused one is logged).
+class OpenBrowser {
+public:
+    static bool OpenHTML(std::string_view url);
+};
+
+// The home screen's store-link service: one object for the run, made on first use.
+class MostUsedMethod : public pg::Component, public promotion::StoreLinkFields {
+public:
+    static MostUsedMethod& Instance();
+    // Whether the instance exists (tests: one object only).
+    static bool exists() { return instance_ != nullptr; }
 
     void awake() override;
     void onDestroy() override;
