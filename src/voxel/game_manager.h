@@ -137,6 +137,10 @@ public:
     pg::Sequence saveCustomizeScreenshot(int identifer, int sceneIdentifier);
     void progressRecord();
     void moveToHomeScreen();
+    // The gallery save of the model's picture (texture, made when leaving starts), with the
+    // permission steps; no control of this screen calls it today.
+    void savetoGallery();
+    void downloadToGallery();
 
     // ---- for the layout, tests and the driver ----
     bool built() const { return built_; }
