@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "game/loading_script.h"
@@ -13,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/services/services.h"
+#include "platform/storage/preference_store.h"
 #include "platform/ui/selectable.h"
 
 namespace {
@@ -166,6 +168,8 @@ private:
     const char* sceneChange() {
         const char* name = kScenes[pick(0, static_cast<int>(std::size(kScenes)) - 1)];
         if (!app_.engine().hasScene(name)) return wait();
+        // The car sort board opens only once its tutorial is done; the monkey goes straight to it.
+        if (std::string_view(name) == "CarSort") pg::PreferenceStore::current().setInt("isTutorialShown", 1);
         if (pick(0, 1) == 0 && LoadingScript::instance)
             LoadingScript::instance->ChangeScene(name);
         else

@@ -28,7 +28,7 @@ std::array<std::string, CustomAds::kBanners> CustomAds::promotedNames() {
 
 void CustomAds::awake() {
     if (gameObject().childCount() > 0) width = pg::RectTransform::of(*gameObject().child(0)).size().x;
-    for (int k = 0; k < gameObject().childCount() && k < 2; ++k) {
+    for (int k = 0; k < gameObject().childCount() && k < static_cast<int>(CurrentCustomAds.size()); ++k) {
         gameObject().child(k)->setName(std::to_string(k));
         if (auto* img = gameObject().child(k)->getComponent<pg::UiImage>())
             img->setSprite(pg::Assets::sprite("PromoBanners/" + std::to_string(CurrentCustomAds[static_cast<std::size_t>(k)])));

@@ -25,7 +25,7 @@ public:
     pg::TweenId SwipeTween = 0;
     // The promoted games of the settings, in banner order: their store packages and names.
     std::array<std::string, kBanners> appUrls = promotedPackages();
-    std::vector<int> CurrentCustomAds{0, 1};
+    std::vector<int> CurrentCustomAds{0, 1, 2};  // one entry a banner of the strip
     int adOffset = 8;
     std::array<std::string, kBanners> names = promotedNames();
     std::map<int, int> DisplayAdsIndex;

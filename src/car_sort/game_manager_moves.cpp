@@ -80,13 +80,26 @@ void GameManagerCarSort::levelWon() {
 
 // ---------------- undo ----------------
 
+bool GameManagerCarSort::showAidAd(std::function<void(bool)> reward, const char* noAd, float seconds) {
+    // A second tap while the ad is up would pay out a second aid for one ad.
+    if (adShowing_) return false;
+    adShowing_ = true;
+    const bool shown = promotion::showRewardedAd(
+        [this, reward = std::move(reward)](bool watched) {
+            adShowing_ = false;
+            reward(watched);
+        },
+        [noAd, seconds] { showToast(noAd, seconds); });
+    if (!shown) adShowing_ = false;
+    return shown;
+}
+
 void GameManagerCarSort::WatchUndoAd() {
     if (Record.empty()) {
         showToast("Level At Start. Undo Unavailable.", 2);
         return;
     }
-    promotion::showRewardedAd([this](bool watched) { rewardedUndoEvent(watched); },
-                              [] { showToast("Ad Not Avaiable.", 2); });
+    showAidAd([this](bool watched) { rewardedUndoEvent(watched); }, "Ad Not Avaiable.", 2);
 }
 
 void GameManagerCarSort::rewardedUndoEvent(bool watched) {
@@ -147,7 +160,7 @@ void GameManagerCarSort::UndoUpdated() {
 
 void GameManagerCarSort::WatchAd() {
     click();
-    promotion::showRewardedAd([this](bool done) { RewardEarned(done); }, [] { showToast("Ad Not Available", 1); });
+    showAidAd([this](bool done) { RewardEarned(done); }, "Ad Not Available", 1);
 }
 
 void GameManagerCarSort::RewardEarned(bool isdone) {
@@ -176,8 +189,7 @@ void GameManagerCarSort::AddLaneWatchAd() {
         showToast("Cannot Add More Lanes", 2);
         return;
     }
-    promotion::showRewardedAd([this](bool watched) { rewardedAddLaneEvent(watched); },
-                              [] { showToast("Ad Not Available.", 3); });
+    showAidAd([this](bool watched) { rewardedAddLaneEvent(watched); }, "Ad Not Available.", 3);
 }
 
 void GameManagerCarSort::rewardedAddLaneEvent(bool watched) {

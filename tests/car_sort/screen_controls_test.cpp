@@ -74,8 +74,8 @@ TEST_F(CarSortFixture, ThePromotionStripNeverShowsOneGameTwice) {
     std::set<int> seen;
     for (int k = 0; k < 40; ++k) {
         seconds(2.1f);
-        ASSERT_EQ(ads.CurrentCustomAds.size(), 2u);
-        EXPECT_NE(ads.CurrentCustomAds[0], ads.CurrentCustomAds[1]);
+        ASSERT_EQ(ads.CurrentCustomAds.size(), 3u);
+        EXPECT_EQ(std::set<int>(ads.CurrentCustomAds.begin(), ads.CurrentCustomAds.end()).size(), 3u);
         seen.insert(ads.CurrentCustomAds.begin(), ads.CurrentCustomAds.end());
     }
     EXPECT_GT(seen.size(), 5u) << "the banners change";
