@@ -135,6 +135,7 @@ public:
     void reset();
     void textureCreation();
     pg::Sequence saveCustomizeScreenshot(int identifer, int sceneIdentifier);
+    bool saveTextureToFile(const pg::Image& image, const std::string& folder, const std::string& file);
     void progressRecord();
     void moveToHomeScreen();
     // The gallery save of the model's picture (texture, made when leaving starts), with the
@@ -175,7 +176,6 @@ private:
     std::string categoryName() const;
     void giveUp(const std::string& why);
     void leaveWithoutSaving();
-    std::optional<ModelData> model_;
     std::vector<std::shared_ptr<pg::Texture>> numberTextures_;
     std::shared_ptr<pg::Texture> optionTexture_;
     std::string materialOption_ = "Simple";

@@ -185,9 +185,13 @@ pg::Sequence GameManager::saveCustomizeScreenshot(int, int) {
     co_await pg::EndOfFrame{};
     pg::ScreenCapture::copyScreen(rect, texture, 0, 0);
     texture.apply();
-    artwork::saveTextureToFile(texture, "List/" + std::to_string(category()) + "/Voxel", std::to_string(model()));
+    saveTextureToFile(texture, "List/" + std::to_string(category()) + "/Voxel", std::to_string(model()));
     progressRecord();
     moveToHomeScreen();
+}
+
+bool GameManager::saveTextureToFile(const pg::Image& image, const std::string& folder, const std::string& file) {
+    return artwork::saveTextureToFile(image, folder, file);
 }
 
 void GameManager::progressRecord() {

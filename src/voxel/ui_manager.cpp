@@ -65,6 +65,9 @@ void UIManager::downloadImageToGallery() {
 
 void UIManager::disapperUIbeforeScreenshot() {
     capturing_ = true;
+    // The window may have been resized since the screen started: capture the screen as it is now.
+    const pg::Engine& e = pg::Engine::current();
+    if (e.screenWidth() != texture.width() || e.screenHeight() != texture.height()) start();
     for (pg::GameObject* o : {backButton, bottomIcons, fireCrackersCamera})
         if (o) o->setActive(false);
     if (gameManager && gameManager->cam) {

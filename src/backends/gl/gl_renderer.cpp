@@ -199,12 +199,18 @@ struct GlRenderer::Impl {
         std::vector<Mat4> matrices;
         std::size_t firstInstance = 0;
         float nearest = 0;
+        std::uint64_t pass = 0;  // the collection that last filled it
     };
+    // A batch keeps its slot (and its matrix buffer) from frame to frame, so a steady scene finds
+    // every batch without inserting anything; a scene that keeps making materials is cleared now
+    // and then.
+    static constexpr std::size_t kMaxBatchSlots = 1024;
     std::vector<std::size_t> batchOrder;
     std::vector<std::pair<float, std::uint32_t>> depthKeys;
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
     std::vector<Batch> batches;
-    std::size_t batchCount = 0;
+    std::vector<std::size_t> activeBatches;  // slots filled by this collection
+    std::uint64_t collectPass = 0;
     std::vector<Mat4> instanceData;
 
     enum class ItemKind : std::uint8_t { Mesh, Sprite, Text, Particles };
@@ -771,9 +777,12 @@ struct GlRenderer::Impl {
     // ---------- one camera ----------
 
     void collectMeshes(const Camera& cam, const CameraState& cs, std::uint32_t& seq) {
-        batchIndex.clear();
-        for (std::size_t i = 0; i < batchCount; ++i) batches[i].matrices.clear();
-        batchCount = 0;
+        ++collectPass;
+        activeBatches.clear();
+        if (batchIndex.size() > kMaxBatchSlots) {
+            batchIndex.clear();
+            batches.clear();
+        }
         instanceData.clear();
         for (MeshRenderer* r : RenderRegistry::instance().meshRenderers()) {
             if (!layerVisible(cam, r->gameObject())) continue;
@@ -802,17 +811,22 @@ struct GlRenderer::Impl {
                 continue;
             }
             const BatchKey key{me, mat, mirrored};
-            auto [pos, fresh] = batchIndex.try_emplace(key, batchCount);
+            auto [pos, fresh] = batchIndex.try_emplace(key, batches.size());
             if (fresh) {
-                if (batchCount == batches.size()) batches.emplace_back();
-                batches[batchCount].key = key;
-                ++batchCount;
+                batches.emplace_back();
+                batches.back().key = key;
             }
-            batches[pos->second].matrices.push_back(m);
+            Batch& batch = batches[pos->second];
+            if (batch.pass != collectPass) {
+                batch.pass = collectPass;
+                batch.matrices.clear();
+                activeBatches.push_back(pos->second);
+            }
+            batch.matrices.push_back(m);
         }
         // Nearest first, so the depth test turns away hidden fragments before they are shaded.
         batchOrder.clear();
-        for (std::size_t i = 0; i < batchCount; ++i) {
+        for (std::size_t i : activeBatches) {
             Batch& b = batches[i];
             depthKeys.clear();
             for (std::size_t k = 0; k < b.matrices.size(); ++k) {
