@@ -138,6 +138,10 @@ public:
     bool saveTextureToFile(const pg::Image& image, const std::string& folder, const std::string& file);
     void progressRecord();
     void moveToHomeScreen();
+    // The gallery save of the model's picture (texture, made when leaving starts), with the
+    // permission steps; no control of this screen calls it today.
+    void savetoGallery();
+    void downloadToGallery();
 
     // ---- for the layout, tests and the driver ----
     bool built() const { return built_; }

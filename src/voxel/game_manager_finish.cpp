@@ -16,6 +16,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/ui/graphic.h"
 #include "promotion/ad_rules.h"
+#include "promotion/gallery_save.h"
 #include "voxel/game_manager.h"
 
 namespace VoxelProject {
@@ -207,6 +208,16 @@ void GameManager::moveToHomeScreen() {
 void GameManager::leaveWithoutSaving() {
     leaving_ = true;
     moveToHomeScreen();
+}
+
+void GameManager::savetoGallery() {
+    promotion::savetoGallery(gameObject(), [this] { downloadToGallery(); });
+}
+
+void GameManager::downloadToGallery() {
+    pg::Services::analytics().designEvent(designEvent("DownloadGallery:" + categoryName() + ":" +
+                                                      std::to_string(GlobalValues::currentVoxelModel)));
+    promotion::downloadToGallery(texture, 1.5f);
 }
 
 }  // namespace VoxelProject

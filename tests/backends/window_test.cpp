@@ -16,6 +16,7 @@
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/engine.h"
 #include "platform/render/render.h"
+#include "platform/services/services.h"
 
 using namespace pg;
 
@@ -174,6 +175,37 @@ TEST(Window, TitledSizedByItsDrawableAndFollowsResizes) {
     EXPECT_EQ(backend.renderer()->errorCount(), 0) << backend.renderer()->firstError();
     EXPECT_GT(backend.frameSeconds(), 0.0f);
     EXPECT_LE(backend.frameSeconds(), 0.1f) << "a stall never becomes a huge step";
+}
+
+// Losing focus is the app going to the background, regaining it the return; the new window's first
+// focus is no return, and a second loss while away is not a second one.
+TEST(Window, FocusLostAndRegainedAreTheAppGoingAwayAndComingBack) {
+    Env driver("SDL_VIDEODRIVER", "offscreen");
+    Engine engine;
+    SdlBackend backend;
+    std::string error;
+    if (!backend.open(120, 200, error)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << error;
+    backend.pumpEvents(engine.input());
+    auto ads = std::make_shared<RecordingAds>();
+    Services::setAds(ads);
+    std::vector<AppState> heard;
+    ads->setAppStateListener([&heard](AppState s) { heard.push_back(s); });
+    auto send = [&](std::initializer_list<Uint8> events) {
+        for (Uint8 ev : events) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = ev;
+            SDL_PushEvent(&e);
+        }
+        backend.pumpEvents(engine.input());
+    };
+    send({SDL_WINDOWEVENT_FOCUS_GAINED});
+    EXPECT_TRUE(heard.empty());
+    send({SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST});
+    EXPECT_EQ(heard, std::vector<AppState>{AppState::Background});
+    send({SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED});
+    EXPECT_EQ(heard, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
+    Services::reset();
 }
 
 TEST(Window, RefusesToOpenWithoutADisplay) {
