@@ -25,6 +25,8 @@
 #include "platform/render/assets.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "promotion/ads.h"
+#include "promotion/custom_ads.h"
 
 namespace {
 
@@ -425,9 +427,12 @@ void buildPanels(GameObject* canvas, ListManager& m) {
         button(option, [] { if (lm()) lm()->BGMusicSelection(); });
     }
     m.MusicCollection = chooser;
-    captionButton("openRatingPanel", settings, {0.5f, 0}, {250, 110}, {-270, 250}, "Rate", kBlue, [] { if (lm()) lm()->openRatingPanel(); }, 44);
-    captionButton("likeUs", settings, {0.5f, 0}, {250, 110}, {0, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 44);
-    captionButton("shareUs", settings, {0.5f, 0}, {250, 110}, {270, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, 44);
+    // The three social controls, and the rating panel (rate, or write to us).
+    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, 40);
+    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 40);
+    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, 40);
+    captionButton("openRatingPanel", settings, {0.5f, 0}, {195, 110}, {315, 250}, "Feedback", kBlue,
+                  [] { if (lm()) lm()->openRatingPanel(); }, 36);
     captionButton("closeSetting", settings, {0.5f, 0}, {420, 120}, {0, 100}, "Done", kAccent, [] {
         if (lm()) lm()->closepanel(lm()->settingPanel);
     });
@@ -485,6 +490,8 @@ void buildHomeScene(pg::Scene&) {
     camera.setBackgroundColor(kBackground);
 
     GameObject::create("ImageTrackList")->addComponent<ImageTrackList>();
+    // The run's persistent ad object comes from the first screen that starts.
+    promotion::addMyAds(GameObject::create("MyAds"));
 
     auto* controller = GameObject::create("ListManager");
     auto& m = controller->addComponent<ListManager>();
@@ -519,6 +526,10 @@ void buildHomeScene(pg::Scene&) {
         icon->setActive(false);
         m.Appicon = &img;
     }
+    // The house tiles of this screen stay hidden; the banner strip carries the promotion here.
+    auto& ourAds = GameObject::create("OurAds")->addComponent<OurAds>();
+    ourAds.Home_ad = rect("Home_ad", canvasObject, {0.5f, 0.5f}, {400, 400});
+    ourAds.Screen_ad = rect("Screen_ad", canvasObject, {0.5f, 0.5f}, {400, 400});
     // Over the title, between the event button and the help button: the one strip with no control.
     createToast(canvasObject, {0.5f, 1}, {600, 110}, {0, -20});
 }
