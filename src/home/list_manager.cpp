@@ -279,15 +279,21 @@ void ListManager::customAdselection() {
 
 // ---------------- mode bar ----------------
 
+namespace {
+// A mode button's caption (child 0) and its icon (any later text child) share one colour.
+void tintMode(pg::Button* mode, pg::Color c) {
+    for (auto& child : mode->gameObject().children())
+        if (auto* t = child->getComponent<pg::Text>()) t->setColor(c);
+}
+}  // namespace
+
 void ListManager::setModeButtons(pg::Button* now) {
     if (currentMode && currentMode != now) {
-        if (currentMode->gameObject().childCount() > 0)
-            if (auto* t = currentMode->gameObject().child(0)->getComponent<pg::Text>()) t->setColor(unHighlightedColor);
+        tintMode(currentMode, unHighlightedColor);
         currentMode->setInteractable(true);
     }
     if (now) {
-        if (now->gameObject().childCount() > 0)
-            if (auto* t = now->gameObject().child(0)->getComponent<pg::Text>()) t->setColor(highightedColor);
+        tintMode(now, highightedColor);
         now->setInteractable(false);
     }
     currentMode = now;

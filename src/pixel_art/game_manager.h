@@ -109,6 +109,9 @@ public:
     void coloringDetection();
     void pixelColoring();
     void isTextureCompletlyColor();
+    // Glides the palette strip so the selected button is wholly in view; run a frame after a
+    // selection the player did not make, once the strip is laid out.
+    void revealSelectedColor();
     void playParticleSystem(pg::Vec2 point);
     pg::ParticleSystem* FindUsableObject();
     static pg::Color ChangeColorBrightness(pg::Color c, float factor);

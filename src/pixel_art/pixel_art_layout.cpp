@@ -76,6 +76,9 @@ pg::Template paletteButtonTemplate() {
                 image(o, Color::white(), "UI/PaletteButton");
                 o->addComponent<pg::Button>();
                 line(stretched("label", o), "", 56, Color::black());
+                // A rim that shows on any palette colour, so a near-white colour is no white disc on
+                // the white strip.
+                image(stretched("outline", o), Color::white(), "UI/PaletteButtonOutline").setRaycastTarget(false);
                 return o;
             }};
 }
@@ -409,9 +412,15 @@ void buildGuides(GameObject* ui, Rig& rig) {
     handAnim.setDefaultState("Idle");
     hand->setActive(false);
 
-    auto* marker = rect("brush", ui, {0, 0}, {150, 150}, {0, 0}, {0.2f, 0.2f});
+    // The marker sits on the finger as an open ring, so the cell being painted shows through it, and
+    // its brush badge hangs below and to the right, under the hand that sweeps.
+    const Vec2 finger{-0.45f, 1.45f};
+    auto* marker = rect("brush", ui, {0, 0}, {120, 120}, {0, 0}, finger);
     auto& brushImage = image(marker, Color::white(), "UI/Brush/On");
     brushImage.setRaycastTarget(false);
+    auto* ring = rect("ring", marker, finger, {120, 120}, {0, 0}, {0.5f, 0.5f});
+    image(ring, kAccent, "UI/PaletteButtonRing").setRaycastTarget(false);
+    image(stretched("rim", ring), Color::white(), "UI/PaletteButtonOutline").setRaycastTarget(false);
     auto& brushComponent = marker->addComponent<Brush>();
     brushComponent.brushSprites = {pg::Assets::sprite("UI/Brush/On"), pg::Assets::sprite("UI/Brush/Off")};
     brushComponent.handImage = &brushImage;
@@ -463,7 +472,9 @@ GameManager& buildMainScene() {
     buildInvite(gm);
     // The run's persistent ad object, when the run starts on this screen.
     promotion::addMyAds(GameObject::create("MyAds"));
-    createToast(ui);
+    // Over the progress bar, between back and the view controls: the panels, the aids and the
+    // finished view's buttons all stay clear of it.
+    createToast(ui, {0.5f, 1}, {480, 110}, {-70, -55});
     // The how-to-play panel is made under it when it first opens.
     auto* background = stretched("background", ui);
 
