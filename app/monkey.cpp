@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "game/loading_script.h"
@@ -14,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/services/services.h"
+#include "platform/storage/preference_store.h"
 #include "platform/ui/selectable.h"
 
 namespace {
@@ -179,6 +181,8 @@ private:
             }
         }
         if (!app_.engine().hasScene(name)) return wait();
+        // The car sort board opens only once its tutorial is done; the monkey goes straight to it.
+        if (std::string_view(name) == "CarSort") pg::PreferenceStore::current().setInt("isTutorialShown", 1);
         if (pick(0, 1) == 0 && LoadingScript::instance)
             LoadingScript::instance->ChangeScene(name);
         else

@@ -88,6 +88,7 @@ public:
         if (backend_) backend_->draw(*engine_);
     }
     bool drawn() const { return backend_ != nullptr; }
+    pg::SdlBackend& backend() { return *backend_; }
     CarSort::GameManagerCarSort& gm() { return *gm_; }
     pg::Engine& engine() { return *engine_; }
 
@@ -169,6 +170,12 @@ void drivingFrame(benchmark::State& state, bool drawn) {
     int driving = 0;
     for (auto* a : agents) driving += a->enabled();
     state.counters["driving"] = driving;
+    if (drawn) {
+        const auto& stats = screen.backend().renderer()->stats();
+        state.counters["drawCalls/frame"] = stats.drawCalls;
+        state.counters["meshBatches"] = stats.meshBatches;
+        state.counters["meshRenderers"] = stats.meshRenderers;
+    }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
@@ -215,5 +222,26 @@ void BM_SolverRandomDeals(benchmark::State& state) {
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
 }
 BENCHMARK(BM_SolverRandomDeals)->DenseRange(4, 18)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One frame's slice of the search on the biggest boards: what the screen spends per frame while it
+// checks a deal or a board at rest.
+void BM_SolverSliceOf18Lanes(benchmark::State& state) {
+    std::mt19937 rng(99);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        CarSort::SolverSearch search(randomDeal(18, rng), 20000);
+        while (true) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool done = search.step(CarSort::GameManagerCarSort::kSolverNodesPerFrame);
+            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            if (done) break;
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["slices"] = static_cast<double>(micros.size());
+    state.counters["median_slice_us"] = micros[micros.size() / 2];
+    state.counters["max_slice_us"] = micros.back();
+}
+BENCHMARK(BM_SolverSliceOf18Lanes)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

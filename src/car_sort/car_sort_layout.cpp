@@ -245,19 +245,20 @@ GameManagerCarSort& buildCarSortScene() {
     });
     gm.SkipButton = &ui::roundButton("SkipButton", bottom, {0.5f, 0.5f}, {390, 20}, U'\uF051', "Skip", [&gm] { gm.WatchAd(); });
 
-    // The promotion strip along the bottom edge: two banners of 540 by 180.
+    // The promotion strip along the bottom edge: two banners in view and a third waiting at the
+    // right, so a slide never opens a gap.
     auto* stripHome = kit::uiObject("DefaultTransform", canvas);
     pg::RectTransform::of(*stripHome).place({0, 0}, {10, 10}, {0, 0}, {0, 0});
     auto* strip = kit::uiObject("CustomAds", canvas);
-    pg::RectTransform::of(*strip).place({0, 0}, {1080, 160}, {0, 0}, {0, 0});
-    for (int k = 0; k < 2; ++k) {
+    pg::RectTransform::of(*strip).place({0, 0}, {1620, 160}, {0, 0}, {0, 0});
+    for (int k = 0; k < 3; ++k) {
         auto* banner = kit::uiObject(std::to_string(k), strip);
         pg::RectTransform::of(*banner).place({0, 0}, {540, 160}, {540.0f * static_cast<float>(k), 0}, {0, 0});
-        banner->addComponent<pg::UiImage>().setPreserveAspect(false);
+        banner->addComponent<pg::UiImage>();
     }
     auto& ads = strip->addComponent<CustomAds>();
     ads.DefaultTransform = stripHome;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < strip->childCount(); ++k) {
         pg::GameObject* banner = strip->child(k);
         banner->addComponent<pg::Button>().onClick().addListener([&ads, banner] {
             clickSound();

@@ -108,8 +108,16 @@ void CoinsScript::CoinsAnimation() {
 }
 
 void CoinsScript::DoubleCoins() {
-    promotion::showRewardedAd([this](bool watched) { rewardedDoubleCoinsEvent(watched); },
-                              [] { showToast("Ad Not Avaiable.", 2); });
+    // One ad at a time: a second tap while it is up must not double twice.
+    if (adShowing_) return;
+    adShowing_ = true;
+    const bool shown = promotion::showRewardedAd(
+        [this](bool watched) {
+            adShowing_ = false;
+            rewardedDoubleCoinsEvent(watched);
+        },
+        [] { showToast("Ad Not Avaiable.", 2); });
+    if (!shown) adShowing_ = false;
 }
 
 void CoinsScript::rewardedDoubleCoinsEvent(bool watched) {

@@ -44,6 +44,7 @@ public:
 
 private:
     void destroyBurst();
+    bool adShowing_ = false;
 };
 
 // Grants the level's coins when the level-complete panel shows.

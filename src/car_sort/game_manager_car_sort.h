@@ -2,7 +2,10 @@
 // skip, extra lane, restart), the level-complete and rating panels, and leaving the screen.
 #pragma once
 
+#include "promotion/promotion_settings.h"
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +59,8 @@ public:
     // Boards the solver may look at: on each deal, and when the board comes to rest.
     long dealSolverBudget = 20000;
     long restSolverBudget = 20000;
-    // Boards the solver looks at in one frame (a few milliseconds on the biggest boards).
-    static constexpr long kSolverNodesPerFrame = 1500;
+    // Boards the solver looks at in one frame: about 2.5 ms (4.5 at most) on an 18-lane board.
+    static constexpr long kSolverNodesPerFrame = 1000;
 
     void awake() override;
     void start() override;
@@ -119,7 +122,7 @@ public:
     // Whether the level start sequence has dealt the current board.
     bool dealt() const { return dealt_; }
     // Where the maker's social page is.
-    std::string socialPage = "https://www.facebook.com/quintoragames";
+    std::string socialPage{promotion::settings::facebook};
     // The stored level, as the set-up used it.
     int levelNumber() const { return levelNumber_; }
 
@@ -127,6 +130,8 @@ private:
     void endLevel();  // every car back to the pool, the level and its drivable area gone
     void startLevel();
     pg::Sequence checkDeal();
+    bool showAidAd(std::function<void(bool)> reward, const char* noAd, float seconds);
+    bool adShowing_ = false;
     Board dealtBoard() const;
     void takeBackDeal();
     void checkWayToWin();

@@ -21,6 +21,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "promotion/ad_rules.h"
+#include "promotion/sharing.h"
+#include "promotion/store_links.h"
 
 namespace CarSort {
 
@@ -78,13 +80,26 @@ void GameManagerCarSort::levelWon() {
 
 // ---------------- undo ----------------
 
+bool GameManagerCarSort::showAidAd(std::function<void(bool)> reward, const char* noAd, float seconds) {
+    // A second tap while the ad is up would pay out a second aid for one ad.
+    if (adShowing_) return false;
+    adShowing_ = true;
+    const bool shown = promotion::showRewardedAd(
+        [this, reward = std::move(reward)](bool watched) {
+            adShowing_ = false;
+            reward(watched);
+        },
+        [noAd, seconds] { showToast(noAd, seconds); });
+    if (!shown) adShowing_ = false;
+    return shown;
+}
+
 void GameManagerCarSort::WatchUndoAd() {
     if (Record.empty()) {
         showToast("Level At Start. Undo Unavailable.", 2);
         return;
     }
-    promotion::showRewardedAd([this](bool watched) { rewardedUndoEvent(watched); },
-                              [] { showToast("Ad Not Avaiable.", 2); });
+    showAidAd([this](bool watched) { rewardedUndoEvent(watched); }, "Ad Not Avaiable.", 2);
 }
 
 void GameManagerCarSort::rewardedUndoEvent(bool watched) {
@@ -145,7 +160,7 @@ void GameManagerCarSort::UndoUpdated() {
 
 void GameManagerCarSort::WatchAd() {
     click();
-    promotion::showRewardedAd([this](bool done) { RewardEarned(done); }, [] { showToast("Ad Not Available", 1); });
+    showAidAd([this](bool done) { RewardEarned(done); }, "Ad Not Available", 1);
 }
 
 void GameManagerCarSort::RewardEarned(bool isdone) {
@@ -174,8 +189,7 @@ void GameManagerCarSort::AddLaneWatchAd() {
         showToast("Cannot Add More Lanes", 2);
         return;
     }
-    promotion::showRewardedAd([this](bool watched) { rewardedAddLaneEvent(watched); },
-                              [] { showToast("Ad Not Available.", 3); });
+    showAidAd([this](bool watched) { rewardedAddLaneEvent(watched); }, "Ad Not Available.", 3);
 }
 
 void GameManagerCarSort::rewardedAddLaneEvent(bool watched) {
@@ -295,7 +309,7 @@ pg::Sequence GameManagerCarSort::StarAnimation() {
 
 void GameManagerCarSort::RateUs() {
     prefs().setInt(keys::ratePanelShown, 1);
-    pg::Services::app().openUrl(MostUsedMethod::Instance().getRateUsLink());
+    OpenBrowser::OpenHTML(MostUsedMethod::Instance().getRateUsLink());
 }
 
 void GameManagerCarSort::CloseRateUsPanel(pg::GameObject* panel) {
@@ -319,29 +333,11 @@ void GameManagerCarSort::ToggleAddBottle() {
     else AddLaneButton->setInteractable(totalTubesCount <= 11);
 }
 
-void GameManagerCarSort::likeUs() { pg::Services::app().openUrl(socialPage); }
+void GameManagerCarSort::likeUs() { OpenBrowser::OpenHTML(socialPage); }
 
 void GameManagerCarSort::shareUs() {
-    if (!icon || !icon->sprite() || !icon->sprite()->texture()) {
-        pg::log::error("car sort: nothing to share");
-        return;
-    }
-    const auto& tex = icon->sprite()->texture();
-    std::string error;
-    auto png = pg::encodePng(tex->image(), &error);
-    if (png.empty()) {
-        pg::log::error("car sort: nothing to share: " + error);
-        return;
-    }
-    const std::string file = "Share/" + MostUsedMethod::Instance().screenShotName;
-    if (!dataFolder().writeFileAtomic(file, png)) return;
-    const auto path = dataFolder().path(file);
-    if (!path) return;
-    pg::ShareRequest request;
-    request.subject = pg::Services::app().productName();
-    request.text = "Sort the cars with me in " + pg::Services::app().productName() + "!";
-    request.files.push_back(*path);
-    pg::Services::share().share(request);
+    const pg::Sprite* sprite = icon ? icon->sprite().get() : nullptr;
+    Sharing::get().ShareScreenshotWithText(sprite && sprite->texture() ? &sprite->texture()->image() : nullptr, false);
 }
 
 pg::Sequence GameManagerCarSort::Loading() {

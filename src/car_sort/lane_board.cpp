@@ -62,9 +62,11 @@ std::vector<TubeController*> LaneBoard::lanes() const {
 }
 
 bool LaneBoard::anyCarDriving() const {
-    for (auto* lane : lanes())
-        for (auto* car : lane->CarsInTube)
-            if (isDriving(*car)) return true;
+    if (!Level) return false;
+    for (int l = 0; l < Level->childCount(); ++l)
+        if (auto* lane = Level->child(l)->getComponent<TubeController>())
+            for (auto* car : lane->CarsInTube)
+                if (isDriving(*car)) return true;
     return false;
 }
 
@@ -387,13 +389,9 @@ void TubeController::CheckBottle() {
         ConeRef->transform().setAsLastSibling();
         ConeRef->transform().setLocalPosition({0, 21, 0.3f});
         ConeRef->transform().setLocalRotation({});
-        ConeRef->transform().setLocalScale({kConeScale, kConeScale, kConeScale});
-        pg::MotionService::instance()
-            .scale(ConeRef, kConeScale, 1.0f)
-            .setFrom()
-            .setEase(pg::Ease::OutElastic)
-            .setUnscaled();
+        // Grows from nothing to its standing size.
         ConeRef->transform().setLocalScale({0, 0, 0});
+        pg::MotionService::instance().scale(ConeRef, kConeScale, 1.0f).setEase(pg::Ease::OutElastic).setUnscaled();
     }
     GM->PlayParticleEffect(&transform());
     play(&MusicManager::completionSound);

@@ -121,6 +121,23 @@ TEST_F(Aids, SkipAdvancesTheLevelAndEveryEighthUnlocksACar) {
     EXPECT_EQ(store.getInt("4locked", 0), 1) << "set on the first run";
 }
 
+// One ad pays out one aid, however often the button is tapped while it shows.
+TEST_F(Aids, ADoubleTapOnAnAidWatchesOneAd) {
+    open(5);
+    settle();
+    watchAds();
+    gm->WatchAd();
+    gm->WatchAd();
+    answerAds();
+    untilDealt();
+    EXPECT_EQ(store.getInt("Level", 0), 6);
+    EXPECT_EQ(adCalls("show rewarded"), 1);
+    gm->WatchAd();
+    answerAds();
+    untilDealt();
+    EXPECT_EQ(store.getInt("Level", 0), 7) << "the next ad is taken again";
+}
+
 TEST_F(Aids, TheExtraLaneKeepsEveryCarRecordAndCone) {
     open(12);  // 7 lanes
     arrange({"AAAA", "BBBE", "CC", "DD", "CE", "", ""});

@@ -93,6 +93,7 @@ TEST_F(CarSortFixture, ADealtCompleteLaneCompletesOnItsFirstFrame) {
     EXPECT_EQ(countSounds("completion", from), 1);
     EXPECT_TRUE(std::any_of(gm->CompletionParticels.begin(), gm->CompletionParticels.end(), [](auto* p) { return p->activeSelf(); }));
     EXPECT_FALSE(CarSort::GameManagerCarSort::isGameOver);
+    EXPECT_LT(lane(0)->ConeRef->transform().localScale().x, 150.0f) << "the cone grows in";
     seconds(1.2f);
     EXPECT_EQ(lane(0)->ConeRef->transform().localScale(), pg::Vec3(150, 150, 150));
 }
