@@ -24,6 +24,7 @@ class SpriteRenderer;
 namespace PixelArtProject {
 
 class CameraHandler;
+class CellLocator;
 class NumberLayer;
 
 class GameManager : public pg::Component {
@@ -53,6 +54,7 @@ public:
     pg::GameObject* HintAnimation = nullptr;
     pg::GameObject* CustomAds = nullptr;         // promotion card: Animator, child 0 image
     pg::GameObject* Randomhide = nullptr;
+    CellLocator* cellLocator = nullptr;          // edge arrows and the pulse of the selected colour's cells
     // The camera's starting orthographic size as configured in the scene (before the fit).
     float configuredOrthographicSize = 18;
 

@@ -3,6 +3,7 @@
 
 #include "game/music_manager.h"
 #include "pixel_art/camera_handler.h"
+#include "pixel_art/cell_locator.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/motion/motion.h"
@@ -35,8 +36,11 @@ void GameManager::colorSelection() {
                                                                 focus->transform().parent() == colorButtonList)
             pressed = &focus->transform();
     }
+    // A second tap on the selected colour asks where its cells are.
+    const bool again = pressed && pressed == currentColorButton;
     currentColorButton = pressed;
     selectcurrentColorNumbers();
+    if (again && cellLocator) cellLocator->pulse();
 }
 
 void GameManager::unSlectPerviousColorNumbers() {

@@ -10,6 +10,7 @@
 #include "game/toast.h"
 #include "game/video_tutorial.h"
 #include "pixel_art/camera_handler.h"
+#include "pixel_art/cell_locator.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/number_layer.h"
 #include "pixel_art/small_components.h"
@@ -368,6 +369,33 @@ void buildGuides(GameObject* ui, Rig& rig) {
     rig.gm.brush = marker;
 }
 
+// Where the selected colour's last cells are: arrows at the screen's edge with the count left in
+// each direction, and the layer over the picture that makes them all pulse.
+void buildLocator(GameObject* ui, Rig& rig) {
+    GameManager& gm = rig.gm;
+    auto* pulse = GameObject::create("pulseLayer", &gm.spriteController->gameObject());
+    auto& pulseRenderer = pulse->addComponent<pg::SpriteRenderer>();
+    pulseRenderer.setSortingOrder(2);
+    pulse->setActive(false);
+
+    auto* holder = stretched("cellLocator", ui);
+    auto& locator = holder->addComponent<CellLocator>();
+    auto* arrows = stretched("locatorArrows", holder);
+    for (int i = 0; i < CellLocator::kMaxArrows; ++i) {
+        auto* arrow = rect("arrow", arrows, {0.5f, 0.5f}, {130, 130}, {0, 0}, {0.5f, 0.5f});
+        image(arrow, kAccent, "UI/Circle").setRaycastTarget(false);
+        // The pointer sits beyond the badge's rim and turns with the direction.
+        auto* pointer = rect("pointer", arrow, {0.5f, 0.5f}, {236, 90}, {0, 0}, {0.5f, 0.5f});
+        line(pointer, pg::encodeUtf8(U'\uF0DA'), 84, kAccent, pg::Text::kIconFont).setAlignment(pg::TextAnchor::MiddleRight);
+        line(stretched("count", arrow), "", 52, Color::white());
+        arrow->setActive(false);
+    }
+    locator.gameManager = &gm;
+    locator.locatorArrows = &arrows->transform();
+    locator.pulseLayer = &pulseRenderer;
+    gm.cellLocator = &locator;
+}
+
 // The praise line after a finished colour, in one of a few gradients.
 void buildAppreciation(GameObject* ui) {
     auto* praise = rect("Appreciation", ui, {0.5f, 0.5f}, {900, 160}, {0, 500});
@@ -407,6 +435,7 @@ GameManager& buildMainScene() {
     buildFinishBar(ui, gm);
     buildMessages(ui, gm);
     buildGuides(ui, rig);
+    buildLocator(ui, rig);
     buildAppreciation(ui);
     createToast(ui);
     // The how-to-play panel is made under it when it first opens.
