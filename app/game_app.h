@@ -29,6 +29,7 @@ struct AppOptions {
     std::filesystem::path importFile;  // a PNG or JPEG to colour: imported at start, then opened
     int frames = 0;
     bool profile = false;  // the window prints its frame profile every few seconds
+    bool drawEveryFrame = false;  // the window draws and shows every frame whole (to compare costs)
 };
 
 // Parses the command line; on a bad option returns nullopt and fills error.
