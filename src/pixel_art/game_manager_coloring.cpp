@@ -146,6 +146,7 @@ void GameManager::pixelColoring() {
     const int cell = x + W * y;
     if (!currentList->remove(cell)) return;  // not a cell of this colour's list: nothing to count
     IsUserColorTheTexture = true;
+    noteColoured(cell);
     colorTexture->setPixel(x, y, q);
     playParticleSystem({p.x, p.y});
     colorTexture->apply();

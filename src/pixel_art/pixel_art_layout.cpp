@@ -307,6 +307,12 @@ void buildFinishBar(GameObject* ui, GameManager& gm) {
     toolButton("home", bottom, {0.5f, 0.5f}, {-220, 0}, U'\uF015', [&gm] { gm.home(); }, 170);
     toolButton("share", bottom, {0.5f, 0.5f}, {0, 0}, U'\uF1E0', [&gm] { gm.share(); }, 170);
     toolButton("savetoGallery", bottom, {0.5f, 0.5f}, {220, 0}, U'\uF019', [&gm] { gm.savetoGallery(); }, 170);
+    // Above the bar: watch the picture being coloured again, or keep that as an animation.
+    auto* replay = rect("replayButton", bottom, {0.5f, 1}, {440, 150}, {0, 40}, {0.5f, 0});
+    toolButton("replay", replay, {0.5f, 0.5f}, {-110, 0}, U'\uF04B', [&gm] { gm.replay(); }, 150);
+    toolButton("saveReplay", replay, {0.5f, 0.5f}, {110, 0}, U'\uF03D', [&gm] { gm.saveReplay(); }, 150);
+    replay->setActive(false);
+    gm.replayButton = replay;
     bottom->transform().setLocalScale({0, 0, 0});
     bottom->addComponent<pg::OpacityGroup>().setBlocksInput(false);
     gm.bottomIcons = bottom;

@@ -1,0 +1,105 @@
+// A picture worth keeping: crisp exports, the colouring order side file through kills and reopening, the replay.
+#include <gtest/gtest.h>
+
+#include "core/colouring_order.h"
+#include "pixel_fixture.h"
+
+namespace co = colouring_order;
+
+class Keepsake : public PixelFixture {
+protected:
+    void SetUp() override {
+        PixelFixture::SetUp();
+        addPicture(3, 7, pixel_test::picture({"gggggggg", "bbbbbbbb", "rrrrrrrr", "rr.rrrrr"}, pixel_test::basicKey()));
+    }
+    std::string order() const { return co::orderFile(3, 7); }
+};
+
+TEST_F(Keepsake, GalleryAndShareImagesAreScaledUpCrispToAtLeast1080) {
+    open();
+    colourAll();
+    const pg::Image preview = gm->combineTwoTexture();
+    const pg::Image big = gm->keepsakeImage();
+    ASSERT_EQ(big.width(), 8 * 135);
+    ASSERT_EQ(big.height(), 4 * 135);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            ASSERT_EQ(big.pixel32(x, y), preview.pixel32(x / 135, y / 135)) << x << "," << y;
+    struct Case {
+        int w, h, factor;
+    };
+    for (const Case c : {Case{96, 64, 12}, Case{1080, 10, 1}, Case{100, 7, 11}, Case{1, 1, 1080}})
+        EXPECT_EQ(co::exportScale(c.w, c.h), c.factor) << c.w << "x" << c.h;
+    // The share sheet was handed the big one.
+}
+
+TEST_F(Keepsake, SideFileSurvivesAKillMidAppendAndIgnoresWhatIsNotItsOwn) {
+    open();
+    tapCell(0, 0);
+    tapCell(1, 0);
+    tapCell(3, 0);
+    auto bytes = fileBytes(order());
+    ASSERT_EQ(bytes.size(), 8u + 3 * 4);
+    // A kill in the middle of the fourth record leaves two of its bytes.
+    bytes.push_back(4);
+    bytes.push_back(0);
+    ASSERT_TRUE(data->writeFileAtomic(order(), bytes));
+    auto read = co::read(3, 7, 8, 4);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, (std::vector<int>{0, 1, 3}));
+    // Colouring on drops the torn record and appends after the whole ones.
+    co::Recorder again;
+    again.begin(3, 7, 8, 4);
+    again.append(4);
+    EXPECT_EQ(*co::read(3, 7, 8, 4), (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(fileBytes(order()).size(), 8u + 4 * 4);
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    auto other = fileBytes(order());
+    other[4] = 9;  // made for a picture 9 wide
+    const Case hostile[] = {{"empty", {}}, {"not ours", {'h', 'e', 'l', 'l', 'o', '!', '!', '!', 1, 2, 3, 4}}, {"another size", other}};
+    for (const auto& c : hostile) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(data->writeFileAtomic(order(), c.bytes));
+        EXPECT_FALSE(co::read(3, 7, 8, 4));
+    }
+}
+
+TEST_F(Keepsake, HalfColouredPictureReopenedFinishedAndReplayedInOrder) {
+    open();
+    const std::vector<std::pair<int, int>> first = {{7, 0}, {0, 0}, {4, 1}};
+    for (auto [x, y] : first) tapCell(x, y);
+    gm->back();  // leaves and saves
+    seconds(1.5f);
+    open();
+    EXPECT_FALSE(gm->hasReplay());  // not finished yet
+    colourAll();
+    frames(70);
+    ASSERT_TRUE(gm->isTextureComplete);
+    ASSERT_TRUE(gm->hasReplay());
+    EXPECT_TRUE(gm->replayButton->activeSelf());
+    const pg::Image finished = gm->colorTexture->image();
+    gm->replay();
+    frames(2);
+    EXPECT_TRUE(gm->replaying());
+    // Early on only the first cells coloured show, in the order they were coloured.
+    const pg::Image& layer = gm->colorTexture->image();
+    EXPECT_EQ(layer.pixel32(7, 0).a, 255);
+    EXPECT_EQ(layer.pixel32(7, 3).a, 0);
+    frames(200);
+    EXPECT_FALSE(gm->replaying());
+    EXPECT_TRUE(std::equal(finished.bytes().begin(), finished.bytes().end(), layer.bytes().begin()));
+    // Saved as an animated GIF to the gallery.
+    gm->saveReplay();
+    ASSERT_EQ(gallery->saves().size(), 1u);
+    const auto& gif = gallery->saves()[0];
+    EXPECT_EQ(gif.fileName.substr(gif.fileName.size() - 4), ".gif");
+    ASSERT_GT(gif.png.size(), 6u);
+    EXPECT_EQ(std::string(gif.png.begin(), gif.png.begin() + 6), "GIF89a");
+    // Deleting the picture takes its side file with it.
+    artwork::deletePicture(3, 7);
+    EXPECT_FALSE(data->exists(order()));
+}
