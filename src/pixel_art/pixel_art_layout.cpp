@@ -310,7 +310,7 @@ void buildFinishBar(GameObject* ui, GameManager& gm) {
     // Above the bar: watch the picture being coloured again, or keep that as an animation.
     auto* replay = rect("replayButton", bottom, {0.5f, 1}, {440, 150}, {0, 40}, {0.5f, 0});
     toolButton("replay", replay, {0.5f, 0.5f}, {-110, 0}, U'\uF04B', [&gm] { gm.replay(); }, 150);
-    toolButton("saveReplay", replay, {0.5f, 0.5f}, {110, 0}, U'\uF03D', [&gm] { gm.saveReplay(); }, 150);
+    toolButton("saveReplay", replay, {0.5f, 0.5f}, {110, 0}, U'\uF008', [&gm] { gm.saveReplay(); }, 150);
     replay->setActive(false);
     gm.replayButton = replay;
     bottom->transform().setLocalScale({0, 0, 0});

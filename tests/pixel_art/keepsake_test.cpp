@@ -1,6 +1,8 @@
 // A picture worth keeping: crisp exports, the colouring order side file through kills and reopening, the replay.
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
+
 #include "core/colouring_order.h"
 #include "pixel_fixture.h"
 
@@ -99,6 +101,38 @@ TEST_F(Keepsake, HalfColouredPictureReopenedFinishedAndReplayedInOrder) {
     EXPECT_EQ(gif.fileName.substr(gif.fileName.size() - 4), ".gif");
     ASSERT_GT(gif.png.size(), 6u);
     EXPECT_EQ(std::string(gif.png.begin(), gif.png.begin() + 6), "GIF89a");
+    // Three seconds of frames at ten a second, crisp at 68 x the picture; the first frame is the
+    // grey picture and the last the finished one.
+    struct Reader {
+        const std::vector<std::uint8_t>* bytes;
+        std::size_t at = 0;
+    } reader{&gif.png};
+    int error = 0;
+    GifFileType* file = DGifOpen(&reader, [](GifFileType* f, GifByteType* out, int n) {
+        auto* r = static_cast<Reader*>(f->UserData);
+        const int k = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), r->bytes->size() - r->at));
+        std::copy_n(r->bytes->data() + r->at, k, out);
+        r->at += static_cast<std::size_t>(k);
+        return k;
+    }, &error);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(DGifSlurp(file), GIF_OK);
+    EXPECT_EQ(file->SWidth, 8 * 68);
+    EXPECT_EQ(file->SHeight, 4 * 68);
+    EXPECT_EQ(file->ImageCount, 31);
+    const pg::Image preview = gm->combineTwoTexture(), grey = gm->greyTexture->image();
+    auto at = [&](int frame, int x, int y) {
+        // GIF rows run top down.
+        const GifColorType c = file->SColorMap->Colors[file->SavedImages[frame].RasterBits[(file->SHeight - 1 - y) * file->SWidth + x]];
+        return pg::Color32{c.Red, c.Green, c.Blue, 255};
+    };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            if (grey.pixel32(x, y).a == 0) continue;  // the empty cell stays white
+            EXPECT_EQ(at(0, x * 68 + 3, y * 68 + 3), grey.pixel32(x, y));
+            EXPECT_EQ(at(30, x * 68 + 67, y * 68), preview.pixel32(x, y));
+        }
+    DGifCloseFile(file, &error);
     // Deleting the picture takes its side file with it.
     artwork::deletePicture(3, 7);
     EXPECT_FALSE(data->exists(order()));
