@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include <jpeglib.h>
 
 #include "alloc_counter.h"
 #include "core/picture_import.h"
+#include "../tests/support/jpeg_encode.h"
 #include "platform/image/png_codec.h"
 
 namespace {
@@ -34,38 +34,6 @@ pg::Image photo(int w, int h) {
     return img;
 }
 
-std::vector<std::uint8_t> jpeg(const pg::Image& img) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr err{};
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(img.width());
-    info.image_height = static_cast<JDIMENSION>(img.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(img.width()) * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = img.height() - 1 - static_cast<int>(info.next_scanline);
-        for (int x = 0; x < img.width(); ++x) {
-            const auto p = img.pixel32(x, y);
-            row[static_cast<std::size_t>(x) * 3] = p.r, row[static_cast<std::size_t>(x) * 3 + 1] = p.g, row[static_cast<std::size_t>(x) * 3 + 2] = p.b;
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&info, &r, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
-}
-
 void run(benchmark::State& state, const std::vector<std::uint8_t>& file) {
     bench::resetLargestAllocation();
     std::size_t colours = 0;
@@ -81,7 +49,7 @@ void run(benchmark::State& state, const std::vector<std::uint8_t>& file) {
 
 // The largest allocation is the peak's bulk: the decoded picture (a JPEG is decoded at a reduced DCT scale).
 void BM_ImportJpegPhoto4000x3000(benchmark::State& state) {
-    static const auto file = jpeg(photo(4000, 3000));
+    static const auto file = fixture::encodeJpeg(photo(4000, 3000), 90);
     run(state, file);
 }
 BENCHMARK(BM_ImportJpegPhoto4000x3000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <set>
 
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include "core/picture_import.h"
+#include "support/jpeg_encode.h"
 #include "platform/storage/data_folder.h"
 #include "platform/image/png_codec.h"
 
@@ -36,38 +36,6 @@ pg::Image photo(int w, int h, bool transparentBorder = false) {
             img.setPixel32(x, y, p);
         }
     return img;
-}
-
-std::vector<std::uint8_t> jpeg(const pg::Image& img, int quality = 85) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr err{};
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(img.width());
-    info.image_height = static_cast<JDIMENSION>(img.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(img.width()) * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = img.height() - 1 - static_cast<int>(info.next_scanline);
-        for (int x = 0; x < img.width(); ++x) {
-            const auto p = img.pixel32(x, y);
-            row[static_cast<std::size_t>(x) * 3] = p.r, row[static_cast<std::size_t>(x) * 3 + 1] = p.g, row[static_cast<std::size_t>(x) * 3 + 2] = p.b;
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&info, &r, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return bytes;
 }
 
 // A small real PNG whose header claims another size, with a valid header checksum: what a
@@ -102,8 +70,8 @@ TEST(PictureImport, FixturePhotosBecomePuzzlesOfAtMost96CellsAndTwentyColours) {
     };
     const Case cases[] = {
         {"PNG photo 400 x 300", pg::encodePng(photo(400, 300)), 96, 72, false},
-        {"JPEG photo 300 x 640, portrait", jpeg(photo(300, 640)), 45, 96, false},
-        {"JPEG photo 1600 x 1200, decoded scaled down", jpeg(photo(1600, 1200)), 96, 72, false},
+        {"JPEG photo 300 x 640, portrait", fixture::encodeJpeg(photo(300, 640)), 45, 96, false},
+        {"JPEG photo 1600 x 1200, decoded scaled down", fixture::encodeJpeg(photo(1600, 1200)), 96, 72, false},
         {"PNG with transparent sides", pg::encodePng(photo(200, 100, true)), 96, 48, true},
         {"small PNG keeps its size", pg::encodePng(photo(40, 30)), 40, 30, false},
     };
@@ -143,7 +111,7 @@ TEST(PictureImport, HostileFilesGetAMessageAndNoPuzzle) {
         {"text", {text.begin(), text.end()}},
         {"empty", {}},
         {"truncated PNG", truncated(pg::encodePng(photo(120, 90)))},
-        {"truncated JPEG", truncated(jpeg(photo(120, 90)))},
+        {"truncated JPEG", truncated(fixture::encodeJpeg(photo(120, 90)))},
         {"20000 x 20000 PNG", pngClaiming(20000, 20000)},
         {"bomb: 8000 x 8000 claimed by a small file", pngClaiming(8000, 8000)},
         {"one colour", pg::encodePng(one)},
