@@ -14,6 +14,7 @@
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/toast.h"
+#include "pixel_art/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
@@ -210,6 +211,21 @@ bool GameApp::start(std::string& error) {
 }
 
 std::string GameApp::importPicture(const std::filesystem::path& file) {
+    // Opening the new picture leaves the screen that runs: a picture being coloured is saved first,
+    // as leaving it would; the other screens keep their work only when the player leaves them.
+    const std::string scene = engine_->activeScene().name();
+    if (scene != "Home" && scene != "Main") {
+        const std::string message = "Back in the library, drop your picture again.";
+        postToast(message, 2.5f);
+        return message;
+    }
+    if (scene == "Main")
+        if (pg::GameObject* camera = engine_->find("Main Camera"))
+            if (auto* gm = camera->getComponent<PixelArtProject::GameManager>(); gm && gm->built() && gm->IsUserColorTheTexture &&
+                                                                                  !gm->savePicture()) {
+                postToast(artwork::kCouldNotSave, 2.0f);
+                return artwork::kCouldNotSave;
+            }
     const auto imported = picture_import::importFile(file);
     if (!imported.model) {
         postToast(imported.message, 3.0f);
