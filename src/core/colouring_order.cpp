@@ -19,7 +19,6 @@ namespace {
 
 constexpr char kMagic[4] = {'P', 'G', 'O', '1'};
 constexpr std::size_t kHead = 8, kRecord = 4;
-constexpr std::size_t kMaxBytes = kHead + kRecord * (std::size_t{1} << 24);
 
 std::uint8_t check(const std::uint8_t* r) { return static_cast<std::uint8_t>(r[0] ^ r[1] ^ r[2] ^ 0x5A); }
 
@@ -44,7 +43,10 @@ void putRecord(std::uint8_t* r, int cell) {
 std::string orderFile(int category, int model) { return "Order/" + std::to_string(category) + "/" + std::to_string(model) + ".order"; }
 
 std::optional<std::vector<int>> read(int category, int model, int width, int height) {
-    auto bytes = dataFolder().readFile(orderFile(category, model), kMaxBytes);
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return std::nullopt;
+    // Each cell is coloured once: a longer file is not ours, and is not read.
+    const std::size_t limit = kHead + kRecord * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    auto bytes = dataFolder().readFile(orderFile(category, model), limit);
     if (!bytes) return std::nullopt;
     if (bytes->size() < kHead || !std::equal(bytes->begin(), bytes->begin() + 8, head(width, height).begin())) {
         pg::log::info("colouring order of " + std::to_string(category) + "-" + std::to_string(model) + " is not for this picture; no replay");
