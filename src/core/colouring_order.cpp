@@ -68,7 +68,8 @@ Recorder::~Recorder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void Recorder::begin(int category, int model, int width, int height) {
+void Recorder::begin(int category, int model, int width, int height, bool fresh) {
+    fresh_ = fresh;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     failed_ = false;
@@ -79,7 +80,7 @@ void Recorder::append(int cell) {
     if (failed_ || width_ <= 0) return;
     if (fd_ < 0) {
         std::vector<std::uint8_t> fresh = head(width_, height_);
-        if (auto kept = read(category_, model_, width_, height_))
+        if (auto kept = fresh_ ? std::nullopt : read(category_, model_, width_, height_))
             for (int c : *kept) {
                 fresh.resize(fresh.size() + kRecord);
                 putRecord(fresh.data() + fresh.size() - kRecord, c);

@@ -26,7 +26,8 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
     ~Recorder();
-    void begin(int category, int model, int width, int height);
+    // fresh: the picture has no coloured cell, so what an older file says is dropped with the first cell.
+    void begin(int category, int model, int width, int height, bool fresh = false);
     void append(int cell);
     // Puts what was appended on disk (leaving the picture).
     void sync();
@@ -35,6 +36,7 @@ private:
     int category_ = 0, model_ = 0, width_ = 0, height_ = 0;
     int fd_ = -1;
     bool failed_ = false;
+    bool fresh_ = false;
 };
 
 // The cells of the finished picture in the order they were coloured: those the file names that are

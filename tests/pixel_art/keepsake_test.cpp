@@ -68,6 +68,14 @@ TEST_F(Keepsake, SideFileSurvivesAKillMidAppendAndIgnoresWhatIsNotItsOwn) {
         ASSERT_TRUE(data->writeFileAtomic(order(), c.bytes));
         EXPECT_FALSE(co::read(3, 7, 8, 4));
     }
+    // A fresh puzzle (nothing was saved) drops an old order with its first cell.
+    co::Recorder old;
+    old.begin(3, 7, 8, 4, true);
+    old.append(20);
+    old.append(21);
+    open();
+    tapCell(0, 0);
+    EXPECT_EQ(*co::read(3, 7, 8, 4), std::vector<int>{0});
 }
 
 TEST_F(Keepsake, HalfColouredPictureReopenedFinishedAndReplayedInOrder) {
