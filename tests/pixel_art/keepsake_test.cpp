@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <gif_lib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/colouring_order.h"
 #include "pixel_fixture.h"
@@ -76,6 +79,29 @@ TEST_F(Keepsake, SideFileSurvivesAKillMidAppendAndIgnoresWhatIsNotItsOwn) {
     open();
     tapCell(0, 0);
     EXPECT_EQ(*co::read(3, 7, 8, 4), std::vector<int>{0});
+}
+
+TEST_F(Keepsake, SideFileKilledWhileAppendingReadsBackAWholePrefix) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        data->remove(order());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            co::Recorder r;
+            r.begin(3, 7, 96, 96, true);
+            for (int i = 0; i < 96 * 96; ++i) r.append(i);
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(300 + 700 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const auto cells = co::read(3, 7, 96, 96);
+        if (!data->exists(order())) continue;  // killed before its first write
+        ASSERT_TRUE(cells);
+        for (std::size_t i = 0; i < cells->size(); ++i) ASSERT_EQ((*cells)[i], static_cast<int>(i));
+    }
 }
 
 TEST_F(Keepsake, HalfColouredPictureReopenedFinishedAndReplayedInOrder) {
