@@ -188,8 +188,9 @@ TEST(Driver, DroppedPicturesOpenAsPuzzlesAndOtherFilesGetAMessage) {
     auto toasts = [&](std::size_t from) {
         std::vector<std::string> out;
         const json answer = d.handle("journal " + std::to_string(from));
-        for (const auto& e : answer["entries"])
-            if (e["kind"] == "toast") out.push_back(e["text"]);
+        const json entries = answer.at("entries");
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].at("kind").get<std::string>() == "toast") out.push_back(entries[i].at("text").get<std::string>());
         return out;
     };
     d.handle("seconds 1");
