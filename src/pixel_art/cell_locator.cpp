@@ -22,30 +22,33 @@ constexpr pg::Color32 kPulseColor{255, 64, 128, 255};
 
 }  // namespace
 
-void locateOffscreenCells(const CellList& cells, int width, pg::Vec2 cellOrigin, pg::Rect view, OffscreenCells& out) {
+void beginOffscreenScan(OffscreenCells& out) {
     out.groupCount = 0;
     out.inView = 0;
     for (CellGroup& g : out.groups) g = CellGroup{};
-    if (width <= 0) return;
+}
+
+void scanOffscreenCell(int i, int width, pg::Vec2 cellOrigin, pg::Rect view, OffscreenCells& out) {
+    const float x0 = cellOrigin.x + static_cast<float>(i % width), y0 = cellOrigin.y + static_cast<float>(i / width);
+    if (x0 + 1 > view.x && x0 < view.xMax() && y0 + 1 > view.y && y0 < view.yMax()) {
+        ++out.inView;
+        return;
+    }
     const pg::Vec2 centre = view.center();
-    cells.forEach([&](int i) {
-        const float x0 = cellOrigin.x + static_cast<float>(i % width), y0 = cellOrigin.y + static_cast<float>(i / width);
-        if (x0 + 1 > view.x && x0 < view.xMax() && y0 + 1 > view.y && y0 < view.yMax()) {
-            ++out.inView;
-            return;
-        }
-        const float dx = x0 + 0.5f - centre.x, dy = y0 + 0.5f - centre.y;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        // Sector 0 is centred on +x, counting anticlockwise.
-        int s = static_cast<int>(std::floor((std::atan2(dy, dx) + kPi / OffscreenCells::kSectors) / (2 * kPi / OffscreenCells::kSectors)));
-        s = ((s % OffscreenCells::kSectors) + OffscreenCells::kSectors) % OffscreenCells::kSectors;
-        CellGroup& g = out.groups[static_cast<std::size_t>(s)];
-        if (g.count == 0 || d < g.distance) {
-            g.distance = d;
-            g.towards = d > 0 ? pg::Vec2{dx / d, dy / d} : pg::Vec2{1, 0};
-        }
-        ++g.count;
-    });
+    const float dx = x0 + 0.5f - centre.x, dy = y0 + 0.5f - centre.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    // Sector 0 is centred on +x, counting anticlockwise.
+    int s = static_cast<int>(std::floor((std::atan2(dy, dx) + kPi / OffscreenCells::kSectors) / (2 * kPi / OffscreenCells::kSectors)));
+    s = ((s % OffscreenCells::kSectors) + OffscreenCells::kSectors) % OffscreenCells::kSectors;
+    CellGroup& g = out.groups[static_cast<std::size_t>(s)];
+    if (g.count == 0 || d < g.distance) {
+        g.distance = d;
+        g.towards = d > 0 ? pg::Vec2{dx / d, dy / d} : pg::Vec2{1, 0};
+    }
+    ++g.count;
+}
+
+void finishOffscreenScan(OffscreenCells& out) {
     // Compact the sectors that have cells, nearest first (at most eight: insertion sort).
     int n = 0;
     for (const CellGroup& g : out.groups)
@@ -55,6 +58,12 @@ void locateOffscreenCells(const CellList& cells, int width, pg::Vec2 cellOrigin,
         for (int j = i; j > 0 && out.groups[static_cast<std::size_t>(j)].distance < out.groups[static_cast<std::size_t>(j - 1)].distance; --j)
             std::swap(out.groups[static_cast<std::size_t>(j)], out.groups[static_cast<std::size_t>(j - 1)]);
     out.groupCount = n;
+}
+
+void locateOffscreenCells(const CellList& cells, int width, pg::Vec2 cellOrigin, pg::Rect view, OffscreenCells& out) {
+    beginOffscreenScan(out);
+    if (width > 0) cells.forEach([&](int i) { scanOffscreenCell(i, width, cellOrigin, view, out); });
+    finishOffscreenScan(out);
 }
 
 void CellLocator::hideArrows() {
@@ -81,6 +90,7 @@ void CellLocator::lateUpdate() {
     if (!gm || !cam || !gm->built() || gm->isDone || gm->isvisible || !gm->currentList || gm->currentList->empty() ||
         !gm->spriteController) {
         seen_ = Seen{};
+        scanning_ = false;
         hideArrows();
         return;
     }
@@ -89,9 +99,26 @@ void CellLocator::lateUpdate() {
     const pg::Rect view{c.x - w, c.y - h, 2 * w, 2 * h};
     const pg::Vec3 root = gm->spriteController->position();
     const Seen now{gm->currentList, gm->currentList->size(), view, {root.x - gm->offset.x, root.y - gm->offset.y}};
-    if (now == seen_) return;
-    seen_ = now;
-    locateOffscreenCells(*gm->currentList, gm->width(), now.origin, view, found_);
+    // A count under way finishes for the view it began with; a moved view starts the next one.
+    // Another colour chosen mid-count: its cells, from the start.
+    if (scanning_ && now.list != seen_.list) scanning_ = false;
+    if (!scanning_) {
+        if (now == seen_) return;
+        seen_ = now;
+        beginOffscreenScan(scan_);
+        scanNext_ = 0;
+        scanning_ = true;
+    }
+    const CellList& cells = *seen_.list;
+    const std::size_t to = std::min(cells.slotCount(), scanNext_ + kCellsPerFrame);
+    const int W = gm->width();
+    cells.forEachInSlots(scanNext_, to, [&](int i) { scanOffscreenCell(i, W, seen_.origin, seen_.view, scan_); });
+    scanNext_ = to;
+    // One cell in view is enough to know no arrow is wanted.
+    if (scan_.inView == 0 && scanNext_ < cells.slotCount()) return;
+    scanning_ = false;
+    finishOffscreenScan(scan_);
+    found_ = scan_;
     if (found_.inView > 0) {
         hideArrows();
         return;
@@ -120,8 +147,12 @@ void CellLocator::placeArrows(pg::Rect) {
             const float deg = std::atan2(g.towards.y, g.towards.x) * 180.0f / kPi;
             arrow.child(0)->transform().setLocalEulerAngles({0, 0, deg});
         }
-        if (arrow.childCount() > 1)
-            if (auto* count = arrow.child(1)->getComponent<pg::Text>()) count->setText(std::to_string(g.count));
+        // The count's text changes only when the count does, so a pan redraws no glyphs.
+        if (arrow.childCount() > 1 && shownCounts_[static_cast<std::size_t>(i)] != g.count)
+            if (auto* count = arrow.child(1)->getComponent<pg::Text>()) {
+                count->setText(std::to_string(g.count));
+                shownCounts_[static_cast<std::size_t>(i)] = g.count;
+            }
         arrow.setActive(true);
         ++shown;
     }

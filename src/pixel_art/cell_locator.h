@@ -37,11 +37,17 @@ struct OffscreenCells {
 // cellOrigin: world position of cell (0, 0)'s lower-left corner; view: the camera's world rect.
 // Allocates nothing.
 void locateOffscreenCells(const CellList& cells, int width, pg::Vec2 cellOrigin, pg::Rect view, OffscreenCells& out);
+// The same in steps: begin, any number of cells, finish (groups sorted nearest first).
+void beginOffscreenScan(OffscreenCells& out);
+void scanOffscreenCell(int cell, int width, pg::Vec2 cellOrigin, pg::Rect view, OffscreenCells& out);
+void finishOffscreenScan(OffscreenCells& out);
 
 class CellLocator : public pg::Component {
 public:
     static constexpr int kMaxArrows = 3;
     static constexpr float kPulseSeconds = 1.2f;
+    // A frame looks at no more cells than this; a larger colour's count takes a few frames.
+    static constexpr std::size_t kCellsPerFrame = 16384;
 
     // ---- configured references ----
     GameManager* gameManager = nullptr;
@@ -65,8 +71,12 @@ private:
     void hideArrows();
     OffscreenCells found_;
     int shown_ = 0;
+    std::array<int, kMaxArrows> shownCounts_{-1, -1, -1};
     float pulseLeft_ = 0;
     std::shared_ptr<pg::Texture> pulseTexture_;
+    OffscreenCells scan_;
+    std::size_t scanNext_ = 0;
+    bool scanning_ = false;
     // What the arrows were worked out for; nothing is recounted while it stays the same.
     struct Seen {
         const CellList* list = nullptr;

@@ -122,3 +122,29 @@ TEST_F(Locator, SecondTapOnTheSelectedColourPulsesExactlyItsRemainingCells) {
     select(0 == red() ? 1 : 0);
     EXPECT_FALSE(locator().pulsing());
 }
+
+// A colour of more cells than one frame looks at is counted over a few frames, and then exactly.
+class BigLocator : public Locator {
+protected:
+    void SetUp() override {
+        PixelFixture::SetUp();
+        // 200 x 120: red all over but for a green middle column.
+        std::vector<std::string> rows(120, std::string(200, 'r'));
+        for (auto& r : rows) r[100] = 'g';
+        addPicture(3, 7, pixel_test::picture(rows, pixel_test::basicKey()));
+    }
+};
+
+TEST_F(BigLocator, CountsOverFramesAddUpToEveryRemainingCell) {
+    open();
+    ASSERT_GT(static_cast<std::size_t>(gm->mapping[0].size()), CellLocator::kCellsPerFrame);
+    lookAt({0.5f, 0});  // the green column fills the view's middle; red lies left and right
+    camera().setOrthographicSize(0.4f);
+    frames(3);
+    const auto& found = locator().lastFound();
+    int total = 0;
+    for (int i = 0; i < found.groupCount; ++i) total += found.groups[static_cast<std::size_t>(i)].count;
+    EXPECT_EQ(found.inView, 0);
+    EXPECT_EQ(total, gm->mapping[0].size());
+    EXPECT_EQ(arrows().size(), 3u);  // the three nearest groups
+}
