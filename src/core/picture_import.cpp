@@ -24,6 +24,7 @@ namespace {
 
 const char* const kNotAPicture = "This file is not a picture the game can read.";
 const char* const kTooLarge = "This picture is too large to import.";
+const char* const kNextNumberFile = "Import/next.txt";
 
 // ---- decoding ----
 
@@ -380,8 +381,14 @@ Imported importBytes(std::span<const std::uint8_t> bytes) {
         result.message = made.message;
         return result;
     }
+    // Numbers are never given twice, so nothing cached for a deleted picture can stand in for a new one.
     const auto stored = storedPictures();
-    const int model = stored.empty() ? 0 : stored.back() + 1;
+    int model = stored.empty() ? 0 : stored.back() + 1;
+    if (auto next = dataFolder().readFile(kNextNumberFile, 16)) {
+        const std::string text(next->begin(), next->end());
+        if (!text.empty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            model = std::max(model, std::stoi(text));
+    }
     // The grey first: the colour file is what makes a picture exist, so a kill between the two
     // leaves at most a stray grey file that the next import writes over.
     const auto greyPng = pg::encodePng(made.puzzle->grey), colourPng = pg::encodePng(made.puzzle->colour);
@@ -390,7 +397,8 @@ Imported importBytes(std::span<const std::uint8_t> bytes) {
         result.message = artwork::kCouldNotSave;
         return result;
     }
-    // A number used before may have been looked up and found missing this run.
+    dataFolder().writeTextAtomic(kNextNumberFile, std::to_string(model + 1));
+    // The number may have been looked up and found missing this run.
     pg::Assets::releaseUnused();
     artwork::moveToEndOfProgressList(std::to_string(kImportedCategory) + "-" + std::to_string(model));
     result.model = model;

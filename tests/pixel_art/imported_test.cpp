@@ -73,4 +73,7 @@ TEST_F(Imported, ColouredLeftReopenedRestartedAndDeletedLikeACataloguePicture) {
     EXPECT_FALSE(data->exists(pi::colourFile(m)));
     EXPECT_FALSE(data->exists(pi::greyFile(m)));
     EXPECT_EQ(pi::storedPictures(), std::vector<int>{m + 1});
+    // A number is never given twice, even after the last picture goes.
+    pi::removeStoredPicture(m + 1);
+    EXPECT_EQ(*pi::importBytes(bytes).model, m + 2);
 }
