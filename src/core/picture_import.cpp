@@ -45,6 +45,60 @@ void jpegQuiet(j_common_ptr info, int level) {
     if (level < 0) ++info->err->num_warnings;
 }
 
+// The EXIF orientation (1 to 8) in an APP1 marker; 1 when there is none or it cannot be read.
+int exifOrientation(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 14 || std::memcmp(m->data, "Exif\0\0", 6) != 0) continue;
+        const std::uint8_t* t = m->data + 6;
+        const std::size_t n = m->data_length - 6;
+        const bool little = t[0] == 'I' && t[1] == 'I';
+        if (!little && !(t[0] == 'M' && t[1] == 'M')) return 1;
+        auto u16 = [&](std::size_t at) -> unsigned { return little ? t[at] | (t[at + 1] << 8) : (t[at] << 8) | t[at + 1]; };
+        auto u32 = [&](std::size_t at) -> std::size_t {
+            return little ? t[at] | (t[at + 1] << 8) | (t[at + 2] << 16) | (static_cast<std::size_t>(t[at + 3]) << 24)
+                          : (static_cast<std::size_t>(t[at]) << 24) | (t[at + 1] << 16) | (t[at + 2] << 8) | t[at + 3];
+        };
+        const std::size_t ifd = u32(4);
+        if (ifd + 2 > n) return 1;
+        const unsigned count = u16(ifd);
+        for (unsigned i = 0; i < count; ++i) {
+            const std::size_t e = ifd + 2 + static_cast<std::size_t>(i) * 12;
+            if (e + 12 > n) return 1;
+            if (u16(e) == 0x0112) {
+                const unsigned v = u16(e + 8);
+                return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
+            }
+        }
+    }
+    return 1;
+}
+
+// The picture as it is meant to be seen: phones store photos as taken and say how to turn them.
+pg::Image oriented(const pg::Image& src, int orientation) {
+    if (orientation <= 1) return src;
+    const int w = src.width(), h = src.height();
+    const bool swap = orientation >= 5;
+    const int ow = swap ? h : w, oh = swap ? w : h;
+    pg::Image out(ow, oh, pg::PixelFormat::RGBA32);
+    // In top-down rows, as the orientation is defined; Images are bottom-up.
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2: sx = w - 1 - x; break;
+                case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+                case 4: sy = h - 1 - y; break;
+                case 5: sx = y, sy = x; break;
+                case 6: sx = y, sy = h - 1 - x; break;
+                case 7: sx = w - 1 - y, sy = h - 1 - x; break;
+                case 8: sx = w - 1 - y, sy = x; break;
+                default: break;
+            }
+            out.setPixel32(x, oh - 1 - y, src.pixel32(sx, h - 1 - sy));
+        }
+    return out;
+}
+
 // Decodes at the smallest DCT scale that still leaves twice the cells' resolution, so a photo
 // never sits in memory at full size. RGBA out; false with a log line on any fault.
 bool decodeJpeg(std::span<const std::uint8_t> bytes, pg::Image& out, std::string& message) {
@@ -62,7 +116,10 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, pg::Image& out, std::string
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    // Saved markers live until the decompression finishes.
+    const int orientation = exifOrientation(info);
     const long long w = info.image_width, h = info.image_height;
     if (w <= 0 || h <= 0 || w > pg::kMaxImageDimension || h > pg::kMaxImageDimension || w * h > kPixelLimit) {
         pg::log::error("imported JPEG refused: " + std::to_string(w) + " x " + std::to_string(h));
@@ -104,6 +161,7 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, pg::Image& out, std::string
         message = kNotAPicture;
         return false;
     }
+    if (orientation > 1) out = oriented(out, orientation);
     return true;
 }
 

@@ -94,6 +94,36 @@ TEST(PictureImport, FixturePhotosBecomePuzzlesOfAtMost96CellsAndTwentyColours) {
     }
 }
 
+TEST(PictureImport, PhonePhotosAreTurnedTheWayTheirCameraSays) {
+    // 40 x 20, red on the left, blue on the right (as stored).
+    pg::Image img(40, 20, pg::PixelFormat::RGBA32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) img.setPixel32(x, y, x < 20 ? pg::Color32{220, 20, 20, 255} : pg::Color32{20, 20, 220, 255});
+    auto redAt = [](const pg::Image& p, int x, int y) { return p.pixel32(x, y).r > p.pixel32(x, y).b; };
+    struct Case {
+        int orientation, width, height;
+        // Where red is after turning, as (x, y) of a cell with origin bottom-left.
+        int redX, redY;
+    };
+    const Case cases[] = {
+        {0, 40, 20, 0, 10},   // no EXIF
+        {1, 40, 20, 0, 10},
+        {3, 40, 20, 39, 10},  // turned half round
+        {6, 20, 40, 10, 39},  // a quarter clockwise: the left side on top
+        {8, 20, 40, 10, 0},   // a quarter anticlockwise: the left side at the bottom
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const auto made = makePuzzle(fixture::encodeJpeg(img, 95, c.orientation));
+        ASSERT_TRUE(made.puzzle) << made.message;
+        const pg::Image& p = made.puzzle->colour;
+        ASSERT_EQ(p.width(), c.width);
+        ASSERT_EQ(p.height(), c.height);
+        EXPECT_TRUE(redAt(p, c.redX, c.redY));
+        EXPECT_FALSE(redAt(p, p.width() - 1 - c.redX, p.height() - 1 - c.redY));
+    }
+}
+
 TEST(PictureImport, HostileFilesGetAMessageAndNoPuzzle) {
     auto truncated = [](std::vector<std::uint8_t> b) {
         b.resize(b.size() / 2);

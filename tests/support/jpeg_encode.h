@@ -11,7 +11,8 @@
 
 namespace fixture {
 
-inline std::vector<std::uint8_t> encodeJpeg(const pg::Image& img, int quality = 85) {
+// orientation: an EXIF orientation (1 to 8) to store, as a phone's camera does; 0 stores none.
+inline std::vector<std::uint8_t> encodeJpeg(const pg::Image& img, int quality = 85, int orientation = 0) {
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
     info.err = jpeg_std_error(&err);
@@ -26,6 +27,12 @@ inline std::vector<std::uint8_t> encodeJpeg(const pg::Image& img, int quality = 
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
+    if (orientation > 0) {
+        // "Exif", a little-endian TIFF header and one IFD entry: orientation, SHORT, 1.
+        const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                                      static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+        jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
+    }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(img.width()) * 3);
     while (info.next_scanline < info.image_height) {
         // Images are bottom-up; a JPEG's first scanline is the top row.
