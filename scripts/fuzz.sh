@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${PG_FUZZ_BUILD_DIR:-build-fuzz}"
 SECONDS_EACH="${PG_FUZZ_SECONDS:-60}"
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(color_progress png progress_list image_lists preference_file voxel_model voxel_state level_layout)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(color_progress png progress_list image_lists preference_file picture_import voxel_model voxel_state
+  level_layout)
 TESTDATA="$(cd .. && pwd)/shared/testdata"
 # UBSan's function check is left out: clang 14 cannot assemble it in coroutines ("difference across sections").
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -20,6 +21,7 @@ seeds() {
   case "$1" in
     color_progress) SEEDS=("$TESTDATA/pngsuite") ;;
     png) SEEDS=("$TESTDATA/pngsuite" fuzz/corpus/png) ;;
+    picture_import) SEEDS=("$TESTDATA/pngsuite") ;;
     progress_list) SEEDS=(fuzz/corpus/progress_list) ;;
     image_lists) SEEDS=("$TESTDATA/jsontestsuite" "$BUILD_DIR/assets/LocalizationData") ;;
     preference_file) SEEDS=(fuzz/corpus/preferences) ;;
