@@ -1,8 +1,9 @@
-// Kills the real program while it saves a picture, then starts it again and checks what a player
-// would find: the old picture or the new one, never a mix, nothing half written left behind.
+// Kills the real program while it saves a picture (or, with --voxel, a voxel model), then starts it
+// again and checks what a player would find: the old work or the new, never a mix, nothing half
+// written left behind.
 //
 //   kill_harness --game build/paint-garage --shim build/tests/libpg_kill_shim.so
-//                [--boundaries] [--random N] [--readonly] [--seed S]
+//                [--voxel] [--boundaries] [--random N] [--readonly] [--seed S]
 //
 // --boundaries kills once before every file system call of the save (counted by the preloaded shim),
 // --random N kills N times at a random moment of the frame that saves, --readonly saves into a folder
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -37,6 +39,7 @@ struct Options {
     bool boundaries = false;
     int random = 0;
     bool readonly = false;
+    bool voxel = false;
     unsigned seed = 1;
 };
 
@@ -48,6 +51,7 @@ public:
         : p_(arguments(data, assets, scene), o.game.string(), env) {}
     void send(const std::string& line) { p_.send(line); }
     std::optional<std::string> ask(const std::string& line) { return p_.askLine(line); }
+    std::optional<std::string> answer() { return p_.answerLine(); }
     void killNow() {
         p_.killNow();
         killed_ = true;
@@ -99,22 +103,9 @@ void writePicture(const fs::path& assets, int c, int m) {
     pg::savePngFile(dir / "Grey" / (std::to_string(m) + ".png"), grey);
 }
 
-std::vector<std::string> scene(int c, int m) {
-    return {"--scene", "Main", "--category", std::to_string(c), "--model", std::to_string(m)};
+std::vector<std::string> scene(const char* name, int c, int m) {
+    return {"--scene", name, "--category", std::to_string(c), "--model", std::to_string(m)};
 }
-
-// Colours red cells (columns of the bottom row); the save runs in the frame "back" steps (kSave).
-const std::string kSave = "back";
-std::vector<std::string> colourAndLeave(std::initializer_list<int> redColumns) {
-    std::vector<std::string> c = {"pref set int IsLearning 1", "frames 3", "tap UICanvas/palettePanel/colorButtonList/0"};
-    for (int x : redColumns) c.push_back("tapworld " + std::to_string(x - 2.5) + " -1 0");
-    return c;
-}
-
-struct State {
-    std::string layer, preview, percent, list;
-    bool operator==(const State&) const = default;
-};
 
 std::string fileText(const fs::path& f) {
     std::ifstream in(f, std::ios::binary);
@@ -122,12 +113,98 @@ std::string fileText(const fs::path& f) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-State readState(const fs::path& data) {
-    State s{fileText(data / "List/3/7c.png"), fileText(data / "List/3/7.png"), "", ""};
-    pg::PreferenceStore store;
-    store.open(data / "preferences.sqlite");
-    s.percent = store.hasKey("P3-7") ? std::to_string(store.getFloat("P3-7", -1)) : "<none>";
-    s.list = store.getString("Progress", "<none>");
+// The parts of one piece of work a save writes: its files, then its records, then the list.
+struct State {
+    std::vector<std::string> parts;
+    bool operator==(const State&) const = default;
+};
+
+std::string record(const pg::PreferenceStore& store, const std::string& key, bool isFloat) {
+    if (!store.hasKey(key)) return "<none>";
+    return isFloat ? std::to_string(store.getFloat(key, -1)) : store.getString(key, "<none>");
+}
+
+// What is saved and how: the piece of work measured (first) and another one (second), which puts
+// the first one at the end of the list when it is saved again.
+struct Subject {
+    std::vector<std::string> first, second;                 // program arguments opening each
+    std::vector<std::string> colourOld, colourOther, colourNew;  // driver commands before leaving
+    std::vector<std::string> save;                          // the commands whose frames save
+    std::vector<std::string> files;                         // data-relative, in State order
+    std::vector<std::pair<std::string, bool>> records;      // key, is a float; the percent last
+    std::function<void(const fs::path& assets, const fs::path& data)> lay;  // what the program finds
+    // Random kills counted from the start of the save rather than from the first save command: for
+    // a save that is a small part of its frames.
+    bool randomFromSaveStart = false;
+
+    State read(const fs::path& data) const {
+        State s;
+        for (const auto& f : files) s.parts.push_back(fileText(data / f));
+        pg::PreferenceStore store;
+        store.open(data / "preferences.sqlite");
+        for (const auto& [key, isFloat] : records) s.parts.push_back(record(store, key, isFloat));
+        s.parts.push_back(store.getString("Progress", "<none>"));
+        return s;
+    }
+    std::string percent(const State& s) const { return s.parts[files.size() + records.size() - 1]; }
+    std::string list(const State& s) const { return s.parts.back(); }
+};
+
+// Red cells by column of the bottom row; the save runs in the frame "back" steps.
+std::vector<std::string> colourCells(std::initializer_list<int> redColumns) {
+    std::vector<std::string> c = {"pref set int IsLearning 1", "frames 3", "tap UICanvas/palettePanel/colorButtonList/0"};
+    for (int x : redColumns) c.push_back("tapworld " + std::to_string(x - 2.5) + " -1 0");
+    return c;
+}
+
+Subject picture() {
+    Subject s;
+    s.first = scene("Main", 3, 7);
+    s.second = scene("Main", 3, 2);
+    s.colourOld = colourCells({0, 1, 2});
+    s.colourOther = colourCells({0});
+    s.colourNew = colourCells({3, 4});
+    s.save = {"back", "frames 1"};
+    s.files = {"List/3/7c.png", "List/3/7.png"};
+    s.records = {{"P3-7", true}};
+    s.lay = [](const fs::path& assets, const fs::path&) {
+        writePicture(assets, 3, 7);
+        writePicture(assets, 3, 2);
+    };
+    return s;
+}
+
+// Three red blocks in a row and two blue ones above, all in view of the starting camera; the
+// first colour is chosen when the screen opens.
+const char* const kModel =
+    R"({"info":[{"Positions":"-2.5,-1,12|0,-1,12|2.5,-1,12","Rotation":"0,0,0","Color":"0.8,0.1,0.1"},)"
+    R"({"Positions":"-1.25,1.5,12|1.25,1.5,12","Rotation":"0,0,0","Color":"0.1,0.3,0.9"}],)"
+    R"("Boundries":"3,0,0|-3,0,0|0,3,0|0,-3,0","ParentValues":"1,1,1|0,0,0|0,0,0"})";
+
+std::vector<std::string> colourBlocks(std::initializer_list<const char*> positions) {
+    std::vector<std::string> c = {"frames 3"};
+    for (const char* p : positions) c.push_back(std::string("tapworld ") + p);
+    return c;
+}
+
+Subject voxelModel() {
+    Subject s;
+    s.first = scene("Voxel", 1, 0);
+    s.second = scene("Voxel", 1, 1);
+    s.colourOld = colourBlocks({"-2.5 -1 12"});
+    s.colourOther = colourBlocks({"0 -1 12"});
+    s.colourNew = colourBlocks({"0 -1 12", "2.5 -1 12"});
+    // The thumbnail is taken at the end of a frame, and the files written, just after the back key.
+    s.save = {"back", "frames 2"};
+    s.files = {"List/1/Voxel/0.png"};
+    s.records = {{"S1-0", false}, {"V1-0", true}};
+    // The screen copy and the scene change take most of those frames; the files take about a millisecond.
+    s.randomFromSaveStart = true;
+    s.lay = [](const fs::path&, const fs::path& data) {
+        // Installed model files, as the first start leaves them.
+        fs::create_directories(data / "Json File/1");
+        for (const char* m : {"0", "1"}) std::ofstream(data / "Json File/1" / (std::string(m) + ".json")) << kModel;
+    };
     return s;
 }
 
@@ -146,8 +223,8 @@ enum class Found { Old, New, Mixed, Broken };
 Found classify(const State& s, const State& oldS, const State& newS) {
     if (s == oldS) return Found::Old;
     if (s == newS) return Found::New;
-    const bool each = (s.layer == oldS.layer || s.layer == newS.layer) && (s.preview == oldS.preview || s.preview == newS.preview) &&
-                      (s.percent == oldS.percent || s.percent == newS.percent) && (s.list == oldS.list || s.list == newS.list);
+    bool each = s.parts.size() == oldS.parts.size() && s.parts.size() == newS.parts.size();
+    for (std::size_t i = 0; each && i < s.parts.size(); ++i) each = s.parts[i] == oldS.parts[i] || s.parts[i] == newS.parts[i];
     return each ? Found::Mixed : Found::Broken;
 }
 
@@ -168,13 +245,13 @@ struct Tally {
 
 class Harness {
 public:
-    explicit Harness(Options o) : o_(std::move(o)), rng_(o_.seed) {
+    Harness(Options o, Subject subject) : o_(std::move(o)), s_(std::move(subject)), rng_(o_.seed) {
         char pattern[] = "/tmp/pg-kill-XXXXXX";
         if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
         work_ = pattern;
         assets_ = work_ / "assets";
-        writePicture(assets_, 3, 7);
-        writePicture(assets_, 3, 2);
+        fs::create_directories(assets_);
+        s_.lay(assets_, work_ / "old");
     }
     ~Harness() {
         std::error_code ec;
@@ -182,24 +259,25 @@ public:
     }
 
     bool prepare() {
-        // The old state: picture 3-7 with three red cells, then 3-2, so the list is "3-7,3-2".
+        // The old state: the first piece coloured a little, then the second, so the first leads the list.
         const fs::path oldData = work_ / "old";
-        if (!play(oldData, scene(3, 7), colourAndLeave({0, 1, 2}), {}) || !play(oldData, scene(3, 2), colourAndLeave({0}), {}))
-            return false;
+        if (!play(oldData, s_.first, s_.colourOld, {}) || !play(oldData, s_.second, s_.colourOther, {})) return false;
         restart(oldData);
-        old_ = readState(oldData);
-        // The new state: two more red cells on 3-7, which moves it to the end of the list.
+        old_ = s_.read(oldData);
+        // The new state: more colour on the first, which moves it to the end of the list.
         const fs::path newData = copyOld("new");
         const fs::path count = work_ / "count";
-        if (!play(newData, scene(3, 7), colourAndLeave({3, 4}), shimEnv(0, count))) return false;
+        if (!playWatched(newData, count)) return false;
         restart(newData);
-        new_ = readState(newData);
+        new_ = s_.read(newData);
         boundaries_ = std::atoi(fileText(count).c_str());
-        std::printf("old: %s, list %s; new: %s, list %s; %d file system calls in the save, a save frame of %.1f ms\n",
-                    old_.percent.c_str(), old_.list.c_str(), new_.percent.c_str(), new_.list.c_str(), boundaries_,
-                    saveFrameMs_);
-        if (old_.layer == new_.layer || old_.preview == new_.preview || old_.percent == new_.percent || old_.list == new_.list ||
-            (o_.boundaries && boundaries_ <= 0)) {
+        std::printf("old: %s, list %s; new: %s, list %s; %d file system calls in the save, a save step of %.1f ms, "
+                    "%.2f ms from the save's first file to the step's end\n",
+                    s_.percent(old_).c_str(), s_.list(old_).c_str(), s_.percent(new_).c_str(), s_.list(new_).c_str(),
+                    boundaries_, saveStepMs_, saveMs_);
+        bool eachDiffers = old_.parts.size() == new_.parts.size();
+        for (std::size_t i = 0; eachDiffers && i < old_.parts.size(); ++i) eachDiffers = old_.parts[i] != new_.parts[i];
+        if (!eachDiffers || (o_.boundaries && boundaries_ <= 0)) {
             std::printf("the two states do not differ in every part (or no save was seen); nothing to measure\n");
             return false;
         }
@@ -212,9 +290,10 @@ public:
             const fs::path data = copyOld("run");
             const fs::path count = work_ / "count";
             fs::remove(count);
-            Game g(o_, data, assets_, scene(3, 7), shimEnv(k, count));
-            for (const auto& c : colourAndLeave({3, 4})) g.ask(c);
-            const bool died = !g.ask(kSave).has_value() || !g.ask("frames 1").has_value();
+            Game g(o_, data, assets_, s_.first, shimEnv(k, count));
+            for (const auto& c : s_.colourNew) g.ask(c);
+            bool died = false;
+            for (const auto& c : s_.save) died = died || !g.ask(c).has_value();
             if (!died) g.send("quit");
             const bool killed = g.waitKilled();
             if (died && killed) ++t.duringSave;
@@ -225,14 +304,15 @@ public:
 
     Tally killAtRandom(int runs) {
         Tally t;
-        std::uniform_real_distribution<double> when(0.0, saveFrameMs_ * 1.3);
+        std::uniform_real_distribution<double> when(0.0, (s_.randomFromSaveStart ? saveMs_ : saveStepMs_) * 1.3);
         for (int i = 0; i < runs; ++i) {
             const fs::path data = copyOld("run");
             const fs::path count = work_ / "count";
             fs::remove(count);
-            Game g(o_, data, assets_, scene(3, 7), shimEnv(0, count));
-            for (const auto& c : colourAndLeave({3, 4})) g.ask(c);
-            g.send(kSave);
+            Game g(o_, data, assets_, s_.first, shimEnv(0, count));
+            for (const auto& c : s_.colourNew) g.ask(c);
+            for (const auto& c : s_.save) g.send(c);
+            if (s_.randomFromSaveStart) waitUntilArmed(count);
             // A spin, not a sleep: the save lasts about a millisecond, finer than a sleep's wake-up.
             const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(when(rng_));
             while (std::chrono::steady_clock::now() < until) {
@@ -252,21 +332,22 @@ public:
     // holds for root too; without root the picture's folder is also made read-only).
     bool readOnlySave() {
         const fs::path data = copyOld("readonly");
-        const fs::path folder = data / "List/3";
-        fs::create_directories(folder / "7.png.pgnew" / "blocker");
+        const fs::path staged = data / (s_.files.back() + ".pgnew");
+        const fs::path folder = staged.parent_path();
+        fs::create_directories(staged / "blocker");
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        Game g(o_, data, assets_, scene(3, 7), {});
-        for (const auto& c : colourAndLeave({3, 4})) g.ask(c);
-        g.ask(kSave);
+        Game g(o_, data, assets_, s_.first, {});
+        for (const auto& c : s_.colourNew) g.ask(c);
+        for (const auto& c : s_.save) g.ask(c);
         g.ask("seconds 1.5");
         const std::string journal = g.ask("journal 0").value_or("");
         g.send("quit");
         g.waitKilled();
         fs::permissions(folder, fs::perms::owner_all);
-        fs::remove_all(folder / "7.png.pgnew");
+        fs::remove_all(staged);
         restart(data);
         const bool told = journal.find("\"kind\":\"toast\",\"text\":\"Could not save\"") != std::string::npos;
-        const bool kept = readState(data) == old_;
+        const bool kept = s_.read(data) == old_;
         const int temps = leftovers(data);
         std::printf("read-only folder: old state kept %s, \"Could not save\" shown %s, temp files left %d\n", kept ? "yes" : "NO",
                     told ? "yes" : "NO", temps);
@@ -285,42 +366,68 @@ private:
         fs::copy(work_ / "old", to, fs::copy_options::recursive);
         return to;
     }
-    // One session to its end; the save frame's time is measured on the way.
+    // One session to its end; the save step's time is measured on the way.
     bool play(const fs::path& data, const std::vector<std::string>& s, const std::vector<std::string>& commands,
               const std::vector<std::string>& env) {
         Game g(o_, data, assets_, s, env);
         for (const auto& c : commands)
             if (!g.ask(c)) return false;
         const auto start = std::chrono::steady_clock::now();
-        if (!g.ask(kSave) || !g.ask("frames 1")) return false;
-        saveFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        for (const auto& c : s_.save)
+            if (!g.ask(c)) return false;
+        saveStepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         g.send("quit");
         return !g.waitKilled();
     }
+    // The save with the shim counting, its times measured from the shim's notes.
+    bool playWatched(const fs::path& data, const fs::path& count) {
+        Game g(o_, data, assets_, s_.first, shimEnv(0, count));
+        for (const auto& c : s_.colourNew)
+            if (!g.ask(c)) return false;
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& c : s_.save) g.send(c);
+        const auto armed = waitUntilArmed(count);
+        for (std::size_t i = 0; i < s_.save.size(); ++i)
+            if (!g.answer()) return false;
+        const auto end = std::chrono::steady_clock::now();
+        saveStepMs_ = std::chrono::duration<double, std::milli>(end - start).count();
+        saveMs_ = std::chrono::duration<double, std::milli>(end - armed).count();
+        g.send("quit");
+        return !g.waitKilled();
+    }
+    // The shim notes "armed" when the save opens its first staged file; a few seconds at most.
+    static std::chrono::steady_clock::time_point waitUntilArmed(const fs::path& count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::error_code ec;
+        while (!fs::exists(count, ec) && std::chrono::steady_clock::now() < deadline) {
+        }
+        return std::chrono::steady_clock::now();
+    }
     // The next start: its repair runs, then it quits without touching the picture.
     void restart(const fs::path& data) {
-        Game g(o_, data, assets_, scene(0, 0), {});
+        Game g(o_, data, assets_, scene("Main", 0, 0), {});
         g.ask("frames 2");
         g.send("quit");
         g.waitKilled();
     }
     void finish(Tally& t, const fs::path& data) {
         restart(data);
-        const State s = readState(data);
+        const State s = s_.read(data);
         const Found f = classify(s, old_, new_);
         const int temps = leftovers(data);
         if (f == Found::Mixed || f == Found::Broken || temps)
             std::printf("  run %d: %s, %d temp files; percent %s list %s\n", t.runs, f == Found::Mixed ? "MIXED" : f == Found::Broken ? "BROKEN" : "clean",
-                        temps, s.percent.c_str(), s.list.c_str());
+                        temps, s_.percent(s).c_str(), s_.list(s).c_str());
         t.add(f, temps);
     }
 
     Options o_;
+    Subject s_;
     std::mt19937 rng_;
     fs::path work_, assets_;
     State old_, new_;
     int boundaries_ = 0;
-    double saveFrameMs_ = 0;
+    double saveStepMs_ = 0, saveMs_ = 0;
 };
 
 }  // namespace
@@ -335,6 +442,7 @@ int main(int argc, char** argv) {
         else if (a == "--boundaries") o.boundaries = true;
         else if (a == "--random") o.random = std::atoi(value().c_str());
         else if (a == "--readonly") o.readonly = true;
+        else if (a == "--voxel") o.voxel = true;
         else if (a == "--seed") o.seed = static_cast<unsigned>(std::atoi(value().c_str()));
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
@@ -342,13 +450,13 @@ int main(int argc, char** argv) {
         }
     }
     if (o.game.empty() || o.shim.empty()) {
-        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--boundaries] [--random N] [--readonly] [--seed S]\n");
+        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--seed S]\n");
         return 2;
     }
     // Storage log lines of the harness's own reads are not the game's business.
     pg::storage::setLogSink([](bool, std::string_view) {});
     ::signal(SIGPIPE, SIG_IGN);
-    Harness h(o);
+    Harness h(o, o.voxel ? voxelModel() : picture());
     if (!h.prepare()) return 1;
     bool ok = true;
     if (o.boundaries) {
