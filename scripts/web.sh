@@ -3,14 +3,14 @@
 # The libraries are built from Debian's source packages once, into a cache outside the repository.
 #   ./scripts/web.sh            build and serve (prints the address)
 #   ./scripts/web.sh --build    build only
-# PG_WEB_CACHE (default ~/.cache/paint-garage-web), PG_WEB_PORT (8080), PG_JOBS.
+# PG_WEB_CACHE (default ~/.cache/paint-garage-web), PG_WEB_BUILD_DIR (build-web), PG_WEB_PORT (8080), PG_JOBS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
 CACHE="${PG_WEB_CACHE:-$HOME/.cache/paint-garage-web}"
 JOBS="${PG_JOBS:-$(nproc)}"
 PORT="${PG_WEB_PORT:-8080}"
-OUT="$ROOT/build-web"
+OUT="${PG_WEB_BUILD_DIR:-$ROOT/build-web}"
 PREFIX="$CACHE/prefix"
 SRC="$CACHE/src"
 mkdir -p "$CACHE" "$SRC" "$PREFIX"

@@ -21,7 +21,8 @@ const steps = [
   { name: 'home', actions: [['wait', 3]] },
   { name: 'picture', actions: [['tap', 94, 390], ['wait', 3], ['tap', 270, 667], ['wait', 1.5]] },
   { name: 'coloured', actions: [['hold', 36, 470, 0.7], ['wait', 1.5]] },
-  { name: 'my-work', actions: [['reload'], ['wait', 3], ['tap', 270, 915], ['wait', 2]] },
+  // Leaving the picture saves it; the reload must then find it.
+  { name: 'my-work', actions: [['tap', 55, 55], ['wait', 3], ['reload'], ['wait', 3], ['tap', 270, 915], ['wait', 2]] },
 ];
 
 fs.mkdirSync(outDir, { recursive: true });
@@ -108,8 +109,8 @@ async function browserShots(url, figures) {
           await open();
         }
       }
-      if (step.name === 'coloured') figures.fps = await framesPerSecond(page);
       await page.screenshot({ path: path.join(outDir, `web-${step.name}.png`) });
+      if (step.name === 'coloured') figures.fps = await framesPerSecond(page);
     }
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
   } finally {
