@@ -13,8 +13,9 @@ import { PNG } from 'pngjs';
 const [pageDir, nativeProgram, outDir] = process.argv.slice(2);
 const W = 540, H = 960;
 // A pixel differs when a channel is off by more than this; a shot may differ in this share of pixels
-// (edges and text are rasterised a little differently by the browser's GL).
-const CHANNEL = 48, SHARE = 0.03;
+// (edges and text are rasterised a little differently by the browser's GL). Low enough that a missing
+// My Work card (white on cream) fails.
+const CHANNEL = 16, SHARE = 0.02;
 
 // Screen points from the top-left, as a player's finger; waits in seconds.
 const steps = [
@@ -62,14 +63,14 @@ function nativeShots() {
   fs.rmSync(data, { recursive: true, force: true });
 }
 
-function differingShare(a, b) {
+function differingShare(a, b, channel = CHANNEL) {
   const pa = PNG.sync.read(fs.readFileSync(a)), pb = PNG.sync.read(fs.readFileSync(b));
   if (pa.width !== pb.width || pa.height !== pb.height) return 1;
   let off = 0;
   for (let i = 0; i < pa.data.length; i += 4) {
     const d = Math.max(Math.abs(pa.data[i] - pb.data[i]), Math.abs(pa.data[i + 1] - pb.data[i + 1]),
       Math.abs(pa.data[i + 2] - pb.data[i + 2]));
-    if (d > CHANNEL) off++;
+    if (d > channel) off++;
   }
   return off / (pa.width * pa.height);
 }
@@ -84,7 +85,7 @@ async function browserShots(url, figures) {
   });
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: W, height: H });
+    await page.setViewport({ width: W, height: H, hasTouch: true });
     const errors = [];
     page.on('pageerror', e => errors.push(e.message));
     const open = async () => {
@@ -110,7 +111,10 @@ async function browserShots(url, figures) {
         }
       }
       await page.screenshot({ path: path.join(outDir, `web-${step.name}.png`) });
-      if (step.name === 'coloured') figures.fps = await framesPerSecond(page);
+      if (step.name === 'coloured') {
+        figures.fps = await framesPerSecond(page);
+        figures.pinchShare = await pinch(page);
+      }
     }
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
   } finally {
@@ -133,6 +137,22 @@ async function framesPerSecond(page) {
   return count;
 }
 
+// Two real touch points spreading over the picture: the page must zoom in (multi-touch reaches the game).
+async function pinch(page) {
+  const before = path.join(outDir, 'web-before-pinch.png'), after = path.join(outDir, 'web-pinched.png');
+  await page.screenshot({ path: before });
+  const cdp = await page.target().createCDPSession();
+  const touch = (type, d) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: 270 - d, y: 480, id: 1 }, { x: 270 + d, y: 480, id: 2 }] });
+  await touch('touchStart', 40);
+  for (let d = 40; d <= 200; d += 10) { await touch('touchMove', d); await sleep(0.03); }
+  await touch('touchEnd', 0);
+  await sleep(1);
+  await page.screenshot({ path: after });
+  // The unpainted picture is pale: any visible change counts.
+  return differingShare(before, after, 8);
+}
+
 let passed = 0, failed = 0;
 const server = await serve(pageDir);
 const figures = {};
@@ -145,6 +165,9 @@ try {
     ok ? passed++ : failed++;
     console.log(`${ok ? 'ok  ' : 'FAIL'} ${step.name}: ${(share * 100).toFixed(2)}% of pixels differ from native`);
   }
+  const zoomed = figures.pinchShare > 0.03;
+  zoomed ? passed++ : failed++;
+  console.log(`${zoomed ? 'ok  ' : 'FAIL'} pinch: ${(figures.pinchShare * 100).toFixed(2)}% of pixels changed by a two-finger spread`);
 } catch (e) {
   console.log(`FAIL ${e.message}`);
   failed++;
