@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     const char* usage =
         "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
-        "                    [--screenshot FILE --frames N] [--profile] [--draw-every-frame]\n";
+        "                    [--screenshot FILE --frames N] [--profile] [--draw-every-frame]\n"
+        "                    [--import FILE]\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(usage, stdout);
