@@ -84,6 +84,8 @@ fetch freetype
 fetch libsdl2
 fetch libsdl2-mixer
 fetch nlohmann-json3
+fetch libjpeg-turbo
+fetch giflib
 fetch recastnavigation unstable
 
 # The SQLite amalgamation comes with the npm package that bundles it.
@@ -131,6 +133,19 @@ lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -
 lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_WAVPACK=OFF \
   -DSDL2MIXER_VENDORED=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+# Its type-size probe misreads size_t under emscripten: wasm32 has 4.
+lib libjpeg-turbo -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+# giflib has only a Makefile: compile its library directly.
+if [ ! -f "$PREFIX/.built-giflib" ]; then
+  step "building giflib for the browser"
+  rm -rf "$CACHE/build/giflib"; mkdir -p "$CACHE/build/giflib"
+  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+    emcc -O2 -c "$SRC/giflib/$f.c" -o "$CACHE/build/giflib/$f.o" || { echo "web: building giflib failed" >&2; exit 1; }
+  done
+  emar rcs "$PREFIX/lib/libgif.a" "$CACHE/build/giflib"/*.o
+  cp "$SRC/giflib/gif_lib.h" "$PREFIX/include/"
+  touch "$PREFIX/.built-giflib"
+fi
 lib nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
 lib recastnavigation -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
 if [ ! -f "$PREFIX/lib/libsqlite3.a" ]; then
