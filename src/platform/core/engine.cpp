@@ -181,14 +181,17 @@ void Engine::endBuild() {
 
 void Engine::runStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (Component* c : batch) {
+    // The two lists trade places and both keep their capacity, so components woken mid-frame (a
+    // stroke waking its brush) never make a frame allocate. Starts woken by a start wait for the next frame.
+    startBatch_.swap(pendingStart_);
+    for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+        Component* c = startBatch_[i];
         if (!c || c->started_ || c->destroyQueued_) continue;
         if (!c->isActiveAndEnabled()) continue;  // starts when it is next enabled
         c->started_ = true;
         c->start();
     }
+    startBatch_.clear();
 }
 
 void Engine::runUpdates(bool late) {
@@ -386,6 +389,7 @@ void Engine::destroyComponentNow(Component* c) {
     scheduler_->cancelInvoke(c, {});
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
     std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
     auto& list = o->components_;
@@ -438,6 +442,7 @@ void Engine::destroyNow(GameObject* object) {
             anyComponent = true;
             Component* raw = c.get();
             std::replace(pendingStart_.begin(), pendingStart_.end(), raw, static_cast<Component*>(nullptr));
+            std::replace(startBatch_.begin(), startBatch_.end(), raw, static_cast<Component*>(nullptr));
             std::replace(pendingWake_.begin(), pendingWake_.end(), raw, static_cast<Component*>(nullptr));
             std::replace(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), raw,
                          static_cast<Component*>(nullptr));
