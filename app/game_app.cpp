@@ -14,6 +14,7 @@
 #include "game/toast.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
+#include "platform/heap/heap_count.h"
 #include "platform/core/resources.h"
 #include "platform/render/assets.h"
 #include "platform/services/services.h"
@@ -179,6 +180,8 @@ bool GameApp::start(std::string& error) {
 
 void GameApp::frame(float realDt) {
     using Clock = std::chrono::steady_clock;
+    const std::uint64_t allocations = pg::heap::allocationCount();
+    const Clock::time_point begin = Clock::now();
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
@@ -191,6 +194,7 @@ void GameApp::frame(float realDt) {
     const Clock::time_point t2 = Clock::now();
     lastStep_ = std::chrono::duration<double>(t1 - t0).count();
     lastDraw_ = std::chrono::duration<double>(t2 - t1).count();
+    costs_.add(std::chrono::duration<double, std::milli>(t2 - begin).count(), pg::heap::allocationCount() - allocations);
     backend_->present();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "frame_profile.h"
 #include "platform/core/backend.h"
 #include "platform/core/engine.h"
 #include "platform/storage/asset_folder.h"
@@ -53,6 +54,8 @@ public:
     // Seconds the last frame spent in the engine's step and in drawing (not in pacing).
     double lastStepSeconds() const { return lastStep_; }
     double lastDrawSeconds() const { return lastDraw_; }
+    // Every frame's wall-clock cost (events, step and drawing; not pacing) and heap allocations.
+    FrameCosts& frameCosts() { return costs_; }
 
     pg::Engine& engine() { return *engine_; }
     pg::PreferenceStore& prefs() { return prefs_; }
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<pg::Backend> backend_;
     bool windowClosed_ = false;
     double lastStep_ = 0, lastDraw_ = 0;
+    FrameCosts costs_;
     std::unique_ptr<pg::Engine> engine_;
     std::unique_ptr<pg::EngineSystems> systems_;
     pg::PreferenceStore prefs_;

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     FrameProfile profile;
     app.run([&] {
         if (!sdl->renderer()) return;
-        const std::string line = profile.frame(sdl->renderer()->counters(), app.lastStepSeconds(), app.lastDrawSeconds());
+        const std::string line = profile.frame(sdl->renderer()->counters(), app.lastStepSeconds(), app.lastDrawSeconds(),
+                                                  app.frameCosts());
         if (!line.empty()) std::fprintf(stderr, "paint-garage: %s\n", line.c_str());
     });
     return 0;

@@ -119,6 +119,28 @@ TEST(Driver, HelpListsEveryCommandItRuns) {
     EXPECT_EQ(d.handle("bogus")["error"], "unknown command bogus");
 }
 
+TEST(Driver, ProfileCountsTheFramesSinceItWasLastAsked) {
+    GameApp app(inProcess("profile"));
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+
+    d.handle("frames 5");
+    json first = d.handle("profile");
+    EXPECT_EQ(first["frames"], 5);
+    // Home's first frames build the screen: allocations are counted, and the largest frame bounds the rest.
+    EXPECT_GT(first["maxAllocations"].get<int>(), 0);
+    EXPECT_GT(first["maxMs"].get<double>(), 0.0);
+    EXPECT_LE(first["medianMs"].get<double>(), first["p99Ms"].get<double>());
+    EXPECT_LE(first["p99Ms"].get<double>(), first["maxMs"].get<double>());
+
+    d.handle("press 540 960");
+    d.handle("release");
+    d.handle("frames 3");
+    EXPECT_EQ(d.handle("profile")["frames"], 5);  // the input commands' frames count too
+    EXPECT_EQ(d.handle("profile")["frames"], 0);
+}
+
 TEST(Driver, RealProgramAnswersOneLinePerCommand) {
     auto dir = tempDir("pipe");
     DriverProcess p({"--headless", "--drive", "--data-dir", dir.string(), "--assets", std::string(PG_BINARY_DIR) + "/assets"});

@@ -1,5 +1,6 @@
-// Global operator new replacements that count every heap allocation.
-#include "alloc_counter.h"
+// Global operator new replacements that count every heap allocation. Linked only into programs that
+// report allocations (the game with its driver, the benchmarks); the other suites keep the toolchain's own.
+#include "platform/heap/heap_count.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -16,11 +17,11 @@ void noteSize(std::size_t n) {
 }
 }
 
-namespace bench {
+namespace pg::heap {
 std::uint64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 std::size_t largestAllocation() { return gLargest.load(std::memory_order_relaxed); }
 void resetLargestAllocation() { gLargest.store(0, std::memory_order_relaxed); }
-}  // namespace bench
+}  // namespace pg::heap
 
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
