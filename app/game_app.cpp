@@ -54,6 +54,7 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--profile") o.profile = true;
+        else if (a == "--draw") o.draw = true;
         else if (a == "--drive") o.drive = true;
         else if (a == "--tour") o.tour = true;
         else if (a == "--data-dir") { auto v = need("a folder"); if (!v) return std::nullopt; o.dataDir = v; }

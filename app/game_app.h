@@ -29,6 +29,7 @@ struct AppOptions {
     std::string screenshot;
     int frames = 0;
     bool profile = false;  // the window prints its frame profile every few seconds
+    bool draw = false;     // headless runs draw every frame offscreen, so frame profiles include drawing
 };
 
 // Parses the command line; on a bad option returns nullopt and fills error.

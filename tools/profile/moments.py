@@ -164,31 +164,42 @@ def picture_moments(g, category, model, png, out, name):
         g(f"move {x:.1f} {y:.1f}")
     g("release")
     out[f"stroke {name}"] = figures(g("profile"))
-    # A pinch about the middle from fit to the closest zoom (fingers spread), then back.
+    out[f"stroke {name}"]["fill"] = g("get UICanvas/topIcons/completeProgressBar/completeProgress").get("fill")
+    # Pinches about the middle from fit to the closest zoom (fingers spread), then back out to fit.
+    def pinch(outwards):
+        d = 40 if outwards else 1000
+        g(f"touch 0 began {cx - d} {cy} 1 began {cx + d} {cy}")
+        for _ in range(30):
+            d += 16 if outwards else -16
+            g(f"touch 0 moved {cx - d} {cy} 1 moved {cx + d} {cy}")
+        g(f"touch 0 ended {cx - d} {cy} 1 ended {cx + d} {cy}")
+        return g("get Main Camera")["orthographicSize"]
+
+    def pinch_until_still(outwards):
+        size, gestures = g("get Main Camera")["orthographicSize"], 0
+        while gestures < 100:
+            now = pinch(outwards)
+            gestures += 1
+            if abs(now - size) < 1e-3:
+                break
+            size = now
+        return size, gestures
+
     cx, cy = 540, 960
-    d = 40
-    g(f"touch 0 began {cx - d} {cy} 1 began {cx + d} {cy}")
-    for _ in range(90):
-        d += 5
-        g(f"touch 0 moved {cx - d} {cy} 1 moved {cx + d} {cy}")
+    fit = g("get Main Camera")["orthographicSize"]
+    g("profile")
+    closest, gestures_in = pinch_until_still(True)
     g("frames 30")
-    for _ in range(90):
-        d -= 5
-        g(f"touch 0 moved {cx - d} {cy} 1 moved {cx + d} {cy}")
-    g(f"touch 0 ended {cx - d} {cy} 1 ended {cx + d} {cy}")
-    g("frames 30")
-    out[f"pinch {name}"] = figures(g("profile"))
-    # Memory zoomed in: spread again and hold while panning a little.
-    d = 40
-    g(f"touch 0 began {cx - d} {cy} 1 began {cx + d} {cy}")
-    for _ in range(90):
-        d += 5
-        g(f"touch 0 moved {cx - d} {cy} 1 moved {cx + d} {cy}")
-    for i in range(120):
-        g(f"touch 0 moved {cx - d + i} {cy + i} 1 moved {cx + d + i} {cy + i}")
+    zoom_in = figures(g("profile"))
+    for i in range(120):  # a pan at the closest zoom shows new cells
+        g(f"move {cx + (i % 60) * 8} {cy + (i % 60) * 8}" if i else f"press {cx} {cy}")
+    g("release")
     rss_zoomed = g.rss_mb()
-    g(f"touch 0 ended {cx - d} {cy} 1 ended {cx + d} {cy}")
+    back, gestures_out = pinch_until_still(False)
     g("frames 30")
+    out[f"pinch {name}"] = {"in": zoom_in, "out": figures(g("profile")),
+                            "sizes": [round(fit, 2), round(closest, 2), round(back, 2)],
+                            "gestures": [gestures_in, gestures_out]}
     out[f"memory {name}"] = {"fitMb": round(rss_fit, 1), "zoomedMb": round(rss_zoomed, 1),
                              "ratio": round(rss_zoomed / rss_fit, 2)}
     g("profile")
