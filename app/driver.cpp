@@ -288,6 +288,9 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"pref", "pref get|set int|float|string KEY VALUE, pref has KEY, pref del KEY", &Driver::pref},
         {"global", "global NAME, global set NAME VALUE", &Driver::global},
         {"ads", "ads ready rewarded|rewardedInterstitial|interstitial 0|1, ads answer 0|1, ads state", &Driver::ads},
+        {"app", "app background|foreground", &Driver::appState},
+        {"clock", "clock, clock set YYYY-MM-DD HH:MM:SS, clock system", &Driver::clock},
+        {"last", "last share|gallery|url", &Driver::last},
         {"journal", "journal [FROM]", &Driver::journal},
         {"screenshot", "screenshot FILE", &Driver::screenshot},
         {"monkey", "monkey SEED EVENTS", &Driver::monkey},
@@ -575,6 +578,52 @@ json Driver::ads(const Args& args) {
         return j;
     }
     return fail("ads ready KIND 0|1, ads answer 0|1, ads state");
+}
+
+// The application-state notice, as the platform sends it when the game leaves the screen and comes back.
+json Driver::appState(const Args& args) {
+    if (args.size() != 2 || (args[1] != "background" && args[1] != "foreground"))
+        return fail("app background|foreground");
+    pg::Services::ads().notifyAppState(args[1] == "background" ? pg::AppState::Background : pg::AppState::Foreground);
+    return advance(1);
+}
+
+// The device's local date and time; a set clock runs on with the frames from the time it was given.
+json Driver::clock(const Args& args) {
+    if (args.size() == 2 && args[1] == "system") {
+        pg::Services::setClock(nullptr);
+    } else if (args.size() == 4 && args[1] == "set") {
+        auto when = pg::parseDefault(args[2] + " " + args[3]);
+        if (!when) return fail("clock set wants YYYY-MM-DD HH:MM:SS");
+        auto* manual = dynamic_cast<pg::ManualClock*>(&pg::Services::clock());
+        if (manual)
+            manual->set(*when);
+        else
+            pg::Services::setClock(std::make_shared<pg::ManualClock>(*when));
+    } else if (args.size() != 1) {
+        return fail("clock, clock set YYYY-MM-DD HH:MM:SS, clock system");
+    }
+    return json{{"ok", true}, {"now", pg::formatDefault(pg::Services::clock().now())}};
+}
+
+// The latest share, gallery save or opened address, and where a desktop service put its file.
+json Driver::last(const Args& args) {
+    pg::JournalKind kind;
+    if (args.size() != 2) return fail("last share|gallery|url");
+    if (args[1] == "share") kind = pg::JournalKind::Share;
+    else if (args[1] == "gallery") kind = pg::JournalKind::Gallery;
+    else if (args[1] == "url") kind = pg::JournalKind::Url;
+    else return fail("last share|gallery|url");
+    json j{{"ok", true}, {"text", nullptr}};
+    for (const auto& en : pg::Journal::instance().since(0))
+        if (en.kind == kind) j["text"] = en.text;
+    std::filesystem::path file;
+    if (kind == pg::JournalKind::Share)
+        if (auto* sheet = dynamic_cast<pg::FolderShareSheet*>(&pg::Services::share())) file = sheet->lastFile();
+    if (kind == pg::JournalKind::Gallery)
+        if (auto* gallery = dynamic_cast<pg::FolderGallery*>(&pg::Services::gallery())) file = gallery->lastFile();
+    if (!file.empty()) j["file"] = file.string();
+    return j;
 }
 
 json Driver::journal(const Args& args) {

@@ -58,6 +58,9 @@ private:
     nlohmann::json pref(const Args& args);
     nlohmann::json global(const Args& args);
     nlohmann::json ads(const Args& args);
+    nlohmann::json appState(const Args& args);
+    nlohmann::json clock(const Args& args);
+    nlohmann::json last(const Args& args);
     nlohmann::json journal(const Args& args);
     nlohmann::json screenshot(const Args& args);
     nlohmann::json help(const Args& args);

@@ -18,6 +18,7 @@
 #include "platform/core/resources.h"
 #include "platform/render/assets.h"
 #include "platform/services/services.h"
+#include "platform/services/system_opener.h"
 #include "platform/storage/storage_log.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,7 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
         if (a == "--headless") o.headless = true;
         else if (a == "--profile") o.profile = true;
         else if (a == "--draw") o.draw = true;
+        else if (a == "--draw-every-frame") o.drawEveryFrame = true;
         else if (a == "--drive") o.drive = true;
         else if (a == "--tour") o.tour = true;
         else if (a == "--data-dir") { auto v = need("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
@@ -153,6 +155,12 @@ bool GameApp::start(std::string& error) {
             return pg::DataFolder::readFileAbsolute(*file);
         });
 
+    // Only a window run may hand folders and addresses to the desktop's opener.
+    pg::setHeadlessRun(options_.headless || options_.drive || options_.tour || !options_.screenshot.empty() ||
+                       std::string_view(backend_->name()) == "headless");
+    // Shares land beside the player's data, where the journal and the driver say they went.
+    pg::Services::setShare(std::make_shared<pg::FolderShareSheet>(options_.dataDir / "Shared"));
+
     if (!backend_->open(options_.width, options_.height, error)) return false;
     pg::Audio::setBackend(backend_->audio());
 
@@ -190,6 +198,7 @@ void GameApp::frame(float realDt) {
     engine_->step(realDt);
     prefs_.retryPendingWrites();
     pg::Services::ads().tick(realDt);
+    pg::Services::clock().advance(realDt);
     const Clock::time_point t1 = Clock::now();
     backend_->draw(*engine_);
     const Clock::time_point t2 = Clock::now();

@@ -30,6 +30,7 @@ struct AppOptions {
     int frames = 0;
     bool profile = false;  // the window prints its frame profile every few seconds
     bool draw = false;     // headless runs draw every frame offscreen, so frame profiles include drawing
+    bool drawEveryFrame = false;  // the window draws and shows every frame whole (to compare costs)
 };
 
 // Parses the command line; on a bad option returns nullopt and fills error.

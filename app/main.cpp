@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     const char* usage =
         "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
-        "                    [--screenshot FILE --frames N] [--profile] [--draw]\n";
+        "                    [--screenshot FILE --frames N] [--profile] [--draw]\n"
+        "                    [--draw-every-frame]\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(usage, stdout);
@@ -57,7 +58,9 @@ int main(int argc, char** argv) {
         options->width = 540;
         options->height = 960;
     }
-    GameApp app(*options, std::make_unique<pg::SdlBackend>(pg::SdlBackend::Options{mode}));
+    pg::SdlBackend::Options backendOptions{mode};
+    backendOptions.onlyChanges = !options->drawEveryFrame;
+    GameApp app(*options, std::make_unique<pg::SdlBackend>(backendOptions));
     if (!app.start(error)) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 1;

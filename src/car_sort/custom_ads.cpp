@@ -7,8 +7,24 @@
 #include "platform/services/services.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "promotion/promotion_settings.h"
+#include "promotion/store_links.h"
 
 namespace CarSort {
+
+static_assert(CustomAds::kBanners <= static_cast<int>(promotion::settings::promotedGames.size()));
+
+std::array<std::string, CustomAds::kBanners> CustomAds::promotedPackages() {
+    std::array<std::string, kBanners> out;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = promotion::settings::promotedGames[i].package;
+    return out;
+}
+
+std::array<std::string, CustomAds::kBanners> CustomAds::promotedNames() {
+    std::array<std::string, kBanners> out;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = promotion::settings::promotedGames[i].name;
+    return out;
+}
 
 void CustomAds::awake() {
     if (gameObject().childCount() > 0) width = pg::RectTransform::of(*gameObject().child(0)).size().x;
@@ -81,7 +97,7 @@ void CustomAds::OpenAdLink(pg::GameObject* banner) {
     }
     if (slot >= CurrentCustomAds.size()) return;
     const int index = CurrentCustomAds[slot];
-    pg::Services::app().openUrl("market://details?id=" + appUrls[static_cast<std::size_t>(index)]);
+    OpenBrowser::OpenHTML(promotion::storeAppPage(appUrls[static_cast<std::size_t>(index)]));
     replaceBanner(banner);
 }
 

@@ -17,18 +17,17 @@ public:
     static inline int currentAdIndex = 0;
     static inline bool ads_intialised = false;
     static constexpr int kBanners = 9;
+    static std::array<std::string, kBanners> promotedPackages();
+    static std::array<std::string, kBanners> promotedNames();
 
     pg::GameObject* DefaultTransform = nullptr;
     float width = 540;
     pg::TweenId SwipeTween = 0;
-    std::array<std::string, kBanners> appUrls{
-        "com.quintora.truckcolor", "com.quintora.busdrive",    "com.quintora.parkingjam",
-        "com.quintora.racepaint",  "com.quintora.towtruck",    "com.quintora.citytrain",
-        "com.quintora.firetruck",  "com.quintora.jeeprally",   "com.quintora.monstertruck"};
+    // The promoted games of the settings, in banner order: their store packages and names.
+    std::array<std::string, kBanners> appUrls = promotedPackages();
     std::vector<int> CurrentCustomAds{0, 1, 2};  // one entry a banner of the strip
     int adOffset = 8;
-    std::array<std::string, kBanners> names{"Truck Color",  "Bus Drive",   "Parking Jam",  "Race Paint",  "Tow Truck",
-                                            "City Train",   "Fire Truck",  "Jeep Rally",   "Monster Truck"};
+    std::array<std::string, kBanners> names = promotedNames();
     std::map<int, int> DisplayAdsIndex;
     std::vector<int> AdsSequence;
     std::array<pg::GameObject*, 6> Ad_Holder{};

@@ -2,6 +2,8 @@
 // skip, extra lane, restart), the level-complete and rating panels, and leaving the screen.
 #pragma once
 
+#include "promotion/promotion_settings.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -120,7 +122,7 @@ public:
     // Whether the level start sequence has dealt the current board.
     bool dealt() const { return dealt_; }
     // Where the maker's social page is.
-    std::string socialPage = "https://www.facebook.com/quintoragames";
+    std::string socialPage{promotion::settings::facebook};
     // The stored level, as the set-up used it.
     int levelNumber() const { return levelNumber_; }
 

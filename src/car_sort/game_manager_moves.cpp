@@ -21,6 +21,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "promotion/ad_rules.h"
+#include "promotion/sharing.h"
+#include "promotion/store_links.h"
 
 namespace CarSort {
 
@@ -307,7 +309,7 @@ pg::Sequence GameManagerCarSort::StarAnimation() {
 
 void GameManagerCarSort::RateUs() {
     prefs().setInt(keys::ratePanelShown, 1);
-    pg::Services::app().openUrl(MostUsedMethod::Instance().getRateUsLink());
+    OpenBrowser::OpenHTML(MostUsedMethod::Instance().getRateUsLink());
 }
 
 void GameManagerCarSort::CloseRateUsPanel(pg::GameObject* panel) {
@@ -331,29 +333,11 @@ void GameManagerCarSort::ToggleAddBottle() {
     else AddLaneButton->setInteractable(totalTubesCount <= 11);
 }
 
-void GameManagerCarSort::likeUs() { pg::Services::app().openUrl(socialPage); }
+void GameManagerCarSort::likeUs() { OpenBrowser::OpenHTML(socialPage); }
 
 void GameManagerCarSort::shareUs() {
-    if (!icon || !icon->sprite() || !icon->sprite()->texture()) {
-        pg::log::error("car sort: nothing to share");
-        return;
-    }
-    const auto& tex = icon->sprite()->texture();
-    std::string error;
-    auto png = pg::encodePng(tex->image(), &error);
-    if (png.empty()) {
-        pg::log::error("car sort: nothing to share: " + error);
-        return;
-    }
-    const std::string file = "Share/" + MostUsedMethod::Instance().screenShotName;
-    if (!dataFolder().writeFileAtomic(file, png)) return;
-    const auto path = dataFolder().path(file);
-    if (!path) return;
-    pg::ShareRequest request;
-    request.subject = pg::Services::app().productName();
-    request.text = "Sort the cars with me in " + pg::Services::app().productName() + "!";
-    request.files.push_back(*path);
-    pg::Services::share().share(request);
+    const pg::Sprite* sprite = icon ? icon->sprite().get() : nullptr;
+    Sharing::get().ShareScreenshotWithText(sprite && sprite->texture() ? &sprite->texture()->image() : nullptr, false);
 }
 
 pg::Sequence GameManagerCarSort::Loading() {

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/services/services.h"
+#include "promotion/store_links.h"
 
 namespace CarSort {
 
@@ -23,31 +24,22 @@ MostUsedMethod& MostUsedMethod::Instance() {
 
 void MostUsedMethod::awake() {
     if (!gInstance) gInstance = this;
-    isAmazon = GlobalValues::isAmazon;
-    isAdsOn = GlobalValues::isAdsOn;
+    fillFromSettings(GlobalValues::isAmazon, GlobalValues::isAdsOn);
 }
 
 void MostUsedMethod::onDestroy() {
     if (gInstance == this) gInstance = nullptr;
 }
 
+namespace {
+void logFailure(const std::string& why) { pg::log::error("Exception catch " + why); }
+}  // namespace
+
 bool MostUsedMethod::checkPackageAppIsPresent(const std::string& package) const {
-    const pg::InstalledPackages installed = pg::Services::app().installedPackages();
-    if (!installed.ok()) {
-        pg::log::error("Exception catch " + installed.error);
-        return false;
-    }
-    for (const auto& name : installed.names)
-        if (name == package) return true;
-    return false;
+    return promotion::isPackageInstalled(package, logFailure);
 }
 
-std::string MostUsedMethod::getRateUsLink() const {
-    std::string link;
-    if (isAmazon) link = checkPackageAppIsPresent("com.amazon.venezia") ? amazonRateUsLink : amazonRateUsLinkHttp;
-    else if (checkPackageAppIsPresent("com.android.vending") || checkPackageAppIsPresent("com.google.market")) link = playRateUsLink;
-    else link = playRateUsLinkHttp;
-    return link + pg::Services::app().identifier();
-}
+// The store app's page when a store app is there, unlike the home screen's copy.
+std::string MostUsedMethod::getRateUsLink() const { return promotion::rateUsLink(isAmazon, true, logFailure); }
 
 }  // namespace CarSort

@@ -69,12 +69,16 @@ void postToast(const std::string& message, float hideDelay) {
     gPosted.emplace(message, hideDelay);
 }
 
-pg::GameObject* createToast(pg::GameObject* canvas) {
-    auto* o = kit::rect("Toast", canvas, {0.5f, 0.12f}, {900, 140});
-    kit::image(o, pg::Color(0.1f, 0.1f, 0.12f, 0.85f)).setRaycastTarget(false);
+pg::GameObject* createToast(pg::GameObject* canvas) { return createToast(canvas, {0.5f, 0.12f}, {900, 140}); }
+
+pg::GameObject* createToast(pg::GameObject* canvas, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos) {
+    auto* o = kit::rect("Toast", canvas, anchor, size, pos);
+    kit::image(o, pg::Color(0.1f, 0.1f, 0.12f, 0.85f), "UI/RoundedRect").setRaycastTarget(false);
     auto& group = o->addComponent<pg::OpacityGroup>();
     group.setBlocksInput(false);
-    auto& t = kit::label(kit::stretched("text", o, 24, 12, 24, 12), "", 48, pg::Color::white());
+    auto& t = kit::label(kit::stretched("text", o, 24, 8, 24, 8), "", 46, pg::Color::white());
+    t.setBestFit(true);
+    t.setBestFitRange(28, 46);
     auto& toast = o->addComponent<Toast>();
     toast.group = &group;
     toast.text = &t;

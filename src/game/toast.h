@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace pg {
@@ -37,5 +38,8 @@ void showToast(const std::string& message, float hideDelay);
 // at once when a toast is up and no scene change runs, else by the next screen's toast.
 void postToast(const std::string& message, float hideDelay);
 
-// A toast line near the bottom of a canvas.
+// A toast line on a canvas: its rect at an anchor of the canvas, offset by pos. Each screen puts it
+// where no control lies, so a message never hides what the player would tap next.
+pg::GameObject* createToast(pg::GameObject* canvas, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos = {});
+// The same near the bottom of the canvas, for a screen that has not chosen its place.
 pg::GameObject* createToast(pg::GameObject* canvas);

@@ -3,6 +3,7 @@
 
 #include "core/global_values.h"
 #include "game/layout_kit.h"
+#include "game/page_dots.h"
 #include "game/music_manager.h"
 #include "game/panel_pop.h"
 #include "platform/motion/motion.h"
@@ -76,8 +77,10 @@ VideoTutorial& createVideoTutorial(pg::GameObject* canvas) {
         tutorial.gestureVideo.push_back(&toggle);
     }
 
+    createPageDots(panel, pager, 4, {0.5f, 0.5f}, {0, -284}, pg::Color::bytes(255, 140, 60));
+
     kit::captionButton("closeTutorialPanel", panel, {0.5f, 0}, {420, 130}, {0, 110}, "Got it!", pg::Color::bytes(255, 140, 60),
-                       [&tutorial] { tutorial.closeTutorialPanel(); }, 56, nullptr);
+                       [&tutorial] { tutorial.closeTutorialPanel(); }, 56);
 
     backdrop->setActive(false);
     return tutorial;

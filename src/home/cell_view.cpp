@@ -147,6 +147,7 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
                              : nullptr;
     if (p > 0) {
         showChild(go, kOverlay, false);
+        if (image) image->setColor(pg::Color::white());
         if (slot && *slot) {
             if (image) image->setSprite(*slot);
             return;
@@ -165,6 +166,7 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
     if (image) {
         const bool cover = subIndex >= 9 && subIndex % 6 == 5 && sprites.size() > 2 && sprites[2];
         image->setSprite(cover ? sprites[2] : grey);
+        image->setColor(cover ? pg::Color::white() : kGreyPictureTint);
     }
     showChild(go, kOverlay, false);
     showChild(go, kModelBadge, false);
@@ -183,7 +185,10 @@ void CellView::SetVoxel(pg::GameObject* go, int imageIndex, int category, int su
         return;
     }
     if (imageIndex >= 0 && imageIndex < static_cast<int>(cellViewImages.size()))
-        if (auto* image = cellViewImages[static_cast<std::size_t>(imageIndex)]) image->setSprite(voxelSprite(category, v));
+        if (auto* image = cellViewImages[static_cast<std::size_t>(imageIndex)]) {
+            image->setSprite(voxelSprite(category, v));
+            image->setColor(pg::Color::white());
+        }
 }
 
 void CellView::myWork(int index) {
@@ -215,6 +220,7 @@ void CellView::myWork(int index) {
             continue;
         }
         pg::UiImage* image = j < static_cast<int>(cellViewImages.size()) ? cellViewImages[static_cast<std::size_t>(j)] : nullptr;
+        if (image) image->setColor(pg::Color::white());
         if (p == 100) {
             if (image) image->setSprite(colorSprite(cat, n));
         } else if (p > 0 && p < 100) {
@@ -257,7 +263,10 @@ pg::Sequence CellView::LoadSprite(std::string path, pg::UiImage* requiredImage, 
     if (cat != -1)
         if (auto* slot = cacheSlot(cat, index)) *slot = sprite;
     const bool stillHere = !row || !row->list() || row->list()->isCurrent(&gameObject(), asked);
-    if (stillHere && requiredImage) requiredImage->setSprite(sprite);
+    if (stillHere && requiredImage) {
+        requiredImage->setSprite(sprite);
+        requiredImage->setColor(pg::Color::white());
+    }
 }
 
 void CellView::ScaleReset(pg::GameObject* Cell) {

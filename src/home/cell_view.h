@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 #include "platform/ui/event_system.h"
@@ -14,6 +15,10 @@ namespace pg {
 class Sprite;
 class UiImage;
 }  // namespace pg
+
+// A picture not yet started shows its grey sprite, a pale page made to sit under the numbers; on a
+// white card it is drawn darker and a little cool so its shape reads. Every other image is untinted.
+inline constexpr pg::Color kGreyPictureTint{0.78f, 0.8f, 0.86f, 1};
 
 // The row's children are its cells, one per column. A cell is a button whose children are
 // 0 the picture image, 1 an overlay kept hidden, 2 the new badge, 3 the model badge; its name is the

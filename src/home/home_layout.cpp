@@ -10,6 +10,7 @@
 #include "core/image_catalogue.h"
 #include "game/layout_kit.h"
 #include "game/music_manager.h"
+#include "game/page_dots.h"
 #include "game/toast.h"
 #include "home/animation_manager.h"
 #include "home/cell_view.h"
@@ -24,6 +25,8 @@
 #include "platform/render/assets.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "promotion/ads.h"
+#include "promotion/custom_ads.h"
 
 namespace {
 
@@ -114,7 +117,7 @@ GameObject* makeGridRow(GameObject* parent) {
         GameObject* cell = GameObject::create("cell", row);
         const float a = static_cast<float>(j) / per, b = static_cast<float>(j + 1) / per;
         pg::RectTransform::of(*cell).setLayout({a, 0}, {b, 1}, {0.5f, 0.5f}, {-6, -6}, {0, 0});
-        image(cell, kCard);
+        image(cell, kCard, "UI/RoundedRect");
         button(cell, [] {
             if (lm()) lm()->selection();
         });
@@ -146,7 +149,7 @@ GameObject* makeEventRow(GameObject* parent) {
         GameObject* cell = GameObject::create("cell", row);
         const float a = static_cast<float>(j) / per, b = static_cast<float>(j + 1) / per;
         pg::RectTransform::of(*cell).setLayout({a, 0}, {b, 1}, {0.5f, 0.5f}, {-18, -18}, {0, 0});
-        image(cell, kCard);
+        image(cell, kCard, "UI/RoundedRect");
         button(cell, nullptr);
         auto& picture = image(stretched("image", cell, 22, 22, 22, 22));
         picture.setPreserveAspect(true);
@@ -162,7 +165,7 @@ GameObject* makeEventRow(GameObject* parent) {
 // (the resume panel relies on its picture frame coming next, as child 1).
 GameObject* makePanel(GameObject* canvas, const std::string& name, Vec2 size, const std::string& heading) {
     GameObject* panel = kit::panelOnBackdrop(canvas, name + "Backdrop", name, size, kShade);
-    image(panel, kCard);
+    image(panel, kCard, "UI/Panel");
     auto* h = rect("heading", panel, {0.5f, 1}, {size.x - 80, 120}, {0, -90});
     label(h, heading, 64, kInk);
     panel->parent()->setActive(false);
@@ -321,6 +324,10 @@ void buildGrid(GameObject* canvas, ListManager& m) {
     auto& demo = grid->addComponent<SimpleDemo>();
     demo.scroller = &list;
     demo.cellViewPrefab = pg::Template{"CellView", [](GameObject* parent) { return makeGridRow(parent); }};
+    auto& empty = label(rect("emptyMessage", area, {0.5f, 1}, {860, 260}, {0, -120}), "", 50, kMuted);
+    empty.setWrap(true);
+    empty.gameObject().setActive(false);
+    demo.emptyMessage = &empty;
     m.simpleDemo = &demo;
 }
 
@@ -345,7 +352,7 @@ void buildModeBar(GameObject* canvas, ListManager& m) {
         auto* caption = rect("text", b, {0.5f, 0}, {330, 64}, {0, 14});
         label(caption, modes[i].caption, 44, m.unHighlightedColor);
         auto* glyph = rect("icon", b, {0.5f, 1}, {330, 76}, {0, -14});
-        label(glyph, modes[i].glyph, 60, kMuted).setFont(pg::Text::kIconFont);
+        label(glyph, modes[i].glyph, 60, m.unHighlightedColor).setFont(pg::Text::kIconFont);
         auto& btn = b->addComponent<pg::Button>();
         pg::Button* self = &btn;
         if (i == 0) btn.onClick().addListener([self] { if (lm()) lm()->Library(self); });
@@ -420,9 +427,12 @@ void buildPanels(GameObject* canvas, ListManager& m) {
         button(option, [] { if (lm()) lm()->BGMusicSelection(); });
     }
     m.MusicCollection = chooser;
-    captionButton("openRatingPanel", settings, {0.5f, 0}, {250, 110}, {-270, 250}, "Rate", kBlue, [] { if (lm()) lm()->openRatingPanel(); }, 44);
-    captionButton("likeUs", settings, {0.5f, 0}, {250, 110}, {0, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 44);
-    captionButton("shareUs", settings, {0.5f, 0}, {250, 110}, {270, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, 44);
+    // The three social controls, and the rating panel (rate, or write to us).
+    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, 40);
+    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 40);
+    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, 40);
+    captionButton("openRatingPanel", settings, {0.5f, 0}, {195, 110}, {315, 250}, "Feedback", kBlue,
+                  [] { if (lm()) lm()->openRatingPanel(); }, 36);
     captionButton("closeSetting", settings, {0.5f, 0}, {420, 120}, {0, 100}, "Done", kAccent, [] {
         if (lm()) lm()->closepanel(lm()->settingPanel);
     });
@@ -431,12 +441,13 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     // How to play: the tutorial pages in a pager.
     GameObject* tutorial = makePanel(canvas, "TutorialPanel", {920, 1200}, "How to play");
     GameObject* pagerObject = rect("pager", tutorial, {0.5f, 0.5f}, {820, 640}, {0, 30});
-    pagerObject->addComponent<pg::PagingView>();
+    auto& tutorialPager = pagerObject->addComponent<pg::PagingView>();
     GameObject* pages = stretched("Content", pagerObject);
     for (int i = 0; i < 4; ++i) {
         auto& img = image(stretched(std::to_string(i), pages), Color::white(), ("UI/Tutorial/" + std::to_string(i)).c_str());
         img.setPreserveAspect(true);
     }
+    createPageDots(tutorial, tutorialPager, 4, {0.5f, 0.5f}, {0, -330}, kAccent);
     captionButton("closeTutorial", tutorial, {0.5f, 0}, {420, 120}, {0, 110}, "Got it", kAccent, [] {
         if (lm()) lm()->closepanel(lm()->TutorialPanel);
     });
@@ -453,15 +464,16 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     captionButton("no", exit, {0.5f, 0}, {300, 120}, {170, 100}, "Stay", kAccent, [] { if (lm()) lm()->no(); });
     m.exitPanel = exit;
 
-    // Resume: child 1's child 0 shows the picture.
+    // Resume: child 1's child 0 shows the picture. Heading, picture and buttons stack from the top
+    // down with a gap between each, so the picture never runs under a button.
     GameObject* resume = makePanel(canvas, "resumePanel", {900, 1160}, "Your picture");
-    GameObject* frame = rect("preview", resume, {0.5f, 1}, {560, 560}, {0, -460});
+    GameObject* frame = rect("preview", resume, {0.5f, 1}, {580, 580}, {0, -230});
     image(frame, Color::bytes(244, 240, 250), "UI/RoundedRect");
     auto& shown = image(stretched("image", frame, 30, 30, 30, 30));
     shown.setPreserveAspect(true);
-    captionButton("continueColoring", resume, {0.5f, 0}, {640, 120}, {0, 370}, "Continue", kAccent, [] { if (lm()) lm()->continueColoring(); });
-    captionButton("restartColoring", resume, {0.5f, 0}, {310, 110}, {-165, 220}, "Restart", kBlue, [] { if (lm()) lm()->restartColoring(); });
-    captionButton("deleteImage", resume, {0.5f, 0}, {310, 110}, {165, 220}, "Delete", Color::bytes(225, 80, 80), [] { if (lm()) lm()->deleteImage(); });
+    captionButton("continueColoring", resume, {0.5f, 0}, {640, 120}, {0, 190}, "Continue", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    captionButton("restartColoring", resume, {0.5f, 0}, {310, 110}, {-165, 50}, "Restart", kBlue, [] { if (lm()) lm()->restartColoring(); });
+    captionButton("deleteImage", resume, {0.5f, 0}, {310, 110}, {165, 50}, "Delete", Color::bytes(225, 80, 80), [] { if (lm()) lm()->deleteImage(); });
     captionButton("closeResume", resume, {1, 1}, {90, 90}, {-70, -70}, "\xEF\x80\x8D", kMuted, [] {
         if (lm()) lm()->closepanel(lm()->resumePanel);
     }).gameObject().getComponentInChildren<pg::Text>(true)->setFont(pg::Text::kIconFont);
@@ -478,6 +490,8 @@ void buildHomeScene(pg::Scene&) {
     camera.setBackgroundColor(kBackground);
 
     GameObject::create("ImageTrackList")->addComponent<ImageTrackList>();
+    // The run's persistent ad object comes from the first screen that starts.
+    promotion::addMyAds(GameObject::create("MyAds"));
 
     auto* controller = GameObject::create("ListManager");
     auto& m = controller->addComponent<ListManager>();
@@ -512,5 +526,10 @@ void buildHomeScene(pg::Scene&) {
         icon->setActive(false);
         m.Appicon = &img;
     }
-    createToast(canvasObject);
+    // The house tiles of this screen stay hidden; the banner strip carries the promotion here.
+    auto& ourAds = GameObject::create("OurAds")->addComponent<OurAds>();
+    ourAds.Home_ad = rect("Home_ad", canvasObject, {0.5f, 0.5f}, {400, 400});
+    ourAds.Screen_ad = rect("Screen_ad", canvasObject, {0.5f, 0.5f}, {400, 400});
+    // Over the title, between the event button and the help button: the one strip with no control.
+    createToast(canvasObject, {0.5f, 1}, {600, 110}, {0, -20});
 }

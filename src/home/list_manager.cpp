@@ -22,6 +22,9 @@
 #include "platform/services/services.h"
 #include "platform/storage/preference_store.h"
 #include "platform/ui/ui.h"
+#include "promotion/promotion_settings.h"
+#include "promotion/sharing.h"
+#include "promotion/store_links.h"
 
 namespace {
 
@@ -250,8 +253,10 @@ void ListManager::adsInitlization() {
         adsCellRecord[static_cast<std::size_t>(s)] = v;
         showBanner(s);
     }
-    appUrls = {"com.paintgarage.kittypaintpals", "com.paintgarage.dinodotcolors", "com.paintgarage.tinytraintown",
-               "com.paintgarage.cakecolorclub", "com.paintgarage.skykitepuzzle"};
+    // The strip advertises the first five promoted games, in the settings' order.
+    appUrls.clear();
+    for (std::size_t i = 0; i < 5 && i < promotion::settings::promotedGames.size(); ++i)
+        appUrls.emplace_back(promotion::settings::promotedGames[i].package);
 }
 
 void ListManager::customAdselection() {
@@ -260,7 +265,7 @@ void ListManager::customAdselection() {
     if (!b || !toInt(b->name(), s) || s < 0 || s >= static_cast<int>(adsCellRecord.size())) return;
     const int shown = adsCellRecord[static_cast<std::size_t>(s)];
     if (shown >= 0 && shown < static_cast<int>(appUrls.size()))
-        pg::Services::app().openUrl("market://details?id=" + appUrls[static_cast<std::size_t>(shown)]);
+        OpenBrowser::OpenHTML(promotion::storeAppPage(appUrls[static_cast<std::size_t>(shown)]));
     int a = *std::max_element(adsCellRecord.begin(), adsCellRecord.end());
     for (std::size_t tries = 0; tries < adsCellRecord.size(); ++tries) {
         a = (a + 1) % kBannerCount;
@@ -274,15 +279,21 @@ void ListManager::customAdselection() {
 
 // ---------------- mode bar ----------------
 
+namespace {
+// A mode button's caption (child 0) and its icon (any later text child) share one colour.
+void tintMode(pg::Button* mode, pg::Color c) {
+    for (auto& child : mode->gameObject().children())
+        if (auto* t = child->getComponent<pg::Text>()) t->setColor(c);
+}
+}  // namespace
+
 void ListManager::setModeButtons(pg::Button* now) {
     if (currentMode && currentMode != now) {
-        if (currentMode->gameObject().childCount() > 0)
-            if (auto* t = currentMode->gameObject().child(0)->getComponent<pg::Text>()) t->setColor(unHighlightedColor);
+        tintMode(currentMode, unHighlightedColor);
         currentMode->setInteractable(true);
     }
     if (now) {
-        if (now->gameObject().childCount() > 0)
-            if (auto* t = now->gameObject().child(0)->getComponent<pg::Text>()) t->setColor(highightedColor);
+        tintMode(now, highightedColor);
         now->setInteractable(false);
     }
     currentMode = now;
@@ -559,8 +570,45 @@ void ListManager::BGMusicSelection() {
 
 void ListManager::openRatingPanel() { openPanel(ratingPanel); }
 
-void ListManager::yesRating() { closepanel(ratingPanel); }
-void ListManager::noRating() { closepanel(ratingPanel); }
-void ListManager::likeUs() { clickSound(); }
-void ListManager::rateUs() { clickSound(); }
-void ListManager::shareUs() { clickSound(); }
+void ListManager::yesRating() {
+    OpenBrowser::OpenHTML(MostUsedMethod::Instance().getRateUsLink());
+    closepanel(ratingPanel);
+    prefs().setInt(keys::remindLater, 1);
+}
+
+void ListManager::noRating() {
+    OpenBrowser::OpenHTML("mailto:" + std::string(promotion::settings::feedbackAddress) + "?subject= " +
+                          pg::Services::app().productName() +
+                          " User Feedback For Google Play Store&body=Share Your Feekback or Idea's To Improve The Game Play.");
+    closepanel(ratingPanel);
+}
+
+void ListManager::likeUs() {
+    socialEvent(":Social:Like us");
+    clickSound();
+    const MostUsedMethod& links = MostUsedMethod::Instance();
+    OpenBrowser::OpenHTML(checkPackageAppIsPresent(std::string(promotion::settings::socialAppPackage)) ? links.fb
+                                                                                                       : links.facebook);
+}
+
+void ListManager::rateUs() {
+    socialEvent(":Social:Rate us");
+    clickSound();
+    OpenBrowser::OpenHTML(MostUsedMethod::Instance().getRateUsLink());
+}
+
+void ListManager::shareUs() {
+    clickSound();
+    socialEvent(":Social: Share");
+    const pg::Sprite* icon = Appicon ? Appicon->sprite().get() : nullptr;
+    Sharing::get().ShareScreenshotWithText(icon && icon->texture() ? &icon->texture()->image() : nullptr, false);
+}
+
+bool ListManager::checkPackageAppIsPresent(const std::string& package) const {
+    return MostUsedMethod::Instance().checkPackageAppIsPresent(package);
+}
+
+void ListManager::socialEvent(std::string_view suffix) const {
+    const auto& app = pg::Services::app();
+    pg::Services::analytics().designEvent(app.productName() + ":" + app.version() + std::string(suffix));
+}

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/global_values.h"
@@ -113,13 +114,14 @@ public:
     void soundController();
     void BGMusicSelection();
 
-    // --- rating and social controls (their flows come with the invite and rating feature) ---
+    // --- rating and social controls ---
     void openRatingPanel();
     void yesRating();
     void noRating();
     void likeUs();
     void rateUs();
     void shareUs();
+    bool checkPackageAppIsPresent(const std::string& package) const;
 
     // What the grid shows now; the scroll position of a view is saved only while it is shown, so a
     // start-up that switches views never writes one view's position into another's slot.
@@ -138,6 +140,8 @@ private:
     void hideResumePanel();
     void showBanner(int slot);
     pg::GameObject* banner(int slot) const;
+    // A design event named product name + ":" + version + suffix.
+    void socialEvent(std::string_view suffix) const;
 
     GridShows gridShows_ = GridShows::Nothing;
 };

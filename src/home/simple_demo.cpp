@@ -12,6 +12,19 @@ void SimpleDemo::loadData() {
     if (scroller->dataSource() != this) scroller->setDataSource(this);
     scroller->reloadData();
     scroller->setScrollPosition(0);
+    if (emptyMessage) {
+        const bool empty = GlobalValues::myWork && GlobalValues::totalIcons <= 0;
+        emptyMessage->gameObject().setActive(empty);
+        if (empty) emptyMessage->setText(emptyLine(GlobalValues::myWorkOption));
+    }
+}
+
+const char* SimpleDemo::emptyLine(int myWorkOption) {
+    switch (myWorkOption) {
+    case 1: return "Nothing in progress. Open a picture in the Library and colour a few cells.";
+    case 2: return "Nothing finished yet. Colour every cell of a picture to see it here.";
+    default: return "Your pictures appear here. Tap a picture in the Library to start colouring.";
+    }
 }
 
 float SimpleDemo::scrollPosition() const { return scroller ? scroller->scrollPosition() : 0; }

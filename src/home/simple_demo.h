@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/text.h"
 
 class SimpleDemo : public pg::Component, public pg::ListViewDataSource {
 public:
@@ -12,6 +13,11 @@ public:
     pg::ListView* scroller = nullptr;
     // One row: numberofCellsPerRow cells under an object carrying a CellView.
     pg::Template cellViewPrefab;
+    // Shown over an empty My Work list (or filter), saying how to start a picture; may be absent.
+    pg::Text* emptyMessage = nullptr;
+
+    // What the empty line says for each My Work filter (All, In Progress, Completed).
+    static const char* emptyLine(int myWorkOption);
 
     // Sizes the grid for what it is about to show and reloads it at its top. The list asks nothing
     // before the first call, so a screen that is still starting never draws stale rows.

@@ -9,6 +9,7 @@
 #include "core/preference_keys.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
+#include "home/cell_view.h"
 #include "home/image_request.h"
 #include "home/list_manager.h"
 #include "platform/motion/motion.h"
@@ -103,6 +104,7 @@ void SpecialEvent::setCellImage(int m) {
     }
     const int c = GlobalValues::specialEventCategory;
     const float p = pg::PreferenceStore::current().getFloat(keys::progress(c, m), 0);
+    image->setColor(p == 0 ? kGreyPictureTint : pg::Color::white());
     if (p == 0) {
         image->setSprite(crisp(pg::Assets::sprite("list/" + str(c) + "/grey/" + str(m))));
     } else if (p > 95) {

@@ -109,6 +109,9 @@ public:
     void coloringDetection();
     void pixelColoring();
     void isTextureCompletlyColor();
+    // Glides the palette strip so the selected button is wholly in view; run a frame after a
+    // selection the player did not make, once the strip is laid out.
+    void revealSelectedColor();
     void playParticleSystem(pg::Vec2 point);
     pg::ParticleSystem* FindUsableObject();
     static pg::Color ChangeColorBrightness(pg::Color c, float factor);
@@ -161,8 +164,6 @@ public:
     bool built() const { return built_; }
     // The press being classified started over the interface (palette, tool bars): it neither colours nor pans.
     bool pressStartedOverUi() const { return pressOverUi_; }
-    static constexpr const char* kPrivacyPolicyUrl = "https://paintgarage.app/privacy";
-    static constexpr const char* kTermsOfUseUrl = "https://paintgarage.app/terms";
     static constexpr float kDefaultHintTime = 1.0f;
     static constexpr float kDefaultResetTime = 0.5f;
 
@@ -176,7 +177,6 @@ private:
     float pictureFill() const;
     void runFloatAnimation(pg::GameObject* floatText, pg::Text* label, float rise);
     pg::GameObject* createRewardFloat();
-    void shareImage(const pg::Image& image, bool facebook);
     std::string designEvent(std::string_view path) const;
     void setHighlight(int cell, pg::Color32 c);
     pg::Transform* clickedButton_ = nullptr;

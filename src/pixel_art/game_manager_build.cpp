@@ -333,6 +333,7 @@ void GameManager::texutreReading() {
             if (progressBar) progressBar->gameObject().setActive(true);
             currentColorButton = button ? &button->transform() : nullptr;
             selectcurrentColorNumbers();
+            invoke("revealSelectedColor", 0, [this] { revealSelectedColor(); });
             isTextureComplete = false;
         }
     }

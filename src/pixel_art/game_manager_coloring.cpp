@@ -1,4 +1,5 @@
 // Colouring cells: palette selection and its highlight, tap / stroke / gesture, the cell under the finger, next colour.
+#include <algorithm>
 #include <cmath>
 
 #include "game/music_manager.h"
@@ -10,6 +11,8 @@
 #include "platform/render/particles.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
 
 namespace PixelArtProject {
 
@@ -164,6 +167,7 @@ void GameManager::isTextureCompletlyColor() {
         pg::GameObject* button = paletteButton(k);
         currentColorButton = button ? &button->transform() : nullptr;
         selectcurrentColorNumbers();
+        invoke("revealSelectedColor", 0, [this] { revealSelectedColor(); });
         isTextureComplete = false;
         if (MusicManager::controller) MusicManager::controller->completionSound();
         achievements();
@@ -171,6 +175,25 @@ void GameManager::isTextureCompletlyColor() {
     }
     done(false);
     if (MusicManager::controller) MusicManager::controller->successSound();
+}
+
+void GameManager::revealSelectedColor() {
+    if (!currentColorButton || !colorButtonList || !colorButtonList->parent()) return;
+    auto* scroll = colorButtonList->parent()->gameObject().getComponent<pg::HorizontalScrollView>();
+    auto* button = currentColorButton->gameObject().getComponent<pg::RectTransform>();
+    if (!scroll || !button || scroll->maxScroll() <= 0) return;
+    const pg::Rect view = scroll->viewport().screenRect();
+    const pg::Rect shown = button->screenRect();
+    if (view.width <= 0) return;
+    // Screen pixels to the strip's units; a margin of half a button keeps its neighbour in sight.
+    const float unitsPerPixel = scroll->viewport().size().x / view.width;
+    const float margin = shown.width * 0.5f;
+    float shift = 0;
+    if (shown.x - margin < view.x) shift = shown.x - margin - view.x;
+    else if (shown.xMax() + margin > view.xMax()) shift = shown.xMax() + margin - view.xMax();
+    if (shift == 0) return;
+    const float target = std::clamp(scroll->scrollPosition() + shift * unitsPerPixel, 0.0f, scroll->maxScroll());
+    scroll->scrollTo(target / scroll->maxScroll(), 0.3f);
 }
 
 pg::ParticleSystem* GameManager::FindUsableObject() {

@@ -1,6 +1,4 @@
 // Finishing, saving and leaving a picture: the finished view, the animated return, back and home, sharing and the gallery.
-#include <ctime>
-
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/save_transaction.h"
@@ -19,6 +17,10 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "promotion/ad_rules.h"
+#include "promotion/gallery_save.h"
+#include "promotion/promotion_settings.h"
+#include "promotion/sharing.h"
+#include "promotion/store_links.h"
 
 namespace PixelArtProject {
 
@@ -189,75 +191,26 @@ void GameManager::home() {
     leave(true);
 }
 
-void GameManager::shareImage(const pg::Image& image, bool facebook) {
-    // The share flow proper comes with the sharing screen work; until then the preview goes to the
-    // share sheet as a file, which is what that flow hands over too.
-    std::string error;
-    auto png = pg::encodePng(image, &error);
-    if (png.empty()) {
-        pg::log::error("nothing to share: " + error);
-        return;
-    }
-    const std::string file = "Share/screenshot.png";
-    if (!dataFolder().writeFileAtomic(file, png)) return;
-    const auto path = dataFolder().path(file);
-    if (!path) return;
-    pg::ShareRequest request;
-    request.subject = pg::Services::app().productName();
-    request.files.push_back(*path);
-    if (facebook) request.targetApp = "com.facebook.katana";
-    pg::Services::share().share(request);
-}
-
 void GameManager::share() {
     pg::Services::analytics().designEvent(designEvent("Social:ShareEvent"), 0);
     clickSound();
-    shareImage(combineTwoTexture(), false);
+    const pg::Image preview = combineTwoTexture();
+    Sharing::get().ShareScreenshotWithText(&preview, false);
 }
 
 void GameManager::shareFB(const pg::Image&) {
     pg::Services::analytics().designEvent(designEvent("Social:FaceBookShareEvent"), 0);
     clickSound();
-    shareImage(combineTwoTexture(), true);
+    const pg::Image preview = combineTwoTexture();
+    Sharing::get().ShareScreenshotWithText(&preview, true);
 }
 
 void GameManager::savetoGallery() {
     pg::Services::analytics().designEvent(designEvent("Social:SaveToGallery"), 0);
-    static constexpr const char* kPermission = "android.permission.WRITE_EXTERNAL_STORAGE";
-    pg::ObjectRef self(&gameObject());
-    auto withSelf = [self](auto fn) {
-        if (pg::GameObject* o = self.get())
-            if (auto* gm = o->getComponent<GameManager>()) fn(*gm);
-    };
-    pg::Services::permissions().request(kPermission, [withSelf](pg::PermissionResult r) {
-        if (r == pg::PermissionResult::Granted) {
-            withSelf([](GameManager& gm) {
-                clickSound();
-                gm.downloadToGallery();
-            });
-        } else if (r == pg::PermissionResult::ShouldAsk) {
-            pg::Services::permissions().request(kPermission, [withSelf](pg::PermissionResult again) {
-                if (again == pg::PermissionResult::Granted) withSelf([](GameManager& gm) { gm.downloadToGallery(); });
-            });
-        } else {
-            pg::Services::permissions().openAppSettings();
-        }
-    });
+    promotion::savetoGallery(gameObject(), [this] { downloadToGallery(); });
 }
 
-void GameManager::downloadToGallery() {
-    const pg::Image preview = combineTwoTexture();
-    auto png = pg::encodePng(preview);
-    if (png.empty()) return;
-    char stamp[32] = {};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    const std::string product = pg::Services::app().productName();
-    if (pg::Services::gallery().saveImage(png, product, product + "_" + stamp + ".png") == pg::GalleryResult::Granted)
-        showToast("Saved to Gallery ", 0.7f);
-}
+void GameManager::downloadToGallery() { promotion::downloadToGallery(combineTwoTexture(), 0.7f); }
 
 void GameManager::panelCloseAnimation(pg::GameObject* panel) {
     if (!panel) return;
@@ -287,7 +240,7 @@ void GameManager::hideAlertMessage() {
     if (alertMessage) alertMessage->gameObject().setActive(false);
 }
 
-void GameManager::privacyPolicy() { pg::Services::app().openUrl(kPrivacyPolicyUrl); }
-void GameManager::termofUse() { pg::Services::app().openUrl(kTermsOfUseUrl); }
+void GameManager::privacyPolicy() { OpenBrowser::OpenHTML(promotion::settings::privacyPolicyUrl); }
+void GameManager::termofUse() { OpenBrowser::OpenHTML(promotion::settings::termsOfUseUrl); }
 
 }  // namespace PixelArtProject

@@ -11,6 +11,7 @@
 #include "game/video_tutorial.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
+#include "pixel_art/invite.h"
 #include "pixel_art/number_layer.h"
 #include "pixel_art/small_components.h"
 #include "platform/core/engine.h"
@@ -24,6 +25,8 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "promotion/ads.h"
+#include "promotion/custom_ads.h"
 
 namespace PixelArtProject {
 
@@ -73,6 +76,9 @@ pg::Template paletteButtonTemplate() {
                 image(o, Color::white(), "UI/PaletteButton");
                 o->addComponent<pg::Button>();
                 line(stretched("label", o), "", 56, Color::black());
+                // A rim that shows on any palette colour, so a near-white colour is no white disc on
+                // the white strip.
+                image(stretched("outline", o), Color::white(), "UI/PaletteButtonOutline").setRaycastTarget(false);
                 return o;
             }};
 }
@@ -310,12 +316,24 @@ void buildMessages(GameObject* ui, GameManager& gm) {
     auto* random = rect("Randomhide", ui, {0.5f, 1}, {900, 80}, {0, -260});
     line(random, "Pinch to zoom, hold still to paint", 40, Color::bytes(120, 124, 138));
 
-    auto* card = rect("CustomAds", ui, {0, 0.5f}, {300, 300}, {-320, 520}, {0, 0.5f});
+    // The promotion card: slides in with the finished view and pops up one promoted game each time.
+    auto* card = rect("CustomAds", ui, {0, 0.5f}, {300, 340}, {-320, 520}, {0, 0.5f});
     pg::RectTransform* cardPlace = &pg::RectTransform::of(*card);
     image(card, Color::white(), "UI/Panel");
-    image(stretched("image", card, 20, 20, 20, 20)).setPreserveAspect(true);
+    auto& cardImage = image(stretched("image", card, 20, 70, 20, 20));
+    cardImage.setPreserveAspect(true);
+    cardImage.setRaycastTarget(false);
+    pg::Text& cardHeading = line(rect("customAdHeading", card, {0.5f, 0}, {280, 50}, {0, 16}), "", 30, kInk);
+    auto& promo = card->addComponent<Accessories::CustomAds>();
+    promo.customAdImage = &cardImage;
+    promo.customAdHeading = &cardHeading;
+    promo.customAds = Accessories::housePromotionCards();
+    promo.setEnabled(false);
+    card->transform().setLocalScale({0, 0, 0});
+    kit::button(card, [&promo] { promo.OpenLink(); });
     auto& cardAnim = card->addComponent<pg::Animator>();
-    cardAnim.addState({"CustomAdInAnim", 0.5f, false, [cardPlace](float t) {
+    cardAnim.addState({"CustomAdInAnim", 0.5f, false, [cardPlace, &promo](float t) {
+                           if (t == 0) promo.setEnabled(true);
                            const float e = 1 - (1 - t) * (1 - t);
                            cardPlace->setAnchoredPosition({-320 + 350 * e, 520});
                        },
@@ -324,6 +342,9 @@ void buildMessages(GameObject* ui, GameManager& gm) {
                            cardPlace->setAnchoredPosition({30 - 350 * t * t, 520});
                        },
                        ""});
+    cardAnim.onStateFinished = [&promo](const std::string& state) {
+        if (state == "CustomAdOutAnim") promo.setEnabled(false);
+    };
 
     auto* alert = rect("alertMessage", ui, {0.5f, 0.5f}, {900, 120}, {0, 400});
     pg::Text& alertText = line(alert, "", 52, kInk);
@@ -342,6 +363,40 @@ void buildMessages(GameObject* ui, GameManager& gm) {
     gm.rewardObject = reward;
 }
 
+// The invite control: share the game, then claim the day's hints and buckets; a countdown after.
+// It hangs under the top bar, so it goes with the other tools when the finished view shows.
+void buildInvite(GameManager& gm) {
+    auto* holder = rect("InviteHolder", gm.topIcons, {0, 0}, {240, 330}, {20, -110}, {0, 1});
+    auto* control = toolButton("Invite", holder, {0.5f, 1}, {0, -100}, U'\uF06B', {}, 180);
+    auto& invite = holder->addComponent<Invite>();
+    control->getComponent<pg::Button>()->onClick().addListener([&invite] {
+        clickSound();
+        invite.RewardOnInvite(nullptr);
+    });
+    line(rect("inviteCaption", control, {0.5f, 0}, {220, 44}, {0, -30}), "Invite", 34, kInk);
+
+    auto* timer = rect("timerHolder", holder, {0.5f, 0}, {230, 70}, {0, 20});
+    image(timer, Color::bytes(52, 58, 74, 220), "UI/RoundedRect").setRaycastTarget(false);
+    pg::Text& countdown = line(stretched("inviteHolderText", timer), "00:00:00", 40, Color::white(), "DejaVuSansMono");
+    timer->setActive(false);
+
+    auto& claim = kit::captionButton("ClaimReward", holder, {0.5f, 0}, {230, 90}, {0, 10}, "Claim!", kAccent,
+                                     [&invite] { invite.ClaimReward(); }, 44);
+    claim.gameObject().setActive(false);
+
+    auto* icon = rect("icon", holder, {0.5f, 0.5f}, {10, 10});
+    auto& iconImage = image(icon, Color(1, 1, 1, 0), "UI/AppIcon");
+    iconImage.setRaycastTarget(false);
+    icon->setActive(false);
+
+    invite.icon = &iconImage;
+    invite.timerHolder = timer;
+    invite.inviteHolderText = &countdown;
+    invite.inviteBtn = control->getComponent<pg::Button>();
+    invite.claimControl = &claim.gameObject();
+    invite.gameManager = &gm;
+}
+
 // The hand that shows the move gesture, and the brush marker that follows a held finger.
 void buildGuides(GameObject* ui, Rig& rig) {
     auto* hand = rect("tutorial", ui, {0.5f, 0.5f}, {220, 220}, {60, -60});
@@ -357,9 +412,15 @@ void buildGuides(GameObject* ui, Rig& rig) {
     handAnim.setDefaultState("Idle");
     hand->setActive(false);
 
-    auto* marker = rect("brush", ui, {0, 0}, {150, 150}, {0, 0}, {0.2f, 0.2f});
+    // The marker sits on the finger as an open ring, so the cell being painted shows through it, and
+    // its brush badge hangs below and to the right, under the hand that sweeps.
+    const Vec2 finger{-0.45f, 1.45f};
+    auto* marker = rect("brush", ui, {0, 0}, {120, 120}, {0, 0}, finger);
     auto& brushImage = image(marker, Color::white(), "UI/Brush/On");
     brushImage.setRaycastTarget(false);
+    auto* ring = rect("ring", marker, finger, {120, 120}, {0, 0}, {0.5f, 0.5f});
+    image(ring, kAccent, "UI/PaletteButtonRing").setRaycastTarget(false);
+    image(stretched("rim", ring), Color::white(), "UI/PaletteButtonOutline").setRaycastTarget(false);
     auto& brushComponent = marker->addComponent<Brush>();
     brushComponent.brushSprites = {pg::Assets::sprite("UI/Brush/On"), pg::Assets::sprite("UI/Brush/Off")};
     brushComponent.handImage = &brushImage;
@@ -408,7 +469,12 @@ GameManager& buildMainScene() {
     buildMessages(ui, gm);
     buildGuides(ui, rig);
     buildAppreciation(ui);
-    createToast(ui);
+    buildInvite(gm);
+    // The run's persistent ad object, when the run starts on this screen.
+    promotion::addMyAds(GameObject::create("MyAds"));
+    // Over the progress bar, between back and the view controls: the panels, the aids and the
+    // finished view's buttons all stay clear of it.
+    createToast(ui, {0.5f, 1}, {480, 110}, {-70, -55});
     // The how-to-play panel is made under it when it first opens.
     auto* background = stretched("background", ui);
 

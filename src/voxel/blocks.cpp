@@ -13,6 +13,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "voxel/camera_pan.h"
 #include "voxel/game_manager.h"
 
 namespace VoxelProject {
@@ -28,6 +29,9 @@ int nameCount(const pg::GameObject& o) {
     }
     return v;
 }
+
+// Two fingers on the glass since this press began: the gesture zooms or pans, it does not colour.
+bool pinching() { return CameraPan::secondFingerThisPress || CameraPan::fingersDown() >= 2; }
 
 bool longPressOn() { return pg::PreferenceStore::current().getInt(keys::IsLongPress, keys::kDefaultIsLongPress) == 1; }
 
@@ -48,11 +52,17 @@ GameManager* voxelController() {
 // ---------------- MouseListener ----------------
 
 void MouseListener::pointerDown() {
+    if (pinching()) return;
     if (longPressOn() && gameObject().compareTag(kGrey) && !GlobalValues::isPanelOpen) isButtonDown = true;
 }
 
 void MouseListener::pointerOver() {
     if (!isButtonDown) return;
+    if (pinching()) {
+        isButtonDown = false;
+        time = 0;
+        return;
+    }
     time += pg::Engine::current().time().deltaTime;
     if (time < kLongPressSeconds) return;
     if (auto* effect = GlobalValues::longPressEffect) effect->play();
@@ -67,10 +77,12 @@ void MouseListener::pointerUp() {
         time = 0;
         GlobalValues::isGestureUnlock = true;
     }
+    if (pinching()) return;
     if (gameObject().compareTag(kGrey) && !controlSelected() && !GlobalValues::isPanelOpen) changeColor(false);
 }
 
 void MouseListener::pointerEnter() {
+    if (pinching()) return;
     if (gameObject().compareTag(kGrey) && !GlobalValues::isGestureUnlock && !GlobalValues::isPanelOpen) changeColor(false);
 }
 

@@ -35,11 +35,17 @@ void CameraPan::awake() {
     gameManager_ = gameObject().getComponent<GameManager>();
 }
 
-void CameraPan::update() {
-    if (LoadingScript::sceneLoading || GlobalValues::isPanelOpen) return;
-    const pg::Input& in = pg::Engine::current().input();
+int CameraPan::fingersDown() {
     int fingers = 0;
-    for (const pg::Touch& t : in.touches()) fingers += down(t);
+    for (const pg::Touch& t : pg::Engine::current().input().touches()) fingers += down(t);
+    return fingers;
+}
+
+void CameraPan::update() {
+    const int fingers = fingersDown();
+    if (fingers >= 2) secondFingerThisPress = true;
+    if (fingers == 0) secondFingerThisPress = false;
+    if (LoadingScript::sceneLoading || GlobalValues::isPanelOpen) return;
     if (fingers == 2) {
         isRotating = false;
         twoFingerGesture();

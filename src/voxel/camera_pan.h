@@ -32,6 +32,10 @@ public:
     float perviousZoomValue = 0, currentZoomValue = 0;
     // The field of view at which uncoloured blocks switch between grey levels and numbers.
     static constexpr float kNumberViewFov = 50;
+    // A second finger touched since the first went down: the press is a pinch or a pan, and the
+    // block under the first finger is not coloured by it.
+    static inline bool secondFingerThisPress = false;
+    static int fingersDown();
 
     void awake() override;
     void update() override;

@@ -135,8 +135,13 @@ public:
     void reset();
     void textureCreation();
     pg::Sequence saveCustomizeScreenshot(int identifer, int sceneIdentifier);
+    bool saveTextureToFile(const pg::Image& image, const std::string& folder, const std::string& file);
     void progressRecord();
     void moveToHomeScreen();
+    // The gallery save of the model's picture (texture, made when leaving starts), with the
+    // permission steps; no control of this screen calls it today.
+    void savetoGallery();
+    void downloadToGallery();
 
     // ---- for the layout, tests and the driver ----
     bool built() const { return built_; }
@@ -171,7 +176,6 @@ private:
     std::string categoryName() const;
     void giveUp(const std::string& why);
     void leaveWithoutSaving();
-    std::optional<ModelData> model_;
     std::vector<std::shared_ptr<pg::Texture>> numberTextures_;
     std::shared_ptr<pg::Texture> optionTexture_;
     std::string materialOption_ = "Simple";

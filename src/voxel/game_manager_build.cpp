@@ -97,7 +97,12 @@ void GameManager::initilization() {
     pg::Services::analytics().progressionEvent(pg::ProgressionStatus::Start, "Voxel" + categoryName(), model());
     pg::Services::analytics().designEvent(designEvent("VoxelModelOpen:" + categoryName() + ":" + std::to_string(model())));
     percent = prefs().getFloat(keys::voxelProgress(category(), model()), 0);
-    if (!std::isfinite(percent) || percent < 0 || percent > 100) percent = 0;
+    if (!std::isfinite(percent) || percent < 0 || percent > 100) {
+        // Not a percent: colour afresh, but keep what is stored until the player colours.
+        pg::log::error(keys::voxelProgress(category(), model()) + " is not a percent; starting afresh");
+        percent = 0;
+        recordMismatch_ = true;
+    }
     if (paintbucketText && paintbucketText->gameObject().parent()) paintbucketText->gameObject().parent()->setActive(false);
     GlobalValues::colorProgressBar = colorProgressBar;
     GlobalValues::modelProgressBar = modelProgressBar;
@@ -160,13 +165,13 @@ bool GameManager::modelCreationFromJSON() {
         return false;
     }
     std::string error;
-    model_ = readModel(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
+    const auto model = readModel(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);
     bytes.reset();
-    if (!model_) {
+    if (!model) {
         giveUp(error);
         return false;
     }
-    const ModelData& m = *model_;
+    const ModelData& m = *model;
     pg::Transform& holder = character->transform();
     holder.setLocalScale(m.scale);
     holder.setPosition(m.position);

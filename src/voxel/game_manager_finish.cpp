@@ -16,6 +16,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/ui/graphic.h"
 #include "promotion/ad_rules.h"
+#include "promotion/gallery_save.h"
 #include "voxel/game_manager.h"
 
 namespace VoxelProject {
@@ -184,9 +185,13 @@ pg::Sequence GameManager::saveCustomizeScreenshot(int, int) {
     co_await pg::EndOfFrame{};
     pg::ScreenCapture::copyScreen(rect, texture, 0, 0);
     texture.apply();
-    artwork::saveTextureToFile(texture, "List/" + std::to_string(category()) + "/Voxel", std::to_string(model()));
+    saveTextureToFile(texture, "List/" + std::to_string(category()) + "/Voxel", std::to_string(model()));
     progressRecord();
     moveToHomeScreen();
+}
+
+bool GameManager::saveTextureToFile(const pg::Image& image, const std::string& folder, const std::string& file) {
+    return artwork::saveTextureToFile(image, folder, file);
 }
 
 void GameManager::progressRecord() {
@@ -203,6 +208,16 @@ void GameManager::moveToHomeScreen() {
 void GameManager::leaveWithoutSaving() {
     leaving_ = true;
     moveToHomeScreen();
+}
+
+void GameManager::savetoGallery() {
+    promotion::savetoGallery(gameObject(), [this] { downloadToGallery(); });
+}
+
+void GameManager::downloadToGallery() {
+    pg::Services::analytics().designEvent(designEvent("DownloadGallery:" + categoryName() + ":" +
+                                                      std::to_string(GlobalValues::currentVoxelModel)));
+    promotion::downloadToGallery(texture, 1.5f);
 }
 
 }  // namespace VoxelProject

@@ -1,8 +1,6 @@
 // The voxel screen's tool buttons: back and home, sharing and saving the screen to the gallery, the back key.
 #include "voxel/ui_manager.h"
 
-#include <ctime>
-
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "game/loading_script.h"
@@ -14,6 +12,8 @@
 #include "platform/render/screen_capture.h"
 #include "platform/services/services.h"
 #include "promotion/ad_rules.h"
+#include "promotion/gallery_save.h"
+#include "promotion/sharing.h"
 #include "voxel/game_manager.h"
 
 namespace VoxelProject {
@@ -65,6 +65,9 @@ void UIManager::downloadImageToGallery() {
 
 void UIManager::disapperUIbeforeScreenshot() {
     capturing_ = true;
+    // The window may have been resized since the screen started: capture the screen as it is now.
+    const pg::Engine& e = pg::Engine::current();
+    if (e.screenWidth() != texture.width() || e.screenHeight() != texture.height()) start();
     for (pg::GameObject* o : {backButton, bottomIcons, fireCrackersCamera})
         if (o) o->setActive(false);
     if (gameManager && gameManager->cam) {
@@ -95,21 +98,7 @@ void UIManager::shareImage(bool facebook) {
     pg::Services::analytics().designEvent(app.productName() + ":" + app.version() +
                                               (facebook ? ":Social:FaceBookShareEvent" : ":Social:ShareEvent"),
                                           0);
-    std::string error;
-    auto png = pg::encodePng(texture, &error);
-    if (png.empty()) {
-        pg::log::error("nothing to share: " + error);
-        return;
-    }
-    const std::string file = "Share/screenshot.png";
-    if (!dataFolder().writeFileAtomic(file, png)) return;
-    const auto path = dataFolder().path(file);
-    if (!path) return;
-    pg::ShareRequest request;
-    request.subject = app.productName();
-    request.files.push_back(*path);
-    if (facebook) request.targetApp = "com.facebook.katana";
-    pg::Services::share().share(request);
+    Sharing::get().ShareScreenshotWithText(&texture, facebook);
 }
 
 void UIManager::savetoGallery() {
@@ -117,17 +106,6 @@ void UIManager::savetoGallery() {
     downloadToGallery();
 }
 
-void UIManager::downloadToGallery() {
-    auto png = pg::encodePng(texture);
-    if (png.empty()) return;
-    char stamp[32] = {};
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-    const std::string product = pg::Services::app().productName();
-    if (pg::Services::gallery().saveImage(png, product, product + "_" + stamp + ".png") == pg::GalleryResult::Granted)
-        showToast("Saved to Gallery ", 1.5f);
-}
+void UIManager::downloadToGallery() { promotion::downloadToGallery(texture, 1.5f); }
 
 }  // namespace VoxelProject

@@ -302,9 +302,13 @@ GameManager& buildVoxelScene() {
     }
     options->transform().setLocalScale({0, 1, 1});
 
-    auto* middle = uiObject("middleIcons", ui);
-    pg::RectTransform::of(*middle).setLayout({1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {190, 400}, {-20, 0});
-    auto* brushObject = toolButton("brush", middle, {0.5f, 1}, {0, -95}, U'\uF1FC', [] {});
+    // A row above the palette, left of the paint bucket: clear of the model in its starting view.
+    auto* middle = rect("middleIcons", ui, {0, 0}, {400, 170}, {20, 415});
+    toolButton("resetWithAnimation", middle, {0, 0.5f}, {95, 0}, U'\uF066', [&gm] {
+        gm.click();
+        gm.resetWithAnimation(GameManager::kDefaultResetTime);
+    });
+    auto* brushObject = toolButton("brush", middle, {0, 0.5f}, {285, 0}, U'\uF1FC', [] {});
     brushObject->child(0)->setActive(false);  // the brush art replaces the glyph
     auto* brushArt = stretched("art", brushObject, 25, 25, 25, 25);
     auto& brushImage = image(brushArt, "UI/Brush/Off", Color::white(), false);
@@ -315,10 +319,6 @@ GameManager& buildVoxelScene() {
     brushObject->getComponent<pg::Button>()->onClick().addListener([&brushToggle, &gm] {
         gm.click();
         brushToggle.toggle();
-    });
-    toolButton("resetWithAnimation", middle, {0.5f, 0}, {0, 95}, U'\uF066', [&gm] {
-        gm.click();
-        gm.resetWithAnimation(GameManager::kDefaultResetTime);
     });
 
     auto* bucket = uiObject("paintBucket", ui);

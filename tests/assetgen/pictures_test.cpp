@@ -26,6 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using assetgen::pics::kPictureCategories;
 
+// The pixel-art screen's highlight colour, (215, 215, 215).
+constexpr int kHighlightGrey = 215;
+
 std::vector<std::uint8_t> readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -82,7 +85,7 @@ TEST_F(PictureAssets, EveryPictureIsAPlayablePuzzleWithAMatchingGreyRendition) {
             EXPECT_LE(colour->height(), 128);
 
             std::set<Quantised> palette;
-            int opaque = 0;
+            int opaque = 0, greySum = 0;
             for (int y = 0; y < colour->height(); ++y)
                 for (int x = 0; x < colour->width(); ++x) {
                     const pg::Color32 c = colour->pixel32(x, y), g = grey->pixel32(x, y);
@@ -96,10 +99,13 @@ TEST_F(PictureAssets, EveryPictureIsAPlayablePuzzleWithAMatchingGreyRendition) {
                     // drawn exactly on the 0.1 grid, so the puzzle colour is the drawn colour
                     EXPECT_EQ(c.r, static_cast<std::uint8_t>(std::lround(q.r * 25.5))) << x << "," << y;
                     ASSERT_TRUE(g.r == g.g && g.g == g.b);
-                    ASSERT_GE(g.r, std::lround(0.65 * 255) - 1);
-                    ASSERT_LE(g.r, std::lround(0.95 * 255) + 1);
+                    // lighter than the highlight grey everywhere, so a highlighted cell reads darker
+                    ASSERT_GE(g.r - kHighlightGrey, 13) << x << "," << y;
+                    greySum += g.r;
                 }
             EXPECT_GT(opaque, 0);
+            // and clearly so on the whole picture
+            EXPECT_GE(greySum / std::max(opaque, 1) - kHighlightGrey, 25);
             EXPECT_GE(palette.size(), 6u);
             EXPECT_LE(palette.size(), 30u);
             for (auto a = palette.begin(); a != palette.end(); ++a)
@@ -117,6 +123,49 @@ TEST_F(PictureAssets, PicturesWithinACategoryDiffer) {
         std::set<std::vector<std::uint8_t>> seen;
         for (int m = 0; m < cat.pictures; ++m) seen.insert(readAll(dir_ / ("List/" + std::to_string(cat.number) + "/Color/" + std::to_string(m) + ".png")));
         EXPECT_EQ(seen.size(), static_cast<std::size_t>(cat.pictures)) << "category " << cat.number;
+    }
+}
+
+// Two pictures of one category with the same size must not be one shape in two paints: their opaque
+// cells, compared as drawn and with one of them mirrored, share at most 85 % of their union.
+TEST_F(PictureAssets, PicturesOfACategoryHaveDistinctShapes) {
+    struct Mask {
+        int w = 0, h = 0;
+        std::vector<bool> cells;
+        bool at(int x, int y) const { return cells[static_cast<std::size_t>(y * w + x)]; }
+    };
+    auto overlap = [](const Mask& a, const Mask& b, bool mirrored) {
+        int both = 0, either = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) {
+                const bool p = a.at(x, y), q = b.at(mirrored ? a.w - 1 - x : x, y);
+                both += p && q;
+                either += p || q;
+            }
+        return either ? static_cast<double>(both) / either : 1.0;
+    };
+    for (const auto& cat : kPictureCategories) {
+        if (cat.number == assetgen::pics::kEventCategory) continue;
+        std::vector<Mask> masks;
+        for (int m = 0; m < cat.pictures; ++m) {
+            const auto img = png("List/" + std::to_string(cat.number) + "/Color/" + std::to_string(m) + ".png");
+            ASSERT_TRUE(img);
+            Mask k{img->width(), img->height(), {}};
+            for (int y = 0; y < k.h; ++y)
+                for (int x = 0; x < k.w; ++x) k.cells.push_back(img->pixel32(x, y).a != 0);
+            masks.push_back(std::move(k));
+        }
+        int alike = 0;
+        std::string pairs;
+        for (std::size_t a = 0; a < masks.size(); ++a)
+            for (std::size_t b = a + 1; b < masks.size(); ++b) {
+                if (masks[a].w != masks[b].w || masks[a].h != masks[b].h) continue;
+                if (std::max(overlap(masks[a], masks[b], false), overlap(masks[a], masks[b], true)) > 0.85) {
+                    ++alike;
+                    pairs += " " + std::to_string(a) + "/" + std::to_string(b);
+                }
+            }
+        EXPECT_EQ(alike, 0) << cat.name << ":" << pairs;
     }
 }
 
@@ -160,7 +209,7 @@ TEST_F(PictureAssets, EveryListedSpriteAndSoundLoads) {
     using namespace content::sprites;
     std::vector<std::string> sprites = {std::string(kLibraryCover), std::string(kNewBadge), std::string(kModelBadge), std::string(kAppIcon),
                                         std::string(kAppIconSmall), std::string(kIdleHand), std::string(kPaletteButton),
-                                        std::string(kPaletteButtonRing), std::string(kProgressRing), std::string(kGridCell),
+                                        std::string(kPaletteButtonRing), std::string(kPaletteButtonOutline), std::string(kProgressRing), std::string(kGridCell),
                                         std::string(kWhite), std::string(kCircle), std::string(kRoundedRect), std::string(kPanel)};
     for (auto pair : {kBrushSprites, kPaintBucketSprites, kMusicSprites, kSoundSprites, kToggleSprites})
         for (int i = 0; i < 2; ++i) sprites.emplace_back(pair[i]);

@@ -250,6 +250,34 @@ TEST(Renderer, EqualMeshesAndMaterialsShareOneInstancedDraw) {
     EXPECT_GT(a.r, 0.4f);
 }
 
+// Batches outlive frames: a material that changes, a renderer that moves to another material, and
+// materials made afresh each frame all draw as they stand now.
+TEST(Renderer, BatchesFollowTheirMaterialsFromFrameToFrame) {
+    Offscreen off(200, 100);
+    PG_OPEN_OFFSCREEN(off);
+    Camera& cam = orthoCamera(5);
+    auto red = material("Unlit", {1, 0, 0, 1}), blue = material("Unlit", {0, 0, 1, 1});
+    auto& left = cube("left", {-4, 0, 0}, 2, red);
+    cube("right", {4, 0, 0}, 2, red);
+    Image img = off.frame();
+    EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {-4, 0, 0})), {1, 0, 0, 1}));
+    left.setSharedMaterial(blue);
+    red->setColor({0, 1, 0, 1});
+    img = off.frame();
+    EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {-4, 0, 0})), {0, 0, 1, 1}));
+    EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {4, 0, 0})), {0, 1, 0, 1}));
+    EXPECT_EQ(off.stats().meshBatches, 2);
+    std::vector<std::shared_ptr<Material>> kept;  // alive, so none shares an address with another
+    for (int i = 0; i < 1100; ++i) {  // more materials than the renderer keeps slots for
+        kept.push_back(material("Unlit", {1, static_cast<float>(i % 2), 0, 1}));
+        left.setSharedMaterial(kept.back());
+        img = off.frame();
+    }
+    EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {-4, 0, 0})), {1, 1, 0, 1}));
+    EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {4, 0, 0})), {0, 1, 0, 1}));
+    EXPECT_EQ(off.stats().meshBatches, 2);
+}
+
 // Meshes in the sorted pass ("Sprites/Default", or translucent) go by sorting order with sprites.
 TEST(Renderer, BlendedMeshesSortWithSprites) {
     struct Case {

@@ -16,6 +16,7 @@
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/engine.h"
 #include "platform/render/render.h"
+#include "platform/services/services.h"
 
 using namespace pg;
 
@@ -85,55 +86,65 @@ private:
 
 }  // namespace
 
-// On an X display with Mesa the window keeps its frame in its own back buffer and shows only the
-// changed rectangle: after a run of such frames the window holds what a whole redraw draws.
+// On an X display with Mesa's GLX the window keeps its frame in its own back buffer and shows only
+// the changed rectangle; through EGL it swaps whole frames. Either way, after a run of partial
+// frames the window holds what a whole redraw draws.
 TEST(Window, OnXShowsOnlyTheChangedPartAndKeepsTheRest) {
     VirtualDisplay display;
     if (!display.running()) GTEST_SKIP() << "no Xvfb to open a window on";
     Env x("DISPLAY", display.name().c_str());
     Env driver("SDL_VIDEODRIVER", "x11");
-    Engine engine;
-    SdlBackend backend;
-    std::string error;
-    if (!backend.open(240, 320, error)) GTEST_SKIP() << "no OpenGL ES 3 window on this machine: " << error;
-    if (!backend.showsChangedPartOnly()) GTEST_SKIP() << "this GL driver swaps whole frames";
-    gl::GlRenderer& r = *backend.renderer();
-    r.setCheckErrors(true);
-    ASSERT_TRUE(r.trackChanges());
-
-    auto* cam = GameObject::create("Camera");
-    cam->transform().setPosition({0, 0, -10});
-    auto& c = cam->addComponent<Camera>();
-    c.setOrthographic(true);
-    c.setOrthographicSize(8);
-    c.setBackgroundColor({0.2f, 0.3f, 0.4f, 1});
-    auto tex = Texture::create(2, 2);
-    tex->image().fill({0.9f, 0.2f, 0.1f, 1});
-    tex->apply();
-    auto& sprite = GameObject::create("sprite")->addComponent<SpriteRenderer>();
-    sprite.setSprite(Sprite::create(tex, {0.5f, 0.5f}, 2));
-
-    auto frame = [&] {
-        backend.pumpEvents(engine.input());
-        engine.setScreenSize(backend.width(), backend.height());
-        engine.step(1.0f / 60.0f);
-        backend.draw(engine);
-        backend.present();
+    struct Case {
+        const char* name;
+        const char* forceEgl;
+        bool changedPartOnly;
     };
-    for (int i = 0; i < 3; ++i) frame();
-    for (int i = 1; i <= 10; ++i) {
-        sprite.transform().setPosition({0.3f * static_cast<float>(i), -0.2f * static_cast<float>(i), 0});
+    for (const Case& c : {Case{"GLX", "0", true}, Case{"EGL", "1", false}}) {
+        SCOPED_TRACE(c.name);
+        Env egl("SDL_VIDEO_X11_FORCE_EGL", c.forceEgl);
+        Engine engine;
+        SdlBackend backend;
+        std::string error;
+        if (!backend.open(240, 320, error)) GTEST_SKIP() << "no OpenGL ES 3 window on this machine: " << error;
+        EXPECT_EQ(backend.showsChangedPartOnly(), c.changedPartOnly);
+        gl::GlRenderer& r = *backend.renderer();
+        r.setCheckErrors(true);
+        ASSERT_TRUE(r.trackChanges());
+
+        auto* cam = GameObject::create("Camera");
+        cam->transform().setPosition({0, 0, -10});
+        auto& camera = cam->addComponent<Camera>();
+        camera.setOrthographic(true);
+        camera.setOrthographicSize(8);
+        camera.setBackgroundColor({0.2f, 0.3f, 0.4f, 1});
+        auto tex = Texture::create(2, 2);
+        tex->image().fill({0.9f, 0.2f, 0.1f, 1});
+        tex->apply();
+        auto& sprite = GameObject::create("sprite")->addComponent<SpriteRenderer>();
+        sprite.setSprite(Sprite::create(tex, {0.5f, 0.5f}, 2));
+
+        auto frame = [&] {
+            backend.pumpEvents(engine.input());
+            engine.setScreenSize(backend.width(), backend.height());
+            engine.step(1.0f / 60.0f);
+            backend.draw(engine);
+            backend.present();
+        };
+        for (int i = 0; i < 3; ++i) frame();
+        for (int i = 1; i <= 10; ++i) {
+            sprite.transform().setPosition({0.3f * static_cast<float>(i), -0.2f * static_cast<float>(i), 0});
+            frame();
+            EXPECT_TRUE(r.stats().partial) << i;
+        }
         frame();
-        EXPECT_TRUE(r.stats().partial) << i;
+        EXPECT_FALSE(r.stats().drawn);
+        Image kept, whole;
+        ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, kept));
+        r.render(engine, backend.width(), backend.height(), true);
+        ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, whole));
+        EXPECT_EQ(kept.bytes(), whole.bytes());
+        EXPECT_EQ(r.errorCount(), 0) << r.firstError();
     }
-    frame();
-    EXPECT_FALSE(r.stats().drawn);
-    Image kept, whole;
-    ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, kept));
-    r.render(engine, backend.width(), backend.height(), true);
-    ASSERT_TRUE(r.readPixels({0, 0, 240, 320}, whole));
-    EXPECT_EQ(kept.bytes(), whole.bytes());
-    EXPECT_EQ(r.errorCount(), 0) << r.firstError();
 }
 
 TEST(Window, TitledSizedByItsDrawableAndFollowsResizes) {
@@ -164,6 +175,37 @@ TEST(Window, TitledSizedByItsDrawableAndFollowsResizes) {
     EXPECT_EQ(backend.renderer()->errorCount(), 0) << backend.renderer()->firstError();
     EXPECT_GT(backend.frameSeconds(), 0.0f);
     EXPECT_LE(backend.frameSeconds(), 0.1f) << "a stall never becomes a huge step";
+}
+
+// Losing focus is the app going to the background, regaining it the return; the new window's first
+// focus is no return, and a second loss while away is not a second one.
+TEST(Window, FocusLostAndRegainedAreTheAppGoingAwayAndComingBack) {
+    Env driver("SDL_VIDEODRIVER", "offscreen");
+    Engine engine;
+    SdlBackend backend;
+    std::string error;
+    if (!backend.open(120, 200, error)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << error;
+    backend.pumpEvents(engine.input());
+    auto ads = std::make_shared<RecordingAds>();
+    Services::setAds(ads);
+    std::vector<AppState> heard;
+    ads->setAppStateListener([&heard](AppState s) { heard.push_back(s); });
+    auto send = [&](std::initializer_list<Uint8> events) {
+        for (Uint8 ev : events) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = ev;
+            SDL_PushEvent(&e);
+        }
+        backend.pumpEvents(engine.input());
+    };
+    send({SDL_WINDOWEVENT_FOCUS_GAINED});
+    EXPECT_TRUE(heard.empty());
+    send({SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST});
+    EXPECT_EQ(heard, std::vector<AppState>{AppState::Background});
+    send({SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED});
+    EXPECT_EQ(heard, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
+    Services::reset();
 }
 
 TEST(Window, RefusesToOpenWithoutADisplay) {

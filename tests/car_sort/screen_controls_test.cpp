@@ -31,10 +31,14 @@ TEST_F(CarSortFixture, LikeOpensTheSocialPageAndShareSendsTheIcon) {
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_NE(urls[0].find(gm->socialPage), std::string::npos);
     press(engine->find("Canvas/topBar/shareUs")->getComponent<pg::Button>());
-    const auto shares = journal(pg::JournalKind::Share, from);
-    ASSERT_EQ(shares.size(), 1u);
-    EXPECT_NE(shares[0].find("screentoshare.png"), std::string::npos) << shares[0];
-    EXPECT_TRUE(data.readFile("Share/screentoshare.png").has_value());
+    // The icon goes out through the game's one share component, with the store page.
+    ASSERT_EQ(share->shares().size(), 1u);
+    const auto& shared = share->shares()[0];
+    EXPECT_EQ(shared.request.files.at(0), dir / "screenshot.png");
+    EXPECT_FALSE(shared.fileBytes.at(0).empty());
+    EXPECT_EQ(shared.request.text, "Explore and release your Inner artist as did I\n"
+                                   "https://play.google.com/store/apps/details?id=com.paintgarage.game\n");
+    EXPECT_TRUE(data.readFile("screenshot.png").has_value());
     setDataFolder(nullptr);
     std::filesystem::remove_all(dir);
 }

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-nlohmann::json play(const std::string& tag, const std::string& command) {
+nlohmann::json play(const std::string& tag, const std::string& command, bool tutorialSeen = false) {
     AppOptions o;
     o.headless = o.drive = true;
     o.dataDir = fs::temp_directory_path() / ("pg-monkey-" + tag + "-" + std::to_string(::getpid()));
@@ -26,6 +26,7 @@ nlohmann::json play(const std::string& tag, const std::string& command) {
         GameApp app(o);
         std::string error;
         EXPECT_TRUE(app.start(error)) << error;
+        if (tutorialSeen) app.prefs().setInt("isTutorialShown", 1);
         Driver d(app);
         answer = d.handle(command);
     }
@@ -36,7 +37,9 @@ nlohmann::json play(const std::string& tag, const std::string& command) {
 }  // namespace
 
 TEST(Monkey, PlaysEveryScene) {
-    const auto a = play("every", "monkey 7 3000");
+    // A new player's car sort visit goes on to its tutorial in the same frame, so only a player who
+    // has seen it plays the car sort screen itself; the tutorial is still reached by scene changes.
+    const auto a = play("every", "monkey 7 3000", true);
     ASSERT_TRUE(a.value("ok", false)) << a.dump();
     EXPECT_EQ(a["events"], 3000);
     for (const char* scene : {"Home", "Main", "Voxel", "CarSort", "CarSortTutorial"})

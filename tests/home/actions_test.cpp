@@ -141,6 +141,37 @@ TEST_F(ActionsTest, MyWorkListsNewestFirstWithItsFilters) {
     EXPECT_EQ(scenes(), std::vector<std::string>{"Home"});
 }
 
+TEST_F(ActionsTest, AnEmptyMyWorkListSaysHowToStartAPicture) {
+    // Only finished work: All and Completed have a cell, In Progress is empty.
+    progress({{"3-7", 100}});
+    startHome();
+    pg::GameObject* line = &ListManager::instance->simpleDemo->emptyMessage->gameObject();
+    EXPECT_FALSE(line->activeInHierarchy()) << "the library never shows it";
+    showMyWork();
+    struct Case {
+        int filter;
+        bool shown;
+    };
+    const Case cases[] = {{1, true}, {2, false}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        tap(ListManager::instance->myWorkList->child(c.filter));
+        EXPECT_EQ(line->activeInHierarchy(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(line->getComponent<pg::Text>()->text(), SimpleDemo::emptyLine(c.filter));
+        }
+    }
+    // Deleting the last picture empties the whole list.
+    tap(cellAt(0));
+    ListManager::instance->deleteImage();
+    frames(2);
+    EXPECT_TRUE(line->activeInHierarchy());
+    EXPECT_EQ(line->getComponent<pg::Text>()->text(), SimpleDemo::emptyLine(0));
+    tap(&ListManager::instance->libraryObject->gameObject());
+    frames(2);
+    EXPECT_FALSE(line->activeInHierarchy());
+}
+
 TEST_F(ActionsTest, MyWorkEventPictureRemembersWhereThePlayerCameFrom) {
     progress({{"20-5", 30}});
     startHome();
@@ -440,6 +471,14 @@ TEST_F(ActionsTest, ModeBarSwitchesAndOpensTheMiniGame) {
     EXPECT_TRUE(m.libraryObject->interactable());
     EXPECT_FALSE(m.myWorkObject->interactable());
     EXPECT_EQ(m.currentMode, m.myWorkObject);
+    // Caption and icon of each mode button share the selected or unselected colour.
+    for (pg::Button* b : {m.libraryObject, m.myWorkObject, m.miniGameObject}) {
+        const pg::Color want = b == m.myWorkObject ? m.highightedColor : m.unHighlightedColor;
+        for (auto& child : b->gameObject().children())
+            if (auto* t = child->getComponent<pg::Text>()) {
+                EXPECT_EQ(t->color(), want) << b->gameObject().name() << "/" << child->name();
+            }
+    }
     auto from = mark();
     tap(&m.miniGameObject->gameObject());
     for (int i = 0; i < 70 && LoadingScript::sceneLoading; ++i) frames(1);

@@ -3,6 +3,8 @@
 
 #include "pixel_fixture.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
 
 using PixelArtProject::MouseGesture;
@@ -198,4 +200,71 @@ TEST_F(NextColour, ParticlesReuseTheLastEffectWhenAllAreBusy) {
     EXPECT_EQ(used->transform().position().z, -1.0f);
     EXPECT_NEAR(used->startColor().r, 0.8f + 0.2f * 0.1f, 1e-5);
     EXPECT_EQ(used->startColor().a, 0.5f);
+}
+
+// Twelve colours in a row: more buttons than the strip shows at once.
+class PaletteStrip : public PixelFixture {
+protected:
+    void SetUp() override {
+        PixelFixture::SetUp();
+        std::map<char, pg::Color32> key;
+        const std::string letters = "abcdefghijkl";
+        for (std::size_t i = 0; i < letters.size(); ++i)
+            key[letters[i]] = {static_cast<std::uint8_t>(i * 51 % 256), static_cast<std::uint8_t>(i < 6 ? 0 : 204),
+                               static_cast<std::uint8_t>(i % 2 ? 102 : 255), 255};
+        addPicture(3, 7, pixel_test::picture({letters}, key));
+    }
+    pg::HorizontalScrollView& strip() {
+        return *gm->colorButtonList->parent()->gameObject().getComponent<pg::HorizontalScrollView>();
+    }
+    bool inView(int k) {
+        const pg::Rect view = strip().viewport().screenRect();
+        const pg::Rect b = pg::RectTransform::of(*gm->paletteButton(k)).screenRect();
+        return b.x >= view.x && b.xMax() <= view.xMax();
+    }
+};
+
+TEST_F(PaletteStrip, AnAutomaticChangeBringsTheSelectedButtonIntoView) {
+    struct Case {
+        float stripAt;     // normalised strip position before the last cell
+        int finish;        // the colour whose one cell is coloured
+        std::vector<int> done;  // colours coloured before it
+        int selected;
+    };
+    const Case cases[] = {{0, 6, {}, 7}, {1, 11, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0}};
+    for (const auto& c : cases) {
+        open();
+        for (int k : c.done) {
+            select(k);
+            tapCell(k, 0);
+        }
+        select(c.finish);
+        strip().setNormalizedPosition(c.stripAt);
+        frames(2);
+        ASSERT_FALSE(inView(c.selected)) << "the case starts with the next button out of sight";
+        tapCell(c.finish, 0);
+        ASSERT_EQ(gm->currentIndex, c.selected);
+        frames(40);
+        EXPECT_TRUE(inView(c.selected)) << "colour " << c.selected;
+    }
+}
+
+TEST_F(Colouring, TheBrushMarkerRingsTheFingerAndHangsBelowRightOfIt) {
+    open();
+    const pg::Vec2 finger = cellScreen(3, 2);
+    engine->input().fingerDown(0, finger);
+    frames(1);
+    seconds(1.5f);  // the stroke starts and the marker's punch settles
+    ASSERT_TRUE(gm->brush->activeSelf());
+    const pg::Rect badge = pg::RectTransform::of(*gm->brush).screenRect();
+    const pg::Rect ring = pg::RectTransform::of(*gm->brush->child(0)).screenRect();
+    // The ring is open and centred on the finger: the cell being painted shows through it.
+    EXPECT_NEAR(ring.center().x, finger.x, 1);
+    EXPECT_NEAR(ring.center().y, finger.y, 1);
+    EXPECT_GT(ring.width, 60);
+    // The badge sits wholly below and to the right of the finger, under the sweeping hand.
+    EXPECT_GT(badge.x, finger.x);
+    EXPECT_LT(badge.yMax(), finger.y);
+    engine->input().fingerUp(0, finger);
+    frames(2);
 }

@@ -76,6 +76,8 @@ void play(const fs::path& file) {
     writeAssets(s, root / "assets");
     if (::testing::Test::HasFatalFailure()) return;
 
+    // Gallery saves of a session land in its own folder, never in the user's pictures.
+    ::setenv("XDG_PICTURES_DIR", (root / "pictures").c_str(), 1);
     std::vector<std::string> args{"--headless", "--drive", "--data-dir", data.string(), "--assets", assets.string()};
     args.insert(args.end(), s.args.begin(), s.args.end());
     DriverProcess p(args);

@@ -151,10 +151,16 @@ TEST_F(Build, AModelFileThatCannotBeUsedSendsThePlayerHomeAndChangesNothing) {
         cases.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ASSERT_GT(cases.size(), 300u);
+    cases.push_back("(missing)");
     for (const std::string& text : cases) {
         store.setFloat("V1-0", 40);
         store.setString("S1-0", "2-1,0,0:1-1,0");
-        installModel(1, 0, text);
+        if (text == "(missing)") {
+            data->remove("Json File/1/0.json");
+            assets.clear();
+        } else {
+            installModel(1, 0, text);
+        }
         const std::size_t from = mark();
         GlobalValues::currentCategory = 1;
         GlobalValues::currentVoxelModel = 0;
@@ -171,15 +177,18 @@ TEST_F(Build, AModelFileThatCannotBeUsedSendsThePlayerHomeAndChangesNothing) {
 
 TEST_F(Build, ARecordThatDoesNotFitGivesAFreshColouringAndIsKeptUntilThePlayerColours) {
     const std::string stale = "1-1,0:0-1";
-    store.setFloat("V1-0", 50);
+    store.setFloat("V1-0", 250);  // not a percent either
     store.setString("S1-0", stale);
+    store.setString("C1-0-1", "0.00,1.00,0.00");
     open();
+    EXPECT_TRUE(store.hasKey("C1-0-1"));  // own colours stay with a record that did not fit
+    EXPECT_EQ(gm->colorMaterialList[1]->color(), (pg::Color{0, 1, 0, 1}));
     EXPECT_EQ(gm->colorIdentifer, 0);
     EXPECT_EQ(tags(0), (std::vector<std::string>{kGrey, kGrey, kGrey}));
     gm->Home();
     leaveAndSettle();
     EXPECT_EQ(store.getString("S1-0", ""), stale);
-    EXPECT_FLOAT_EQ(store.getFloat("V1-0", 0), 50);
+    EXPECT_FLOAT_EQ(store.getFloat("V1-0", 0), 250);
 
     open();
     tapBlock(0, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/motion/motion.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -120,6 +121,18 @@ TEST_F(Orbit, OneFingerTurnsTheModelUnlessSomethingElseHasTheFinger) {
     GlobalValues::isPanelOpen = false;
     GlobalValues::isGestureUnlock = false;  // drag-colouring
     drag();
+    EXPECT_EQ(gm->modelRoot()->transform().rotation(), start);
+    GlobalValues::isGestureUnlock = true;
+    // A drag that starts on the palette strip scrolls it instead.
+    const pg::Rect strip = pg::RectTransform::of(gm->buttonList->parent()->gameObject()).screenRect();
+    engine->input().fingerDown(0, {strip.x + 200, strip.y + strip.height / 2});
+    frames(1);
+    for (int i = 1; i <= 3; ++i) {
+        engine->input().fingerMove(0, {strip.x + 200 + 40 * static_cast<float>(i), strip.y + strip.height / 2});
+        frames(1);
+    }
+    engine->input().fingerUp(0);
+    frames(1);
     EXPECT_EQ(gm->modelRoot()->transform().rotation(), start);
     GlobalValues::isDone = true;  // the finished view always turns
     drag();

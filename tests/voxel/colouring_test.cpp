@@ -183,3 +183,26 @@ TEST_F(Colouring, PressingTheSelectedColourAgainOpensItsColourPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Colouring, APinchThatStartsOnABlockNeitherHoldsNorTapsIt) {
+    open();
+    const pg::Vec2 on = blockScreen(0, 1);
+    engine->input().fingerDown(0, on);
+    frames(1);
+    engine->input().fingerDown(1, {on.x + 200, on.y + 300});  // the second finger a frame later
+    frames(1);
+    seconds(0.5f);  // longer than a hold
+    EXPECT_EQ(gm->block(0, 1)->tag(), kGrey);
+    engine->input().fingerUp(1);
+    frames(1);
+    engine->input().fingerUp(0, on);
+    frames(2);
+    EXPECT_EQ(gm->block(0, 1)->tag(), kGrey);
+    EXPECT_TRUE(GlobalValues::isGestureUnlock);
+    tapBlock(0, 1);  // the next plain tap colours again
+    EXPECT_EQ(gm->block(0, 1)->tag(), kColor);
+}
+
+}  // namespace

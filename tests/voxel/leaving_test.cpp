@@ -156,6 +156,7 @@ TEST_F(Leaving, ACaptureHidesTheControlsOnWhiteForOneFrame) {
         seen.push_back({ui.backButton->activeInHierarchy(), ui.bottomIcons->activeInHierarchy(),
                         ui.fireCrackersCamera->activeInHierarchy(), camera().backgroundColor()});
     };
+    share->setInstalledTargets({"com.facebook.katana"});
     for (auto* button : {"share", "shareFb", "downloadImageToGallery"}) {
         pressButton(find(std::string("UICanvas/bottomIcons/") + button));
         frames(1);
@@ -225,6 +226,28 @@ TEST_F(Leaving, TheTimedInterstitialCountsRealTimeAlsoWhileTheGameIsPaused) {
     engine->time().timeScale = 1;
     seconds(150);
     EXPECT_EQ(interstitials(), 2);
+}
+
+TEST_F(Leaving, TheControllersGallerySaveAsksFirstAndNamesTheModel) {
+    auto permissions = std::make_shared<pg::RecordingPermissions>();
+    pg::Services::setPermissions(permissions);
+    auto clock = std::make_shared<pg::ManualClock>(pg::toLocalSeconds({2025, 3, 3, 14, 5, 9}));
+    pg::Services::setClock(clock);
+    auto& g = open();
+    g.texture = pg::Image(4, 4, pg::PixelFormat::RGB24);
+    g.texture.fill({0.5f, 0.2f, 0.9f, 1});
+    permissions->script("android.permission.WRITE_EXTERNAL_STORAGE", {pg::PermissionResult::Denied});
+    g.savetoGallery();
+    EXPECT_EQ(permissions->settingsOpened(), 1);
+    EXPECT_TRUE(gallery->saves().empty());
+    permissions->script("android.permission.WRITE_EXTERNAL_STORAGE", {pg::PermissionResult::Granted});
+    const auto m = mark();
+    g.savetoGallery();
+    ASSERT_EQ(gallery->saves().size(), 1u);
+    EXPECT_EQ(gallery->saves()[0].fileName, "Paint Garage_2025-03-03_14-05-09.png");
+    EXPECT_EQ(analytics->designNames().back(), "Paint Garage:1.0:DownloadGallery:Classic Cars:" +
+                                                   std::to_string(GlobalValues::currentVoxelModel));
+    EXPECT_EQ(journal(pg::JournalKind::Toast, m), std::vector<std::string>{"Saved to Gallery "});
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/render/render.h"
+#include "platform/ui/frame_damage.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
-#include "platform/ui/frame_damage.h"
 #include "platform/ui/ui_registry.h"
 #include "platform/ui/world_text.h"
 
@@ -118,6 +118,7 @@ struct GlRenderer::Impl {
     int width = 0, height = 0;
     bool intoWindow = false;  // draws into framebuffer 0 instead of fbo
     bool hasTarget = false;
+    GLuint target() const { return intoWindow ? 0 : fbo; }
 
     GLuint spriteVao = 0, spriteVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
@@ -199,12 +200,18 @@ struct GlRenderer::Impl {
         std::vector<Mat4> matrices;
         std::size_t firstInstance = 0;
         float nearest = 0;
+        std::uint64_t pass = 0;  // the collection that last filled it
     };
+    // A batch keeps its slot (and its matrix buffer) from frame to frame, so a steady scene finds
+    // every batch without inserting anything; a scene that keeps making materials is cleared now
+    // and then.
+    static constexpr std::size_t kMaxBatchSlots = 1024;
     std::vector<std::size_t> batchOrder;
     std::vector<std::pair<float, std::uint32_t>> depthKeys;
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
     std::vector<Batch> batches;
-    std::size_t batchCount = 0;
+    std::vector<std::size_t> activeBatches;  // slots filled by this collection
+    std::uint64_t collectPass = 0;
     std::vector<Mat4> instanceData;
 
     enum class ItemKind : std::uint8_t { Mesh, Sprite, Text, Particles };
@@ -771,9 +778,12 @@ struct GlRenderer::Impl {
     // ---------- one camera ----------
 
     void collectMeshes(const Camera& cam, const CameraState& cs, std::uint32_t& seq) {
-        batchIndex.clear();
-        for (std::size_t i = 0; i < batchCount; ++i) batches[i].matrices.clear();
-        batchCount = 0;
+        ++collectPass;
+        activeBatches.clear();
+        if (batchIndex.size() > kMaxBatchSlots) {
+            batchIndex.clear();
+            batches.clear();
+        }
         instanceData.clear();
         for (MeshRenderer* r : RenderRegistry::instance().meshRenderers()) {
             if (!layerVisible(cam, r->gameObject())) continue;
@@ -802,17 +812,22 @@ struct GlRenderer::Impl {
                 continue;
             }
             const BatchKey key{me, mat, mirrored};
-            auto [pos, fresh] = batchIndex.try_emplace(key, batchCount);
+            auto [pos, fresh] = batchIndex.try_emplace(key, batches.size());
             if (fresh) {
-                if (batchCount == batches.size()) batches.emplace_back();
-                batches[batchCount].key = key;
-                ++batchCount;
+                batches.emplace_back();
+                batches.back().key = key;
             }
-            batches[pos->second].matrices.push_back(m);
+            Batch& batch = batches[pos->second];
+            if (batch.pass != collectPass) {
+                batch.pass = collectPass;
+                batch.matrices.clear();
+                activeBatches.push_back(pos->second);
+            }
+            batch.matrices.push_back(m);
         }
         // Nearest first, so the depth test turns away hidden fragments before they are shaded.
         batchOrder.clear();
-        for (std::size_t i = 0; i < batchCount; ++i) {
+        for (std::size_t i : activeBatches) {
             Batch& b = batches[i];
             depthKeys.clear();
             for (std::size_t k = 0; k < b.matrices.size(); ++k) {
@@ -1300,7 +1315,7 @@ struct GlRenderer::Impl {
             px1 = std::max(px1, ax1), py1 = std::max(py1, ay1);
         }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target());
         glViewport(0, 0, w, h);
         if (partial)
             scissor(ax0, ay0, ax1, ay1);
@@ -1365,8 +1380,7 @@ bool GlRenderer::trackChanges() const { return impl_->trackChanges; }
 void GlRenderer::drawIntoWindow(bool on) {
     if (on == impl_->intoWindow) return;
     impl_->intoWindow = on;
-    impl_->hasTarget = false;
-    if (!on && impl_->fbo) impl_->width = impl_->height = 0;  // its colour buffer holds an old frame
+    impl_->hasTarget = false;  // the other target holds another frame, or none
 }
 const DrawCounters& GlRenderer::counters() const { return impl_->counters; }
 
@@ -1401,7 +1415,7 @@ bool GlRenderer::readPixels(Rect rect, Image& out) {
     if (x1 <= x0 || y1 <= y0) return false;
     const int w = x1 - x0, h = y1 - y0;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.target());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     d.check("read pixels");

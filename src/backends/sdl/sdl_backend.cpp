@@ -13,9 +13,11 @@
 #include "backends/sdl/x11_present.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_pacing.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
 #include "platform/image/png_codec.h"
+#include "platform/services/services.h"
 #include "platform/ui/text.h"
 
 namespace pg {
@@ -151,7 +153,7 @@ bool SdlBackend::startGl(std::string& error) {
     if (!context_) return fail(std::string("no OpenGL ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window_, context_);
     if (windowed) {
-        copySubBuffer_ = findCopySubBuffer(window_, display_, drawable_);
+        if (options_.onlyChanges) copySubBuffer_ = findCopySubBuffer(window_, display_, drawable_);
         // Copies to the screen do not wait for the display: the 60 Hz cap paces them.
         vsync_ = !copySubBuffer_ && options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
         setIcon();
@@ -162,7 +164,7 @@ bool SdlBackend::startGl(std::string& error) {
     std::string why;
     if (!r->init(why)) return fail("the renderer did not start: " + why);
     // Players' frames draw only what changed; offscreen frames are drawn whole, as tests expect.
-    r->setTrackChanges(windowed);
+    r->setTrackChanges(windowed && options_.onlyChanges);
     r->drawIntoWindow(copySubBuffer_ != nullptr);
     renderer_ = std::move(r);
     updateSize();
@@ -205,6 +207,7 @@ bool SdlBackend::pumpEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (options_.mode != Mode::Window) continue;
+        noticeAppState(e);
         // The system may have dropped what the window showed: show the last frame again.
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -214,6 +217,26 @@ bool SdlBackend::pumpEvents(Input& input) {
     }
     input_.endFrame(input);
     return open;
+}
+
+void SdlBackend::noticeAppState(const SDL_Event& e) {
+    // The window losing focus stands for the app going to the background; only a return after
+    // that counts as coming back, so the first focus of a new window asks for nothing.
+    bool leaving = false, returning = false;
+    if (e.type == SDL_WINDOWEVENT) {
+        leaving = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+        returning = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED;
+    } else {
+        leaving = e.type == SDL_APP_WILLENTERBACKGROUND;
+        returning = e.type == SDL_APP_DIDENTERFOREGROUND;
+    }
+    if (leaving && !inBackground_) {
+        inBackground_ = true;
+        Services::ads().notifyAppState(AppState::Background);
+    } else if (returning && inBackground_) {
+        inBackground_ = false;
+        Services::ads().notifyAppState(AppState::Foreground);
+    }
 }
 
 float SdlBackend::frameSeconds() {
@@ -238,6 +261,12 @@ void SdlBackend::draw(Engine& engine) {
 void SdlBackend::present() {
     if (options_.mode != Mode::Window || !renderer_) return;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    // The game may turn vertical sync off and ask for its own rate (the ad object does, at 45).
+    if (vsync_ && FramePacing::vSyncCount == 0) {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+    }
+    const double frameTime = 1.0 / std::clamp(FramePacing::targetFrameRate > 0 ? FramePacing::targetFrameRate : 60, 10, 240);
     const bool show = showPending_;
     showPending_ = false;
     std::uint64_t now = 0;
@@ -265,7 +294,7 @@ void SdlBackend::present() {
     // Without a swap to wait on, sleep to the next frame time; a frame with nothing to show wakes
     // early for input, so a touch is answered at once.
     if (!show || !vsync_) {
-        const double left = 1.0 / 60.0 - static_cast<double>(now - lastPace_) / freq;
+        const double left = frameTime - static_cast<double>(now - lastPace_) / freq;
         const int ms = static_cast<int>(left * 1000.0);
         if (ms > 0) {
             if (show)

@@ -33,6 +33,8 @@ public:
         Mode mode = Mode::Window;
         std::string title = "Paint Garage";
         bool vsync = true;
+        // Window: draw and show only what changed (off: every frame whole, to compare costs).
+        bool onlyChanges = true;
     };
 
     explicit SdlBackend(Options options);
@@ -70,6 +72,8 @@ private:
     void setIcon();
     void updateSize();
     bool drawNow(Engine& engine, std::string& error);
+    // Focus lost and regained: the application-state notice of the ad mediator.
+    void noticeAppState(const SDL_Event& e);
 
     Options options_;
     SDL_Window* window_ = nullptr;
@@ -92,6 +96,7 @@ private:
     void* display_ = nullptr;
     unsigned long drawable_ = 0;
     bool vsync_ = false;
+    bool inBackground_ = false;
     int fastFrames_ = 0;
     Engine* engine_ = nullptr;  // the engine last handed to draw()
     bool drawn_ = false;        // a frame of that engine is in the renderer

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <string_view>
 
@@ -12,10 +13,21 @@ CopySubBuffer findCopySubBuffer(SDL_Window* window, void*& display, unsigned lon
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    // Only when SDL drew the context with GLX: on EGL, GL's lookup answers stubs for any name. The
+    // GLX library is then loaded already; ask it whether it holds the current context.
+    void* glx = dlopen("libGLX.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!glx) glx = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!glx) return nullptr;
+    using Current = void* (*)();
+    using Lookup = void* (*)(const unsigned char*);
     using QueryExtensions = const char* (*)(void*, int);
-    auto query = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-    auto copy = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-    if (!query || !copy) return nullptr;  // not GLX (an EGL context has neither)
+    auto current = reinterpret_cast<Current>(dlsym(glx, "glXGetCurrentContext"));
+    auto lookup = reinterpret_cast<Lookup>(dlsym(glx, "glXGetProcAddressARB"));
+    auto query = reinterpret_cast<QueryExtensions>(dlsym(glx, "glXQueryExtensionsString"));
+    dlclose(glx);  // a no-load handle: SDL keeps the library open
+    if (!current || !lookup || !query || !current()) return nullptr;
+    auto copy = reinterpret_cast<CopySubBuffer>(lookup(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
+    if (!copy) return nullptr;
     auto* dpy = info.info.x11.display;
     const char* list = query(dpy, DefaultScreen(dpy));
     if (!list) return nullptr;

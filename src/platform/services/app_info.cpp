@@ -2,17 +2,9 @@
 #include "platform/services/app_info.h"
 
 #include "platform/core/journal.h"
+#include "platform/services/system_opener.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace pg {
 
@@ -25,11 +17,6 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
         if (c != prefix[i]) return false;
     }
     return true;
-}
-
-bool openUrlsEnabled() {
-    const char* v = std::getenv("PG_OPEN_URLS");
-    return v && std::string_view(v) == "1";
 }
 
 }  // namespace
@@ -61,26 +48,12 @@ void AppInfo::quit() {
 }
 
 void DesktopAppInfo::doOpenUrl(const std::string& url) {
-    if (!openUrlsEnabled()) return;
+    if (!systemOpenerAllowed()) return;
     if (!isOpenableUrl(url)) {
         log::info("url not opened on the desktop: " + url);
         return;
     }
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        log::error("cannot start xdg-open: " + std::string(std::strerror(rc)));
-        return;
-    }
-    // Reap the child without holding up the frame loop; xdg-open may wait for the browser.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    openWithSystem(url);
 }
 
 void RecordingAppInfo::setInstalledPackages(std::vector<std::string> packages) {

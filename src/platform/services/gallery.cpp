@@ -68,6 +68,7 @@ GalleryResult FolderGallery::doSave(std::span<const std::uint8_t> png, const std
         log::error("gallery: cannot write " + (folder / fileName).string());
         return GalleryResult::Denied;
     }
+    lastFile_ = folder / fileName;
     return GalleryResult::Granted;
 }
 

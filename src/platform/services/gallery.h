@@ -36,6 +36,8 @@ public:
     FolderGallery();
     explicit FolderGallery(std::filesystem::path root);
     const std::filesystem::path& root() const { return root_; }
+    // Where the last granted save was written; empty before any.
+    const std::filesystem::path& lastFile() const { return lastFile_; }
 
 protected:
     GalleryResult doSave(std::span<const std::uint8_t> png, const std::string& album,
@@ -43,6 +45,7 @@ protected:
 
 private:
     std::filesystem::path root_;
+    std::filesystem::path lastFile_;
 };
 
 // Test double: keeps each accepted save and answers a scripted result (default Granted).

@@ -14,6 +14,7 @@ struct Registry {
     std::shared_ptr<GallerySaver> gallery;
     std::shared_ptr<PermissionService> permissions;
     std::shared_ptr<AppInfo> app;
+    std::shared_ptr<Clock> clock;
 };
 
 Registry& registry() {
@@ -50,6 +51,8 @@ PermissionService& Services::permissions() {
 
 AppInfo& Services::app() { return orDefault<AppInfo, DesktopAppInfo>(registry().app); }
 
+Clock& Services::clock() { return orDefault<Clock, SystemClock>(registry().clock); }
+
 SimulatedAds* Services::simulatedAds() { return dynamic_cast<SimulatedAds*>(&ads()); }
 
 void Services::setAds(std::shared_ptr<AdMediator> ads) { registry().ads = std::move(ads); }
@@ -64,6 +67,8 @@ void Services::setPermissions(std::shared_ptr<PermissionService> permissions) {
     registry().permissions = std::move(permissions);
 }
 void Services::setApp(std::shared_ptr<AppInfo> app) { registry().app = std::move(app); }
+
+void Services::setClock(std::shared_ptr<Clock> clock) { registry().clock = std::move(clock); }
 
 void Services::reset() { registry() = Registry{}; }
 

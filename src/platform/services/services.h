@@ -4,6 +4,7 @@
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_info.h"
+#include "platform/services/clock.h"
 #include "platform/services/gallery.h"
 #include "platform/services/permissions.h"
 #include "platform/services/share.h"
@@ -15,7 +16,7 @@ namespace pg {
 // Main thread only. Each getter creates the desktop service on first use:
 //   ads: SimulatedAds; analytics: JsonLinesAnalytics on $PG_ANALYTICS_FILE (unset: journal only);
 //   share: FolderShareSheet; gallery: FolderGallery; permissions: DesktopPermissions;
-//   app: DesktopAppInfo.
+//   app: DesktopAppInfo; clock: SystemClock.
 // A setter installs a replacement (a double in tests); nullptr goes back to the desktop default.
 // References handed out earlier stay valid until that service is replaced.
 class Services {
@@ -26,6 +27,7 @@ public:
     static GallerySaver& gallery();
     static PermissionService& permissions();
     static AppInfo& app();
+    static Clock& clock();
 
     // The simulated mediator when it is the one installed (the frontend draws it, the driver
     // answers it); nullptr otherwise.
@@ -37,6 +39,7 @@ public:
     static void setGallery(std::shared_ptr<GallerySaver> gallery);
     static void setPermissions(std::shared_ptr<PermissionService> permissions);
     static void setApp(std::shared_ptr<AppInfo> app);
+    static void setClock(std::shared_ptr<Clock> clock);
 
     // Every service back to its desktop default (created again on next use).
     static void reset();

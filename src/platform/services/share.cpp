@@ -3,6 +3,7 @@
 
 #include "platform/core/journal.h"
 #include "platform/services/service_files.h"
+#include "platform/services/system_opener.h"
 #include "platform/storage/data_folder.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ FolderShareSheet::FolderShareSheet(std::filesystem::path folder) : folder_(std::
 ShareResult FolderShareSheet::doShare(const ShareRequest& request) {
     if (request.files.empty()) return ShareResult::Shared;
     if (folder_.empty()) {
-        log::error("share: no pictures folder is known (HOME is not set)");
+        log::error("share: no folder to share into is known (HOME is not set)");
         return ShareResult::NotShared;
     }
     std::error_code ec;
@@ -83,17 +84,34 @@ ShareResult FolderShareSheet::doShare(const ShareRequest& request) {
         log::error("share: cannot create " + folder_.string() + ": " + ec.message());
         return ShareResult::NotShared;
     }
+    std::filesystem::path first;
     for (const auto& file : request.files) {
+        const std::string name = file.filename().string();
+        if (!isPlainFileName(name)) {
+            log::error("share: refused file name \"" + name + "\"");
+            return ShareResult::NotShared;
+        }
         const auto bytes = DataFolder::readFileAbsolute(file);
         if (!bytes) {
             log::error("share: cannot read " + file.string());
             return ShareResult::NotShared;
         }
-        if (!DataFolder::writeFileAtomicAbsolute(folder_ / file.filename(), *bytes)) {
-            log::error("share: cannot write " + (folder_ / file.filename()).string());
+        if (!DataFolder::writeFileAtomicAbsolute(folder_ / name, *bytes)) {
+            log::error("share: cannot write " + (folder_ / name).string());
             return ShareResult::NotShared;
         }
+        if (first.empty()) first = folder_ / name;
     }
+    std::string note = request.subject.empty() ? std::string() : request.subject + "\n\n";
+    note += request.text;
+    if (!note.empty()) {
+        const std::string text(note);
+        DataFolder::writeFileAtomicAbsolute(first.string() + ".txt",
+                                            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    lastFile_ = first;
+    log::info("share: saved " + first.string());
+    openWithSystem(folder_.string());
     return ShareResult::Shared;
 }
 

@@ -39,21 +39,27 @@ protected:
     virtual ShareResult doShare(const ShareRequest& request) = 0;
 };
 
-// Desktop: there is no other app to hand to, so the shared files are copied (atomically) into a
-// folder the player can find, by default <pictures>/Paint Garage/Shared. No target app exists.
-// A file that is missing or cannot be copied answers NotShared.
+// Desktop: there is no other app to hand to, so a share lands in a folder the player can find:
+// each shared file is copied there (atomically, under its own plain name) and the subject and
+// text go beside it in "<file>.txt". When the system opener is allowed (system_opener.h) the
+// folder is then opened for the player; otherwise only the journal says where it went. The game
+// uses <data folder>/Shared. No target app exists. A missing or unreadable file, or a name that
+// is not one plain file name, answers NotShared.
 class FolderShareSheet : public ShareSheet {
 public:
     FolderShareSheet();
     explicit FolderShareSheet(std::filesystem::path folder);
     const std::filesystem::path& folder() const { return folder_; }
     bool isTargetInstalled(std::string_view) const override { return false; }
+    // Where the last share's first file was written; empty before any.
+    const std::filesystem::path& lastFile() const { return lastFile_; }
 
 protected:
     ShareResult doShare(const ShareRequest& request) override;
 
 private:
     std::filesystem::path folder_;
+    std::filesystem::path lastFile_;
 };
 
 // Test double: keeps each request (with the bytes of its files, read at share time, so a test

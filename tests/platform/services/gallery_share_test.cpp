@@ -113,6 +113,10 @@ TEST(FolderShareSheet, CopiesTheSharedFileAndAnswers) {
     sheet.share({"", "", {dir.path() / "missing.png"}, "com.facebook.katana"}, onResult);
 
     EXPECT_EQ(test::readFile(dir.path() / "Shared" / "screenshot.png"), "pixels");
+    // The text a player would have posted lies beside the picture.
+    EXPECT_EQ(test::readFile(dir.path() / "Shared" / "screenshot.png.txt"),
+              "Paint Garage\n\nExplore and release your Inner artist as did I\nhttps://store/x\n");
+    EXPECT_EQ(sheet.lastFile(), dir.path() / "Shared" / "screenshot.png");
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0], std::make_pair(ShareResult::Shared, std::string()));
     EXPECT_EQ(answers[1], std::make_pair(ShareResult::NotShared, std::string("com.facebook.katana")));

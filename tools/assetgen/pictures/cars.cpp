@@ -228,9 +228,9 @@ Pic classicRounded(int m, std::uint64_t seed, bool compact) {
 Pic classicPickup(int m, std::uint64_t seed) {
     Pic p(kCanvasW, kCanvasH, seed);
     Rng& r = p.rng;
-    const float len = r.real(50, 56), R = r.real(4.6f, 5.2f), g = kGround, x0 = kLeft, x1 = x0 + len;
-    const float sill = 6, belt = r.real(11, 12), roof = r.real(19, 20), nose = r.real(10, 11.5f);
-    const float cabX0 = x0 + len * r.real(0.38f, 0.44f), cabX1 = cabX0 + r.real(10, 12), ws = 2.5f;
+    const float len = r.real(46, 60), R = r.real(4.4f, 5.4f), g = kGround, x0 = kLeft, x1 = x0 + len;
+    const float sill = r.real(5, 7), belt = r.real(10, 13), roof = r.real(18, 22), nose = r.real(9, 12);
+    const float cabX0 = x0 + len * r.real(0.34f, 0.48f), cabX1 = cabX0 + r.real(9, 14), ws = r.real(1.5f, 3.5f);
     baseColours(p, pickColour(r, kClassicColours));
     Shape s;
     s.outline = smoothClosed({{x0, g - sill}, {x0, g - belt}, {cabX0, g - belt}, {cabX0, g - roof}, {cabX1 - ws, g - roof},
@@ -320,17 +320,17 @@ Pic openTop(int m, std::uint64_t seed, bool modern) {
     Pic p(kCanvasW, kCanvasH, seed);
     Rng& r = p.rng;
     Profile pr;
-    pr.len = modern ? r.real(46, 52) : r.real(46, 54);
-    pr.wheelR = modern ? r.real(4.6f, 5.2f) : r.real(4.4f, 4.9f);
-    pr.rearOH = r.real(8, 10);
-    pr.frontOH = r.real(8, 9.5f);
-    pr.sillH = modern ? 3.5f : 4.5f;
-    pr.beltH = modern ? r.real(8.5f, 9.5f) : r.real(9.5f, 10.5f);
+    pr.len = modern ? r.real(42, 56) : r.real(44, 56);
+    pr.wheelR = modern ? r.real(4.4f, 5.4f) : r.real(4.3f, 5.1f);
+    pr.rearOH = r.real(7, 11);
+    pr.frontOH = r.real(7.5f, 10.5f);
+    pr.sillH = modern ? r.real(3, 4.5f) : 4.5f;
+    pr.beltH = modern ? r.real(8, 10.5f) : r.real(9.5f, 11);
     pr.roofH = pr.beltH + 0.01f;
-    pr.noseH = modern ? r.real(6, 7) : r.real(8, 9);
-    pr.tailH = pr.beltH - r.real(0, 1);
-    pr.hoodLen = r.real(16, 20);
-    pr.deckLen = r.real(10, 13);
+    pr.noseH = modern ? r.real(5, 7.5f) : r.real(7.5f, 9.5f);
+    pr.tailH = pr.beltH - r.real(0, 2);
+    pr.hoodLen = r.real(14, 21);
+    pr.deckLen = r.real(8, 14);
     pr.wsRun = 0.5f;
     pr.rwRun = 0.5f;
     pr.smooth = modern ? 1 : 2;
@@ -400,19 +400,22 @@ Pic sportsCoupe(int m, std::uint64_t seed, bool hatch, bool rally) {
         pr.wsRun = r.real(5.5f, 7);
         pr.rwRun = r.real(2, 4);
     } else {
-        pr.len = r.real(50, 57);
-        pr.wheelR = r.real(4.6f, 5.2f);
-        pr.rearOH = r.real(8, 10);
-        pr.frontOH = r.real(8.5f, 10);
-        pr.sillH = 3.5f;
-        pr.beltH = r.real(8.5f, 9.5f);
-        pr.roofH = r.real(13.5f, 14.5f);
-        pr.noseH = r.real(5.5f, 6.5f);
-        pr.tailH = r.real(8.5f, 9.5f);
-        pr.hoodLen = r.real(19, 22);
-        pr.deckLen = r.real(3, 5);
-        pr.wsRun = r.real(6, 7.5f);
-        pr.rwRun = r.real(12, 15);
+        pr.len = r.real(48, 60);
+        pr.wheelR = r.real(4.4f, 5.4f);
+        pr.rearOH = r.real(7.5f, 11);
+        pr.frontOH = r.real(8, 11);
+        pr.sillH = r.real(3, 4.5f);
+        pr.beltH = r.real(8, 10);
+        pr.roofH = r.real(13, 15.5f);
+        pr.noseH = r.real(5, 7);
+        pr.tailH = r.real(8, 10.5f);
+        pr.hoodLen = r.real(16, 23);
+        // a fastback runs its glass to the tail, a notchback keeps a short boot
+        const bool notch = r.chance(0.4f);
+        pr.deckLen = notch ? r.real(8, 12) : r.real(2, 5);
+        pr.wsRun = r.real(5.5f, 8);
+        pr.rwRun = notch ? r.real(4, 6) : r.real(11, 16);
+        pr.roofDrop = r.real(0, 1.5f);
     }
     pr.smooth = 1;
     baseColours(p, pickColour(r, kSportsColours));
@@ -473,20 +476,20 @@ Pic sportsWagon(int m, std::uint64_t seed) {
     Pic p(kCanvasW, kCanvasH, seed);
     Rng& r = p.rng;
     Profile pr;
-    pr.len = r.real(54, 60);
-    pr.wheelR = r.real(4.7f, 5.2f);
-    pr.rearOH = r.real(8, 9.5f);
-    pr.frontOH = r.real(8.5f, 10);
-    pr.sillH = 3.5f;
-    pr.beltH = r.real(9, 10);
-    pr.roofH = r.real(14.5f, 15.5f);
-    pr.noseH = r.real(6, 7);
-    pr.tailH = pr.beltH + 1.5f;
-    pr.hoodLen = r.real(16, 18);
-    pr.deckLen = 1;
-    pr.wsRun = r.real(6, 7);
-    pr.rwRun = r.real(4, 6);
-    pr.roofDrop = r.real(0.5f, 1.5f);
+    pr.len = r.real(50, 62);
+    pr.wheelR = r.real(4.5f, 5.4f);
+    pr.rearOH = r.real(7.5f, 10.5f);
+    pr.frontOH = r.real(8, 10.5f);
+    pr.sillH = r.real(3, 4.5f);
+    pr.beltH = r.real(8.5f, 10.5f);
+    pr.roofH = r.real(14, 16.5f);
+    pr.noseH = r.real(5.5f, 7.5f);
+    pr.tailH = pr.beltH + r.real(0.5f, 2.5f);
+    pr.hoodLen = r.real(14, 19);
+    pr.deckLen = r.real(0.5f, 2);
+    pr.wsRun = r.real(5, 8);
+    pr.rwRun = r.real(3, 7);
+    pr.roofDrop = r.real(0, 2.5f);
     pr.smooth = 1;
     baseColours(p, pickColour(r, kSportsColours));
     const Shape s = carShape(pr);
@@ -530,19 +533,20 @@ Pic superWedge(int m, std::uint64_t seed, int type) {
     Pic p(kCanvasW, kCanvasH, seed);
     Rng& r = p.rng;
     Profile pr;
-    pr.len = r.real(52, 60);
-    pr.wheelR = r.real(4.5f, 5.0f);
-    pr.rearOH = r.real(8.5f, 10.5f);
-    pr.frontOH = r.real(9, 11);
-    pr.sillH = 3.5f;
-    pr.beltH = r.real(9, 10);
-    pr.roofH = r.real(13.5f, 14.5f);
-    pr.noseH = r.real(5, 6);
-    pr.tailH = r.real(9.5f, 10.5f);
-    pr.hoodLen = r.real(17, 20);
-    pr.deckLen = r.real(10, 14);
-    pr.wsRun = r.real(8, 10);
-    pr.rwRun = r.real(6, 9);
+    pr.len = r.real(50, 64);
+    pr.wheelR = r.real(4.3f, 5.4f);
+    pr.rearOH = r.real(8, 11);
+    pr.frontOH = r.real(8.5f, 12);
+    pr.sillH = r.real(3, 4.5f);
+    pr.beltH = r.real(8.5f, 10.5f);
+    pr.roofH = r.real(12.5f, 15.5f);
+    pr.noseH = r.real(4.5f, 6.5f);
+    pr.tailH = r.real(9, 11.5f);
+    pr.hoodLen = r.real(15, 21);
+    pr.deckLen = r.real(9, 15);
+    pr.wsRun = r.real(7, 11);
+    pr.rwRun = r.real(5, 10);
+    pr.roofDrop = r.real(0, 1.5f);
     pr.smooth = type == 1 ? 2 : (type == 0 ? 0 : 1);
     if (type == 2) {  // spyder: no roof
         pr.roofH = pr.beltH + 0.01f;
@@ -550,12 +554,27 @@ Pic superWedge(int m, std::uint64_t seed, int type) {
         pr.rwRun = 0.5f;
     }
     if (type == 3) {  // front-engined GT
-        pr.hoodLen = r.real(21, 24);
-        pr.deckLen = r.real(5, 7);
-        pr.noseH = r.real(5.5f, 6.5f);
-        pr.rwRun = r.real(9, 11);
-        pr.roofH = r.real(13, 14);
+        pr.hoodLen = r.real(21, 25);
+        pr.deckLen = r.real(4, 7);
+        pr.noseH = r.real(5.5f, 7);
+        pr.rwRun = r.real(9, 12);
+        pr.roofH = r.real(13, 15);
         pr.smooth = 1;
+    }
+    if (type == 4) {  // long tail: the body runs on past the rear wheel, low and flat
+        pr.len = r.real(62, 70);
+        pr.rearOH = r.real(15, 19);
+        pr.deckLen = r.real(18, 24);
+        pr.tailH = r.real(7.5f, 8.5f);
+        pr.roofH = r.real(12, 13.5f);
+    }
+    if (type == 5) {  // shooting brake: the roof carried to a tall square tail
+        pr.deckLen = r.real(1.5f, 3);
+        pr.rwRun = r.real(2.5f, 4);
+        pr.tailH = pr.beltH + r.real(1.5f, 2.5f);
+        pr.roofH = r.real(14, 16);
+        pr.roofDrop = r.real(1, 2.5f);
+        pr.hoodLen = r.real(19, 23);
     }
     baseColours(p, pickColour(r, kSuperColours));
     const Shape s = carShape(pr);
@@ -597,7 +616,13 @@ Pic superWedge(int m, std::uint64_t seed, int type) {
     }
     headlight(p, s, pr.noseH - 1.2f, 1, 2);
     taillight(p, s, pr.tailH - 0.5f, 1, 2);
-    if (type != 3 && r.chance(0.45f)) spoiler(p, s, pr.tailH, 6, 2, Trim);
+    if (type != 3 && type != 5 && r.chance(0.45f)) spoiler(p, s, pr.tailH, type == 4 ? 9 : 6, type == 4 ? 1 : r.range(2, 4), Trim);
+    if ((type == 0 || type == 1) && r.chance(0.5f)) {
+        // a roof scoop over the engine
+        const int sx = static_cast<int>(s.glassX0 + pr.rwRun * 0.6f);
+        const int sy = static_cast<int>(std::floor(topAt(s.outline, sx + 0.5f, s.belt)));
+        p.cv.fillRect(sx - 1, sy - 2, sx + 2, sy - 1, Trim);
+    }
     (void)m;
     return p;
 }
@@ -611,24 +636,35 @@ Pic hyper(int m, std::uint64_t seed, int type) {
     Pic p(kCanvasW, kCanvasH, seed);
     Rng& r = p.rng;
     Profile pr;
-    pr.len = type == 1 ? r.real(61, 66) : r.real(55, 60);
-    pr.wheelR = r.real(4.5f, 4.9f);
-    pr.rearOH = type == 1 ? r.real(14, 17) : r.real(9, 11);
-    pr.frontOH = r.real(9, 11);
-    pr.sillH = 3;
-    pr.beltH = r.real(8.5f, 9.5f);
-    pr.roofH = r.real(13, 14);
-    pr.noseH = r.real(4, 5);
-    pr.tailH = r.real(9, 10);
-    pr.hoodLen = r.real(19, 23);
-    pr.deckLen = type == 1 ? r.real(20, 24) : r.real(14, 18);
-    pr.wsRun = r.real(9, 11);
-    pr.rwRun = r.real(10, 14);
+    pr.len = type == 1 ? r.real(61, 70) : r.real(52, 62);
+    pr.wheelR = r.real(4.3f, 5.2f);
+    pr.rearOH = type == 1 ? r.real(14, 18) : r.real(8.5f, 12);
+    pr.frontOH = r.real(8.5f, 12);
+    pr.sillH = r.real(2.5f, 3.5f);
+    pr.beltH = r.real(8, 10);
+    pr.roofH = r.real(12, 14.5f);
+    pr.noseH = r.real(3.5f, 5.5f);
+    pr.tailH = r.real(8.5f, 11);
+    pr.hoodLen = r.real(17, 24);
+    pr.deckLen = type == 1 ? r.real(20, 26) : r.real(12, 19);
+    pr.wsRun = r.real(8, 12);
+    pr.rwRun = r.real(8, 15);
     pr.smooth = type == 2 ? 3 : 2;
+    if (type == 3) {  // open speedster: a low screen and no roof at all
+        pr.roofH = pr.beltH + 0.01f;
+        pr.wsRun = 0.5f;
+        pr.rwRun = 0.5f;
+    }
+    if (type == 4) {  // track car: low nose, tall cabin pushed forward
+        pr.hoodLen = r.real(13, 16);
+        pr.deckLen = r.real(18, 23);
+        pr.roofH = r.real(14, 15.5f);
+        pr.noseH = r.real(3, 4);
+    }
     baseColours(p, pickColour(r, kHyperColours));
     const Shape s = carShape(pr);
     fillShape(p, s);
-    glassHouse(p, s, {}, 0, Trim, Trim);
+    if (type != 3) glassHouse(p, s, {}, 0, Trim, Trim);
     p.wish[Glass] = {0.3f, 0.42f, 0.6f};
     p.wish[GlassLight] = {0.65f, 0.82f, 0.95f};
     glassStreaks(p, 8, 2);
@@ -653,9 +689,15 @@ Pic hyper(int m, std::uint64_t seed, int type) {
     headlight(p, s, pr.noseH - 1, 1, 3);
     taillight(p, s, pr.tailH - 0.5f, 1, 3);
     p.wish[Light] = {0.85f, 0.95f, 1.0f};
+    if (type == 3) {
+        // the wrap-round screen and the two humps behind the seats
+        const int belt = row(s.belt), wsx = static_cast<int>(s.x1 - pr.hoodLen);
+        for (int k = 0; k < 3; ++k) p.cv.fillRect(wsx - 2 - k, belt - 1 - k, wsx - k, belt - 1 - k, Glass);
+        for (int h = 0; h < 2; ++h) p.cv.fillEllipse(static_cast<float>(wsx - 10 - 6 * h), static_cast<float>(belt), 2.6f, 2.2f, Body);
+    }
     if (type != 2) {
-        // tall rear wing on two pylons
-        const int wy = row(s.ground - pr.roofH) + r.range(0, 2);
+        // tall rear wing on two pylons (taller on the track car)
+        const int wy = row(s.ground - pr.roofH) + r.range(0, 2) - (type == 4 ? r.range(2, 5) : 0);
         const int wx0 = static_cast<int>(s.x0) - 1, wx1 = wx0 + r.range(7, 10);
         p.cv.fillRect(wx0, wy, wx1, wy, Trim);
         p.cv.fillRect(wx0, wy - 1, wx0 + 1, wy - 1, Trim);
@@ -699,8 +741,8 @@ Pic sportsCar(int m, std::uint64_t seed) {
     }
 }
 
-Pic superCar(int m, std::uint64_t seed) { return superWedge(m, seed, m % 4); }
+Pic superCar(int m, std::uint64_t seed) { return superWedge(m, seed, m % 6); }
 
-Pic hyperCar(int m, std::uint64_t seed) { return hyper(m, seed, m % 3); }
+Pic hyperCar(int m, std::uint64_t seed) { return hyper(m, seed, m % 5); }
 
 }  // namespace assetgen::pics

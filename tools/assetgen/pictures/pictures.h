@@ -22,10 +22,19 @@ inline constexpr CategoryInfo kPictureCategories[] = {
 };
 inline constexpr int kEventCategory = 20;
 
+// How much two same-size pictures may share their shape: the opaque cells both have over those
+// either has, as drawn or with one mirrored. Kept under the library's limit of 0.85 with a margin.
+inline constexpr double kMaxShapeOverlap = 0.8;
+double shapeOverlap(const pg::Image& a, const pg::Image& b);  // 0 for different sizes
+bool sameShape(const pg::Image& a, const pg::Image& b);
+
 // The colour picture of (category, picture): RGBA, empty cells transparent, every opaque colour
 // already on the puzzle's 0.1 grid. `palette` receives its colours.
 pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette = nullptr);
-// The light grey rendition shown under the numbers: same size and opaque cells, luma mapped into 0.65..0.95.
+// The grey rendition shown under the numbers: same size and opaque cells, a pale page with each
+// cell's grey from its luma, lighter than the pixel-art screen's highlight grey (215) everywhere so
+// highlighted cells read darker at a glance.
+inline constexpr float kGreyLow = 238, kGreyHigh = 255;  // 8-bit grey levels
 pg::Image greyPicture(const pg::Image& colour);
 
 std::string colourPath(int category, int picture);  // "List/1/Color/5.png"

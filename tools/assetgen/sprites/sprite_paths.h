@@ -40,6 +40,9 @@ inline constexpr std::string_view kBrushSprites[2] = {"UI/Brush/On", "UI/Brush/O
 inline constexpr std::string_view kPaintBucketSprites[2] = {"UI/PaintBucket/Idle", "UI/PaintBucket/Filling"};
 inline constexpr std::string_view kPaletteButton = "UI/PaletteButton";          // white disc, tinted by colour, 128 x 128
 inline constexpr std::string_view kPaletteButtonRing = "UI/PaletteButtonRing";  // selection ring, 128 x 128
+// Two-tone rim over a palette button: the dark outer line shows on light colours and the white
+// panel, the light inner line on dark colours. 128 x 128, untinted.
+inline constexpr std::string_view kPaletteButtonOutline = "UI/PaletteButtonOutline";
 inline constexpr std::string_view kProgressRing = "UI/ProgressRing";            // white ring for radial fill, 256 x 256
 inline constexpr std::string_view kGridCell = "UI/GridCell";                    // one-cell border, repeated per cell, 32 x 32
 

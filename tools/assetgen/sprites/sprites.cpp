@@ -295,6 +295,13 @@ Raster whiteRing(int size, float thickness) {
     return r;
 }
 
+Raster paletteOutline() {
+    Raster r(128, 128);
+    r.ring(64, 64, 63, 5, rgba(0x3A3F4F, 0.85f));
+    r.ring(64, 64, 58, 3, rgba(0xFFFFFF, 0.9f));
+    return r;
+}
+
 Raster roundedRect() {
     Raster r(64, 64);
     r.roundRect(0, 0, 64, 64, 24, kWhiteC);
@@ -344,6 +351,7 @@ void generateSprites(AssetWriter& out) {
     for (int p = 0; p < kTutorialPageCount; ++p) save(out, kTutorialPages[p], tutorialPage(p));
     save(out, kPaletteButton, whiteCircle(128));
     save(out, kPaletteButtonRing, whiteRing(128, 10));
+    save(out, kPaletteButtonOutline, paletteOutline());
     save(out, kProgressRing, whiteRing(256, 22));
     save(out, kGridCell, gridCell());
     Raster white(1, 1);
