@@ -167,6 +167,8 @@ bool GameApp::start(std::string& error) {
     // The interface's rounded shapes are drawn nine-sliced, with the borders the content draws them with.
     pg::Assets::setSpriteBorder("UI/RoundedRect", {24, 24, 24, 24});
     pg::Assets::setSpriteBorder("UI/Panel", {48, 56, 48, 48});
+    // Every screen shows the interface sprites again; decoding them on each scene load made leaving slow.
+    pg::Assets::keepAcrossScenes("UI/");
 
     engine_ = std::make_unique<pg::Engine>();
     engine_->setScreenSize(options_.width, options_.height);
