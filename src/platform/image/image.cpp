@@ -128,8 +128,17 @@ bool Image::setPixels32(std::span<const Color32> pixels) {
 void Image::fill(ColorF c) {
     const Color32 q = toColor32(c);
     const std::uint8_t channels[4] = {q.r, q.g, q.b, q.a};
-    const int bpp = bytesPerPixel();
-    for (std::size_t i = 0; i < bytes_.size(); ++i) bytes_[i] = channels[i % bpp];
+    const auto bpp = static_cast<std::size_t>(bytesPerPixel());
+    const std::size_t n = bytes_.size();
+    if (n > 0) {
+        // One pixel, then the filled part doubled: a handful of block copies instead of a loop per byte.
+        if (std::all_of(channels, channels + bpp, [&](std::uint8_t b) { return b == channels[0]; })) {
+            std::memset(bytes_.data(), channels[0], n);
+        } else {
+            std::memcpy(bytes_.data(), channels, std::min(bpp, n));
+            for (std::size_t done = bpp; done < n; done *= 2) std::memcpy(bytes_.data() + done, bytes_.data(), std::min(done, n - done));
+        }
+    }
     dirty_ = true;
 }
 

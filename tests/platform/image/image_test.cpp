@@ -113,6 +113,33 @@ TEST(ImageFloat, Rgb24IgnoresAlphaAndReadsOpaque) {
     EXPECT_EQ(image.bytes(), (std::vector<std::uint8_t>{0, 0, 255, 0, 0, 255}));
 }
 
+TEST(ImageFill, EveryPixelTakesTheColourWhateverTheSize) {
+    struct Case {
+        int w, h;
+        PixelFormat format;
+        ColorF c;
+    };
+    const Case cases[] = {
+        {7, 3, PixelFormat::RGBA32, {1, 0.5f, 0, 1}},   // odd size, mixed channels
+        {5, 3, PixelFormat::RGB24, {0, 0.2f, 1, 1}},    // 45 bytes: no power of two
+        {576, 576, PixelFormat::RGBA32, {0, 0, 0, 0}},  // one byte repeated
+        {1, 1, PixelFormat::RGB24, {1, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        Image image(c.w, c.h, c.format);
+        image.setPixel(0, 0, {0.3f, 0.3f, 0.3f, 0.3f});
+        image.fill(c.c);
+        Image one(1, 1, c.format);
+        one.setPixel(0, 0, c.c);
+        const Color32 want = one.pixel32(0, 0);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) wrong += image.pixel32(x, y) != want;
+        EXPECT_EQ(wrong, 0) << c.w << " x " << c.h;
+        EXPECT_TRUE(image.dirty());
+    }
+}
+
 TEST(ImageAccess, OutsideReadsClampAndOutsideWritesAreIgnored) {
     Image image = makeFixture(PixelFormat::RGBA32);
     EXPECT_EQ(image.pixel32(-5, -1), kFixture[0][0]);
