@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ public:
             name_ = ":" + std::to_string(n);
             pid_ = ::fork();
             if (pid_ == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that crashes takes its display with it
                 ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "640x1024x24", "-nolisten", "tcp",
                          static_cast<char*>(nullptr));
                 ::_exit(127);
