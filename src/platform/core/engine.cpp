@@ -32,6 +32,9 @@ Engine::Engine()
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     previous_ = gEngine;
     gEngine = this;
+    // Both start lists hold room from the outset, so the first component woken mid-frame does not allocate.
+    pendingStart_.reserve(kStartListRoom);
+    startBatch_.reserve(kStartListRoom);
 }
 
 Engine::~Engine() {
@@ -184,6 +187,8 @@ void Engine::runStarts() {
     // The two lists trade places and both keep their capacity, so components woken mid-frame (a
     // stroke waking its brush) never make a frame allocate. Starts woken by a start wait for the next frame.
     startBatch_.swap(pendingStart_);
+    // A scene's first frame may start hundreds; the list that fills next keeps the same room.
+    if (pendingStart_.capacity() < startBatch_.capacity()) pendingStart_.reserve(startBatch_.capacity());
     for (std::size_t i = 0; i < startBatch_.size(); ++i) {
         Component* c = startBatch_[i];
         if (!c || c->started_ || c->destroyQueued_) continue;

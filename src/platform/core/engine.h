@@ -194,6 +194,7 @@ private:
     std::vector<Component*> components_;  // every live component, creation order; null = removed
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;  // the starts being run this frame
+    static constexpr std::size_t kStartListRoom = 64;
     bool componentsDirty_ = false;
     int iterating_ = 0;
 
