@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "support/driver_process.h"
 #include "game_app.h"
+#include "platform/heap/heap_count.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -129,7 +130,9 @@ TEST(Driver, ProfileCountsTheFramesSinceItWasLastAsked) {
     json first = d.handle("profile");
     EXPECT_EQ(first["frames"], 5);
     // Home's first frames build the screen: allocations are counted, and the largest frame bounds the rest.
-    EXPECT_GT(first["maxAllocations"].get<int>(), 0);
+    if (pg::heap::counting()) {
+        EXPECT_GT(first["maxAllocations"].get<int>(), 0);
+    }
     EXPECT_GT(first["maxMs"].get<double>(), 0.0);
     EXPECT_LE(first["medianMs"].get<double>(), first["p99Ms"].get<double>());
     EXPECT_LE(first["p99Ms"].get<double>(), first["maxMs"].get<double>());

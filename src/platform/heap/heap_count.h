@@ -10,4 +10,6 @@ std::uint64_t allocationCount();
 // The largest single allocation since the last reset (bounds on hostile input show here).
 std::size_t largestAllocation();
 void resetLargestAllocation();
+// False in sanitizer builds, whose allocator is left alone: the counts then stay 0.
+bool counting();
 }  // namespace pg::heap
