@@ -273,6 +273,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"frames", "frames N", &Driver::step},
         {"seconds", "seconds S", &Driver::step},
         {"load", "load SCENE", &Driver::scene},
+        {"drop", "drop FILE", &Driver::drop},
         {"change", "change SCENE", &Driver::scene},
         {"press", "press X Y", &Driver::pointer},
         {"move", "move X Y", &Driver::pointer},
@@ -348,6 +349,13 @@ json Driver::step(const Args& args) {
     if (args.size() != 2 || !toFloat(args[1], n) || n < 0 || n > 1e6) return fail(cmd + " wants a count");
     int frames = cmd == "frames" ? static_cast<int>(n) : static_cast<int>(std::lround(n * 60.0f));
     return advance(frames);
+}
+
+json Driver::drop(const Args& args) {
+    if (args.size() != 2) return fail("drop wants a file");
+    // As the window hands it over: taken at the start of the next frame.
+    app_.engine().input().dropFile(args[1]);
+    return advance(1);
 }
 
 json Driver::scene(const Args& args) {

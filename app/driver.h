@@ -51,6 +51,7 @@ private:
     nlohmann::json tap(const Args& args);
     nlohmann::json tapWorld(const Args& args);
     nlohmann::json back(const Args& args);
+    nlohmann::json drop(const Args& args);
     nlohmann::json get(const Args& args);
     nlohmann::json treeCommand(const Args& args);
     nlohmann::json find(const Args& args);

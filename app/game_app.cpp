@@ -2,16 +2,19 @@
 #include "game_app.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "backends/headless/headless_backend.h"
 #include "core/artwork_files.h"
 #include "core/global_values.h"
+#include "core/picture_import.h"
 #include "core/save_transaction.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/toast.h"
+#include "pixel_art/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
 #include "platform/heap/heap_count.h"
@@ -40,6 +43,16 @@ void storageToJournal(bool error, std::string_view message) {
         pg::log::info(message);
 }
 
+// The pixel-art screen's choice for an imported picture, as the library sets it for its own.
+void openImported(int model) {
+    GlobalValues::specialEvent = false;
+    GlobalValues::fromSpecialEvent = false;
+    GlobalValues::locked = false;
+    GlobalValues::currentCategory = picture_import::kImportedCategory;
+    GlobalValues::currentModel = model;
+    GlobalValues::indexOfCurrentModel = model;
+}
+
 }  // namespace
 
 std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error) {
@@ -62,6 +75,7 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
         else if (a == "--data-dir") { auto v = need("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
         else if (a == "--assets") { auto v = need("a folder"); if (!v) return std::nullopt; o.assetsDir = v; }
         else if (a == "--scene") { auto v = need("a scene name"); if (!v) return std::nullopt; o.scene = v; }
+        else if (a == "--import") { auto v = need("a PNG or JPEG file"); if (!v) return std::nullopt; o.importFile = v; }
         else if (a == "--screenshot") { auto v = need("a file"); if (!v) return std::nullopt; o.screenshot = v; }
         else if (a == "--screen") {
             auto v = need("WxH");
@@ -147,13 +161,13 @@ bool GameApp::start(std::string& error) {
     assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
     if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
     pg::AssetFolder* assets = assets_.get();
-    pg::Resources::instance().setFileLoader(
+    pg::Resources::instance().setFileLoader(picture_import::servingImports(
         [assets](std::string_view path, const std::vector<std::string>& exts) -> std::optional<std::vector<std::uint8_t>> {
             std::vector<std::string_view> views(exts.begin(), exts.end());
             auto file = assets->resolve(path, std::span<const std::string_view>(views.data(), views.size()));
             if (!file) return std::nullopt;
             return pg::DataFolder::readFileAbsolute(*file);
-        });
+        }));
 
     // Only a window run may hand folders and addresses to the desktop's opener.
     pg::setHeadlessRun(options_.headless || options_.drive || options_.tour || !options_.screenshot.empty() ||
@@ -184,9 +198,49 @@ bool GameApp::start(std::string& error) {
     // The scene loader outlives every scene; the home screen makes the music object on its first
     // start, so a run that starts elsewhere makes it here.
     createLoadingOverlay();
-    if (options_.scene != "Home") createMusicObject();
-    engine_->loadScene(options_.scene);
+    std::string firstScene = options_.scene;
+    if (!options_.importFile.empty()) {
+        const auto imported = picture_import::importFile(options_.importFile);
+        if (imported.model) {
+            openImported(*imported.model);
+            firstScene = "Main";
+        } else {
+            std::fprintf(stderr, "paint-garage: %s: %s\n", options_.importFile.string().c_str(), imported.message.c_str());
+            postToast(imported.message, 3.0f);
+        }
+    }
+    if (firstScene != "Home") createMusicObject();
+    engine_->loadScene(firstScene);
     return true;
+}
+
+std::string GameApp::importPicture(const std::filesystem::path& file) {
+    // Opening the new picture leaves the screen that runs: a picture being coloured is saved first,
+    // as leaving it would; the other screens keep their work only when the player leaves them.
+    const std::string scene = engine_->activeScene().name();
+    if (scene != "Home" && scene != "Main") {
+        const std::string message = "Back in the library, drop your picture again.";
+        postToast(message, 2.5f);
+        return message;
+    }
+    if (scene == "Main")
+        if (pg::GameObject* camera = engine_->find("Main Camera"))
+            if (auto* gm = camera->getComponent<PixelArtProject::GameManager>(); gm && gm->built() && gm->IsUserColorTheTexture &&
+                                                                                  !gm->savePicture()) {
+                postToast(artwork::kCouldNotSave, 2.0f);
+                return artwork::kCouldNotSave;
+            }
+    const auto imported = picture_import::importFile(file);
+    if (!imported.model) {
+        postToast(imported.message, 3.0f);
+        return imported.message;
+    }
+    openImported(*imported.model);
+    if (LoadingScript::instance)
+        LoadingScript::instance->ChangeScene("Main");
+    else
+        engine_->loadScene("Main");
+    return imported.message;
 }
 
 void GameApp::frame(float realDt) {
@@ -194,6 +248,7 @@ void GameApp::frame(float realDt) {
     const std::uint64_t allocations = pg::heap::allocationCount();
     const Clock::time_point begin = Clock::now();
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
+    for (const std::string& file : engine_->input().takeDroppedFiles()) importPicture(file);
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
     const Clock::time_point t0 = Clock::now();

@@ -27,6 +27,7 @@ struct AppOptions {
     std::optional<int> category;
     std::optional<int> model;
     std::string screenshot;
+    std::filesystem::path importFile;  // a PNG or JPEG to colour: imported at start, then opened
     int frames = 0;
     bool profile = false;  // the window prints its frame profile every few seconds
     bool draw = false;     // headless runs draw every frame offscreen, so frame profiles include drawing
@@ -65,6 +66,10 @@ public:
     pg::AssetFolder& assets() { return *assets_; }
     const AppOptions& options() const { return options_; }
     bool quitRequested() const;
+
+    // Makes the player's picture a puzzle and opens it (through the scene loader once a scene runs);
+    // the player is told when it cannot be. The message is returned as well.
+    std::string importPicture(const std::filesystem::path& file);
 
     pg::Backend& backend() { return *backend_; }
     bool screenshot(const std::string& path, std::string& error) { return backend_->screenshot(path, error); }

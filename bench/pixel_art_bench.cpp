@@ -12,6 +12,7 @@
 #include "core/global_values.h"
 #include "game/loading_script.h"
 #include "pixel_art/camera_handler.h"
+#include "pixel_art/cell_locator.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/pixel_art_layout.h"
 #include "platform/core/engine.h"
@@ -176,5 +177,29 @@ BENCHMARK(BM_ColouringFrame)->Arg(32)->Arg(256)->Arg(1024)->Iterations(kStrokeFr
 // A long stroke over the big picture: 10,000 frames, each colouring the next cell; no frame may allocate.
 void BM_LongStroke(benchmark::State& state) { BM_ColouringFrame(state); }
 BENCHMARK(BM_LongStroke)->Arg(1024)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+// One engine frame while the player pans a zoomed-in picture whose selected colour is all out of
+// view: the locator counts the colour's cells again and moves its arrows every frame.
+void BM_LocatorPanningFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Screen screen(n);
+    auto& gm = screen.gm();
+    auto& engine = screen.engine();
+    gm.cam->setOrthographicSize(3);
+    pg::Vec3 at{static_cast<float>(n), static_cast<float>(n), 0};
+    auto pan = [&] {
+        at.x += 0.01f;
+        gm.spriteController->setPosition(at);
+        engine.step();
+    };
+    for (int i = 0; i < 10; ++i) pan();  // warm the frame up
+    const auto allocs = bench::allocationCount();
+    for (auto _ : state) pan();
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::allocationCount() - allocs), benchmark::Counter::kAvgIterations);
+    state.counters["cells"] = static_cast<double>(gm.currentList ? gm.currentList->size() : 0);
+    state.counters["arrows"] = static_cast<double>(gm.cellLocator ? gm.cellLocator->shownArrows() : 0);
+}
+BENCHMARK(BM_LocatorPanningFrame)->Arg(32)->Arg(96)->Arg(256)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "core/colouring_order.h"
 #include "core/global_values.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
@@ -285,6 +286,7 @@ void deletePicture(int category, int model) {
     SaveTransaction drop;
     drop.removeFile(colorProgressFile(category, model));
     drop.removeFile(previewFile(category, model));
+    drop.removeFile(colouring_order::orderFile(category, model));
     if (GlobalValues::specialEvent && store.getFloat(key, 0) == 100.0f)
         drop.setInt(std::string(keys::CompletedImages), GlobalValues::CompletedEventImages.get() - 1);
     drop.erase(key);

@@ -8,6 +8,7 @@
 #include "core/category_so.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
+#include "core/picture_import.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
 #include "home/image_request.h"
@@ -225,6 +226,10 @@ void CellView::myWork(int index) {
             if (image) image->setSprite(colorSprite(cat, n));
         } else if (p > 0 && p < 100) {
             startLoad(j, dataFileUrl(artwork::previewFile(cat, n)), -1, 0);
+        } else if (cat == picture_import::kImportedCategory && image) {
+            // The player's own picture is listed from the moment it is imported, before any colour.
+            image->setSprite(greySprite(cat, n));
+            image->setColor(kGreyPictureTint);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "core/artwork_files.h"
 #include "core/category_so.h"
 #include "core/image_catalogue.h"
+#include "core/picture_import.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
 #include "game/loading_script.h"
@@ -495,6 +496,9 @@ void ListManager::deleteImage() {
         artwork::deleteVoxelModel(GlobalValues::currentCategory, GlobalValues::currentVoxelModel);
     else
         artwork::deletePicture(GlobalValues::currentCategory, GlobalValues::currentModel);
+    // The player's own picture goes too; a restart keeps it to colour again.
+    if (!voxel && GlobalValues::currentCategory == picture_import::kImportedCategory)
+        picture_import::removeStoredPicture(GlobalValues::currentModel);
     if (resumePanel) {
         pg::MotionService::instance().killAll(resumePanel);
         resumePanel->transform().setLocalScale({0, 0, 0});

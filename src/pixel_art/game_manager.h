@@ -2,9 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/colouring_order.h"
 #include "pixel_art/mouse_gesture.h"
 #include "pixel_art/palette.h"
 #include "platform/core/engine.h"
@@ -24,6 +26,7 @@ class SpriteRenderer;
 namespace PixelArtProject {
 
 class CameraHandler;
+class CellLocator;
 class NumberLayer;
 
 class GameManager : public pg::Component {
@@ -53,6 +56,8 @@ public:
     pg::GameObject* HintAnimation = nullptr;
     pg::GameObject* CustomAds = nullptr;         // promotion card: Animator, child 0 image
     pg::GameObject* Randomhide = nullptr;
+    CellLocator* cellLocator = nullptr;          // edge arrows and the pulse of the selected colour's cells
+    pg::GameObject* replayButton = nullptr;      // in the finished view, when the colouring order was kept
     // The camera's starting orthographic size as configured in the scene (before the fit).
     float configuredOrthographicSize = 18;
 
@@ -149,6 +154,14 @@ public:
     void termofUse();
     // Saving on leave (colour progress file, preview file, progressRecord()); false if a file failed.
     bool savePicture();
+    // What the gallery and the share sheet get: the preview scaled up crisp to at least 1080 pixels.
+    pg::Image keepsakeImage() const;
+    // The finished view's replay of the picture being coloured (about three seconds), and the same
+    // saved to the gallery as an animated GIF. Only offered when the colouring order was kept.
+    bool hasReplay() const;
+    void replay();
+    void saveReplay();
+    bool replaying() const { return replaying_; }
     // The preview image: coloured cells over the grey rendition.
     pg::Image combineTwoTexture() const;
     void progressRecord();
@@ -186,6 +199,14 @@ private:
     bool leaving_ = false;
     // The colour progress file was there but unreadable: kept aside before a save replaces it.
     bool progressFileDamaged_ = false;
+    colouring_order::Recorder order_;
+    // The kept colouring order as it stood when the picture was built, and this visit's cells after it.
+    std::optional<std::vector<int>> keptOrder_;
+    std::vector<int> visitOrder_;
+    bool replaying_ = false;
+    void noteColoured(int cell);
+    std::vector<int> finishedOrder() const;
+    pg::Sequence replaySequence();
 };
 
 }  // namespace PixelArtProject

@@ -66,6 +66,7 @@ void GameManager::paintbucket() {
     while (!currentList->empty()) {
         const int i = currentList->back();
         colorTexture->setPixel(i % W, i / W, c);
+        noteColoured(i);
         ++totalColorPixels;
         currentList->pop_back();
     }

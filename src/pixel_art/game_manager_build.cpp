@@ -347,6 +347,12 @@ void GameManager::texutreReading() {
         completeProgress->setFillAmount(totalPixels > 0 ? static_cast<float>(totalColorPixels) / static_cast<float>(totalPixels) : 1.0f);
     if (canvas)
         if (auto* numbers = canvas->gameObject().getComponent<NumberLayer>()) numbers->rebuild(W, H);
+    // A fresh puzzle starts its order afresh (a file left from a restart cut short says nothing of it);
+    // a picture coloured before its order was kept, or with a damaged one, has no replay.
+    const bool fresh = totalColorPixels == 0;
+    order_.begin(GlobalValues::currentCategory, GlobalValues::currentModel, W, H, fresh);
+    keptOrder_ = fresh ? std::optional<std::vector<int>>(std::in_place) : colouring_order::read(GlobalValues::currentCategory, GlobalValues::currentModel, W, H);
+    visitOrder_.clear();
     built_ = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/music_manager.h"
 #include "pixel_art/camera_handler.h"
+#include "pixel_art/cell_locator.h"
 #include "pixel_art/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/motion/motion.h"
@@ -38,8 +39,11 @@ void GameManager::colorSelection() {
                                                                 focus->transform().parent() == colorButtonList)
             pressed = &focus->transform();
     }
+    // A second tap on the selected colour asks where its cells are.
+    const bool again = pressed && pressed == currentColorButton;
     currentColorButton = pressed;
     selectcurrentColorNumbers();
+    if (again && cellLocator) cellLocator->pulse();
 }
 
 void GameManager::unSlectPerviousColorNumbers() {
@@ -142,6 +146,7 @@ void GameManager::pixelColoring() {
     const int cell = x + W * y;
     if (!currentList->remove(cell)) return;  // not a cell of this colour's list: nothing to count
     IsUserColorTheTexture = true;
+    noteColoured(cell);
     colorTexture->setPixel(x, y, q);
     playParticleSystem({p.x, p.y});
     colorTexture->apply();

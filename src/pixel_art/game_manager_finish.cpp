@@ -63,6 +63,7 @@ void GameManager::done(bool status) {
     pg::Services::analytics().designEvent(event);
     if (grid) grid->setActive(false);
     if (canvas) canvas->gameObject().setActive(false);
+    if (replayButton) replayButton->setActive(hasReplay());
 }
 
 pg::Sequence GameManager::doneWithDelay(bool status, float delay) {
@@ -142,6 +143,7 @@ void GameManager::progressRecord() {
 
 bool GameManager::savePicture() {
     if (!colorTexture || !greyTexture) return false;
+    order_.sync();
     return artwork::savePicture(GlobalValues::currentCategory, GlobalValues::currentModel, colorTexture->image(),
                                 greyTexture->image(), pictureFill(), progressFileDamaged_);
 }
@@ -194,14 +196,14 @@ void GameManager::home() {
 void GameManager::share() {
     pg::Services::analytics().designEvent(designEvent("Social:ShareEvent"), 0);
     clickSound();
-    const pg::Image preview = combineTwoTexture();
+    const pg::Image preview = keepsakeImage();
     Sharing::get().ShareScreenshotWithText(&preview, false);
 }
 
 void GameManager::shareFB(const pg::Image&) {
     pg::Services::analytics().designEvent(designEvent("Social:FaceBookShareEvent"), 0);
     clickSound();
-    const pg::Image preview = combineTwoTexture();
+    const pg::Image preview = keepsakeImage();
     Sharing::get().ShareScreenshotWithText(&preview, true);
 }
 
@@ -210,7 +212,7 @@ void GameManager::savetoGallery() {
     promotion::savetoGallery(gameObject(), [this] { downloadToGallery(); });
 }
 
-void GameManager::downloadToGallery() { promotion::downloadToGallery(combineTwoTexture(), 0.7f); }
+void GameManager::downloadToGallery() { promotion::downloadToGallery(keepsakeImage(), 0.7f); }
 
 void GameManager::panelCloseAnimation(pg::GameObject* panel) {
     if (!panel) return;

@@ -95,6 +95,15 @@ public:
     bool remove(int cell);
     void pop_back() { remove(back()); }
 
+    // The cells sit in slots in scan order (removed ones skipped): a scan can be spread over frames.
+    std::size_t slotCount() const { return cells_.size(); }
+    template <class F>
+    void forEachInSlots(std::size_t from, std::size_t to, F&& f) const {
+        if (from < static_cast<std::size_t>(head_)) from = static_cast<std::size_t>(head_);
+        if (to > cells_.size()) to = cells_.size();
+        for (std::size_t i = from; i < to; ++i)
+            if (cells_[i] >= 0) f(cells_[i]);
+    }
     template <class F>
     void forEach(F&& f) const {
         for (std::size_t i = static_cast<std::size_t>(head_); i < cells_.size(); ++i)

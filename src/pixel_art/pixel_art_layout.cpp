@@ -10,6 +10,7 @@
 #include "game/toast.h"
 #include "game/video_tutorial.h"
 #include "pixel_art/camera_handler.h"
+#include "pixel_art/cell_locator.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/invite.h"
 #include "pixel_art/number_layer.h"
@@ -306,6 +307,12 @@ void buildFinishBar(GameObject* ui, GameManager& gm) {
     toolButton("home", bottom, {0.5f, 0.5f}, {-220, 0}, U'\uF015', [&gm] { gm.home(); }, 170);
     toolButton("share", bottom, {0.5f, 0.5f}, {0, 0}, U'\uF1E0', [&gm] { gm.share(); }, 170);
     toolButton("savetoGallery", bottom, {0.5f, 0.5f}, {220, 0}, U'\uF019', [&gm] { gm.savetoGallery(); }, 170);
+    // Above the bar: watch the picture being coloured again, or keep that as an animation.
+    auto* replay = rect("replayButton", bottom, {0.5f, 1}, {440, 150}, {0, 40}, {0.5f, 0});
+    toolButton("replay", replay, {0.5f, 0.5f}, {-110, 0}, U'\uF04B', [&gm] { gm.replay(); }, 150);
+    toolButton("saveReplay", replay, {0.5f, 0.5f}, {110, 0}, U'\uF008', [&gm] { gm.saveReplay(); }, 150);
+    replay->setActive(false);
+    gm.replayButton = replay;
     bottom->transform().setLocalScale({0, 0, 0});
     bottom->addComponent<pg::OpacityGroup>().setBlocksInput(false);
     gm.bottomIcons = bottom;
@@ -429,6 +436,33 @@ void buildGuides(GameObject* ui, Rig& rig) {
     rig.gm.brush = marker;
 }
 
+// Where the selected colour's last cells are: arrows at the screen's edge with the count left in
+// each direction, and the layer over the picture that makes them all pulse.
+void buildLocator(GameObject* ui, Rig& rig) {
+    GameManager& gm = rig.gm;
+    auto* pulse = GameObject::create("pulseLayer", &gm.spriteController->gameObject());
+    auto& pulseRenderer = pulse->addComponent<pg::SpriteRenderer>();
+    pulseRenderer.setSortingOrder(2);
+    pulse->setActive(false);
+
+    auto* holder = stretched("cellLocator", ui);
+    auto& locator = holder->addComponent<CellLocator>();
+    auto* arrows = stretched("locatorArrows", holder);
+    for (int i = 0; i < CellLocator::kMaxArrows; ++i) {
+        auto* arrow = rect("arrow", arrows, {0.5f, 0.5f}, {130, 130}, {0, 0}, {0.5f, 0.5f});
+        image(arrow, kAccent, "UI/Circle").setRaycastTarget(false);
+        // The pointer sits beyond the badge's rim and turns with the direction.
+        auto* pointer = rect("pointer", arrow, {0.5f, 0.5f}, {236, 90}, {0, 0}, {0.5f, 0.5f});
+        line(pointer, pg::encodeUtf8(U'\uF0DA'), 84, kAccent, pg::Text::kIconFont).setAlignment(pg::TextAnchor::MiddleRight);
+        line(stretched("count", arrow), "", 52, Color::white());
+        arrow->setActive(false);
+    }
+    locator.gameManager = &gm;
+    locator.locatorArrows = &arrows->transform();
+    locator.pulseLayer = &pulseRenderer;
+    gm.cellLocator = &locator;
+}
+
 // The praise line after a finished colour, in one of a few gradients.
 void buildAppreciation(GameObject* ui) {
     auto* praise = rect("Appreciation", ui, {0.5f, 0.5f}, {900, 160}, {0, 500});
@@ -468,6 +502,7 @@ GameManager& buildMainScene() {
     buildFinishBar(ui, gm);
     buildMessages(ui, gm);
     buildGuides(ui, rig);
+    buildLocator(ui, rig);
     buildAppreciation(ui);
     buildInvite(gm);
     // The run's persistent ad object, when the run starts on this screen.

@@ -12,6 +12,8 @@
 #include "support/driver_process.h"
 #include "game_app.h"
 #include "platform/heap/heap_count.h"
+#include "platform/image/png_codec.h"
+#include "platform/storage/data_folder.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -190,4 +192,49 @@ TEST(Driver, UnkeptPreferencesAreSaidOnScreen) {
     EXPECT_EQ(told, 1);
     EXPECT_EQ(d.handle("pref get int IsMusicOn 1")["value"], 0);
     fs::remove_all(o.dataDir);
+}
+
+// A file dropped onto the window: a picture becomes a puzzle and opens; anything else, or a drop
+// while another screen runs, gets a message and changes nothing.
+TEST(Driver, DroppedPicturesOpenAsPuzzlesAndOtherFilesGetAMessage) {
+    AppOptions options = inProcess("drop");
+    const fs::path dir = options.dataDir;
+    GameApp app(options);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+    pg::Image img(40, 30, pg::PixelFormat::RGBA32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) img.setPixel32(x, y, x < 20 ? pg::Color32{200, 30, 30, 255} : pg::Color32{30, 90, 200, 255});
+    const fs::path picture = dir / "mine.png", text = dir / "notes.png";
+    ASSERT_TRUE(pg::savePngFile(picture, img));
+    ASSERT_TRUE(pg::DataFolder::writeFileAtomicAbsolute(text, std::vector<std::uint8_t>{'h', 'i'}));
+
+    auto toasts = [&](std::size_t from) {
+        std::vector<std::string> out;
+        const json answer = d.handle("journal " + std::to_string(from));
+        const json entries = answer.at("entries");
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].at("kind").get<std::string>() == "toast") out.push_back(entries[i].at("text").get<std::string>());
+        return out;
+    };
+    d.handle("seconds 1");
+    const std::size_t start = d.handle("journal")["next"];
+    EXPECT_TRUE(d.handle("drop " + text.string())["ok"]);
+    d.handle("frames 5");
+    EXPECT_EQ(toasts(start), std::vector<std::string>{"This file is not a picture the game can read."});
+    d.handle("drop " + picture.string());
+    d.handle("seconds 2");
+    EXPECT_EQ(d.handle("global currentCategory")["value"], 30);
+    EXPECT_TRUE(d.handle("get \"Main Camera\"")["ok"]);
+    EXPECT_EQ(d.handle("pref get string Progress x")["value"], "30-0");
+    EXPECT_TRUE(fs::exists(dir / "Import/Color/0.png"));
+
+    d.handle("load CarSort");
+    const std::size_t later = d.handle("journal")["next"];
+    d.handle("drop " + picture.string());
+    d.handle("frames 5");
+    EXPECT_EQ(toasts(later), std::vector<std::string>{"Back in the library, drop your picture again."});
+    EXPECT_FALSE(fs::exists(dir / "Import/Color/1.png"));
+    fs::remove_all(dir);
 }

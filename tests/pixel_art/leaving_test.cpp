@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
+#include "core/colouring_order.h"
 #include "pixel_fixture.h"
 #include "platform/render/animator.h"
 #include "platform/render/texture.h"
@@ -336,7 +337,8 @@ TEST_F(Leaving, GalleryAsksForThePermissionFirst) {
             EXPECT_EQ(s.fileName.size(), std::string("Paint Garage_2025-03-03_14-05-09.png").size());
             auto image = pg::decodePng(s.png);
             ASSERT_TRUE(image);
-            EXPECT_EQ(image->bytes(), g.combineTwoTexture().bytes());
+            // The preview, scaled up crisp for keeping.
+            EXPECT_EQ(image->bytes(), colouring_order::upscaleCrisp(g.combineTwoTexture()).bytes());
         }
     }
 }
@@ -349,6 +351,6 @@ TEST_F(Leaving, ShareHandsThePreviewToTheShareSheet) {
     auto image = pg::decodePng(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(share->shares()[0].fileBytes[0].data()), share->shares()[0].fileBytes[0].size()));
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->bytes(), g.combineTwoTexture().bytes());
+    EXPECT_EQ(image->bytes(), colouring_order::upscaleCrisp(g.combineTwoTexture()).bytes());
     EXPECT_EQ(analytics->designNames().back(), "Paint Garage:1.0:Social:ShareEvent");
 }

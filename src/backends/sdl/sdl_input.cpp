@@ -49,6 +49,12 @@ bool SdlInput::handle(const SDL_Event& e, Input& input) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                input.dropFile(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                                   e.key.keysym.sym == SDLK_AC_BACK))

@@ -1,6 +1,10 @@
 // Touches, the primary pointer and the back key, sampled once at the start of every frame.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +31,9 @@ public:
     void fingerUp(int fingerId, Vec2 position);
     void fingerUp(int fingerId);
     void pressBack() { backQueued_ = true; }
+    // Files the player dropped onto the window, oldest first, until the game takes them.
+    void dropFile(std::string path) { dropped_.push_back(std::move(path)); }
+    std::vector<std::string> takeDroppedFiles() { return std::exchange(dropped_, {}); }
     void setScroll(float delta) { scrollQueued_ += delta; }
 
     // Applies queued events. A finger that would go down and up within one frame is held back a
@@ -48,6 +55,7 @@ public:
     bool multiTouchEnabled = true;
 
 private:
+    std::vector<std::string> dropped_;
     struct Event {
         enum Kind { Down, Move, Up } kind;
         int finger;

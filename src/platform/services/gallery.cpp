@@ -19,6 +19,11 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
            std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
 }
 
+// Replays are kept as animations.
+bool looksLikeGif(std::span<const std::uint8_t> bytes) {
+    return bytes.size() > 6 && std::equal(bytes.begin(), bytes.begin() + 6, "GIF89a");
+}
+
 }  // namespace
 
 std::string_view galleryResultName(GalleryResult result) {
@@ -36,8 +41,8 @@ GalleryResult GallerySaver::saveImage(std::span<const std::uint8_t> png, std::st
     if (!isPlainFileName(album) || !isPlainFileName(fileName)) {
         log::error("gallery: refused album or file name \"" + std::string(album) + "\" / \"" +
                    std::string(fileName) + "\"");
-    } else if (!looksLikePng(png)) {
-        log::error("gallery: refused " + std::string(fileName) + ": not a PNG image");
+    } else if (!looksLikePng(png) && !looksLikeGif(png)) {
+        log::error("gallery: refused " + std::string(fileName) + ": not a PNG or GIF image");
     } else {
         result = doSave(png, std::string(album), std::string(fileName));
     }

@@ -17,7 +17,7 @@ std::string_view galleryResultName(GalleryResult result);
 // Public calls check the request, journal it with its answer (kind Gallery, e.g.
 // "save Paint Garage/Paint Garage_2025-03-03_14-05-09.png granted") and hand valid requests to
 // the implementation. Album and file name must each be one plain name (no separators, no "..")
-// and the bytes must be a PNG; anything else is refused with a log line and answers Denied.
+// and the bytes must be a PNG (or a GIF, for replays); anything else is refused with a log line and answers Denied.
 class GallerySaver {
 public:
     virtual ~GallerySaver() = default;
