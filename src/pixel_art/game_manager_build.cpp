@@ -353,6 +353,8 @@ void GameManager::texutreReading() {
     order_.begin(GlobalValues::currentCategory, GlobalValues::currentModel, W, H, fresh);
     keptOrder_ = fresh ? std::optional<std::vector<int>>(std::in_place) : colouring_order::read(GlobalValues::currentCategory, GlobalValues::currentModel, W, H);
     visitOrder_.clear();
+    // Room for every cell still to colour, so noting a coloured cell never allocates in a stroke frame.
+    visitOrder_.reserve(static_cast<std::size_t>(totalPixels - totalColorPixels));
     built_ = true;
 }
 
