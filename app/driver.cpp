@@ -295,6 +295,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"journal", "journal [FROM]", &Driver::journal},
         {"screenshot", "screenshot FILE", &Driver::screenshot},
         {"monkey", "monkey SEED EVENTS", &Driver::monkey},
+        {"profile", "profile", &Driver::profile},
         {"help", "help", &Driver::help},
         {"quit", "quit", &Driver::quitCommand},
     };
@@ -316,13 +317,25 @@ json Driver::monkey(const Args& args) {
     json j{{"ok", true},         {"events", r.events},
            {"frames", r.frames}, {"seconds", r.seconds}, {"restarts", r.restarts},
            {"scenes", r.eventsByScene}, {"kinds", r.eventsByKind},
-           {"residentKbAtEnd", r.residentKbAtEnd}, {"residentKbEvery100k", r.residentKbEvery100k}};
+           {"residentKbAtEnd", r.residentKbAtEnd}, {"residentKbEvery100k", r.residentKbEvery100k},
+           {"heapKbEvery100k", r.heapKbEvery100k}, {"heapKbAtEnd", r.heapKbAtEnd}};
     if (r.residentKbAt100k > 0) {
         j["residentKbAt100k"] = r.residentKbAt100k;
         j["growthSince100kPercent"] = 100.0 * static_cast<double>(r.residentKbAtEnd - r.residentKbAt100k) /
                                       static_cast<double>(r.residentKbAt100k);
     }
     return j;
+}
+
+json Driver::profile(const Args&) {
+    const FrameCosts::Summary s = app_.frameCosts().take();
+    return json{{"ok", true},
+                {"frames", s.frames},
+                {"medianMs", s.medianMs},
+                {"p99Ms", s.p99Ms},
+                {"maxMs", s.maxMs},
+                {"allocationsPerFrame", s.allocationsPerFrame},
+                {"maxAllocations", s.maxAllocations}};
 }
 
 json Driver::help(const Args&) {

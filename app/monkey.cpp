@@ -1,6 +1,7 @@
 // The monkey's event stream: weighted kinds of input drawn from one seeded generator.
 #include "monkey.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,7 +54,7 @@ public:
         else if (roll < 65) kind = back();
         else if (roll < 81) kind = wait();
         else if (roll < 89) kind = adsEvent();
-        else if (roll < 90) kind = sceneChange();
+        else if (roll < 90) kind = sceneChange(r);
         else kind = strokeAcrossMiddle();
         ++r.eventsByKind[kind];
         // An ad that nobody answers would hold every later event; a player ends it sooner or later.
@@ -165,8 +166,20 @@ private:
         frame();
         return "ad";
     }
-    const char* sceneChange() {
+    // Half of the changes go to the scene played least so far, so a short run still plays them all.
+    const char* sceneChange(const MonkeyReport& r) {
         const char* name = kScenes[pick(0, static_cast<int>(std::size(kScenes)) - 1)];
+        if (pick(0, 1) == 0) {
+            long fewest = -1;
+            for (const char* s : kScenes) {
+                auto it = r.eventsByScene.find(s);
+                const long n = it == r.eventsByScene.end() ? 0 : it->second;
+                if (fewest < 0 || n < fewest) {
+                    fewest = n;
+                    name = s;
+                }
+            }
+        }
         if (!app_.engine().hasScene(name)) return wait();
         // The car sort board opens only once its tutorial is done; the monkey goes straight to it.
         if (std::string_view(name) == "CarSort") pg::PreferenceStore::current().setInt("isTutorialShown", 1);
@@ -196,12 +209,16 @@ MonkeyReport runMonkey(GameApp& app, std::uint64_t seed, long events,
     for (long i = 0; i < events; ++i) {
         m.play(r);
         ++r.events;
-        if (r.events % 100000 == 0) r.residentKbEvery100k.push_back(residentKb());
+        if (r.events % 100000 == 0) {
+            r.residentKbEvery100k.push_back(residentKb());
+            r.heapKbEvery100k.push_back(static_cast<long>(::mallinfo2().uordblks / 1024));
+        }
         if (r.events == 100000) r.residentKbAt100k = r.residentKbEvery100k.back();
     }
     r.frames = m.frames();
     r.restarts = m.restarts();
     r.residentKbAtEnd = residentKb();
+    r.heapKbAtEnd = static_cast<long>(::mallinfo2().uordblks / 1024);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return r;
 }

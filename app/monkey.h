@@ -23,7 +23,9 @@ struct MonkeyReport {
     std::map<std::string, long> eventsByKind;
     long residentKbAt100k = 0;  // resident memory once 100,000 events are played (0: fewer played)
     std::vector<long> residentKbEvery100k;  // after 100,000 events, 200,000 ...
+    std::vector<long> heapKbEvery100k;      // heap in use at the same moments
     long residentKbAtEnd = 0;
+    long heapKbAtEnd = 0;
     double seconds = 0;
 };
 

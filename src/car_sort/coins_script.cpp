@@ -111,10 +111,15 @@ void CoinsScript::DoubleCoins() {
     // One ad at a time: a second tap while it is up must not double twice.
     if (adShowing_) return;
     adShowing_ = true;
+    // The answer may come after the screen is gone (a scene change while the ad is up).
+    pg::ObjectRef self(&gameObject());
     const bool shown = promotion::showRewardedAd(
-        [this](bool watched) {
-            adShowing_ = false;
-            rewardedDoubleCoinsEvent(watched);
+        [self](bool watched) {
+            pg::GameObject* o = self.get();
+            auto* coins = o ? o->getComponent<CoinsScript>() : nullptr;
+            if (!coins) return;
+            coins->adShowing_ = false;
+            coins->rewardedDoubleCoinsEvent(watched);
         },
         [] { showToast("Ad Not Avaiable.", 2); });
     if (!shown) adShowing_ = false;

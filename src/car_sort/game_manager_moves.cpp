@@ -84,9 +84,14 @@ bool GameManagerCarSort::showAidAd(std::function<void(bool)> reward, const char*
     // A second tap while the ad is up would pay out a second aid for one ad.
     if (adShowing_) return false;
     adShowing_ = true;
+    // The answer may come after the screen is gone (a scene change while the ad is up).
+    pg::ObjectRef self(&gameObject());
     const bool shown = promotion::showRewardedAd(
-        [this, reward = std::move(reward)](bool watched) {
-            adShowing_ = false;
+        [self, reward = std::move(reward)](bool watched) {
+            pg::GameObject* o = self.get();
+            auto* gm = o ? o->getComponent<GameManagerCarSort>() : nullptr;
+            if (!gm) return;
+            gm->adShowing_ = false;
             reward(watched);
         },
         [noAd, seconds] { showToast(noAd, seconds); });

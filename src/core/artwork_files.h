@@ -109,6 +109,12 @@ void recordPictureProgress(int category, int model, float percent);
 bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
                  bool keepDamaged = false);
 
+// Saving a voxel model when the player leaves, as one SaveTransaction: the thumbnail
+// "List/c/Voxel/v.png", "S" + c + "-" + v = stateRecord, "V" + c + "-" + v = percent and the list
+// step of the voxel progressRecord(); then the library slot GlobalValues::indexOfCurrentModel of
+// the category is cleared. False: nothing was changed (the caller tells the player).
+bool saveVoxelModel(int category, int voxelModel, const pg::Image& thumbnail, float percent, const std::string& stateRecord);
+
 // The voxel progressRecord() list step: an entry already listed moves to the end even at 0 %;
 // a new one is appended only when percent > 0. ("V", "S" and the thumbnail are the voxel screen's.)
 void recordVoxelInProgressList(int category, int voxelModel, float percent);

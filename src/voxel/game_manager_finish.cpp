@@ -6,7 +6,9 @@
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/preference_keys.h"
+#include "core/save_transaction.h"
 #include "game/loading_script.h"
+#include "game/toast.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/motion/motion.h"
@@ -23,7 +25,6 @@ namespace VoxelProject {
 
 namespace {
 
-pg::PreferenceStore& prefs() { return pg::PreferenceStore::current(); }
 int category() { return GlobalValues::currentCategory; }
 int model() { return GlobalValues::currentVoxelModel; }
 
@@ -142,13 +143,10 @@ void GameManager::setValues(int sceneIdentifier) {
     if (character) pg::MotionService::instance().killAll(character);
     canReset = true;
     reset();
-    const int c = category(), m = model();
-    prefs().setString(keys::voxelState(c, m), stateRecord());
     const int left = remainingCells();
     colorCells = totalCells - left;
     percent = totalCells > 0 ? static_cast<float>(colorCells) / static_cast<float>(totalCells) * 100.0f : 0.0f;
     if (left == 0) percent = 100;
-    prefs().setFloat(keys::voxelProgress(c, m), percent);
     if (fireCrackers) fireCrackers->setActive(false);
     textureCreation();
     startSequence(saveCustomizeScreenshot(0, sceneIdentifier));
@@ -185,8 +183,9 @@ pg::Sequence GameManager::saveCustomizeScreenshot(int, int) {
     co_await pg::EndOfFrame{};
     pg::ScreenCapture::copyScreen(rect, texture, 0, 0);
     texture.apply();
-    saveTextureToFile(texture, "List/" + std::to_string(category()) + "/Voxel", std::to_string(model()));
-    progressRecord();
+    // Thumbnail, state record, percent and list entry land together or not at all.
+    if (!artwork::saveVoxelModel(category(), model(), texture, percent, stateRecord()))
+        postToast(artwork::kCouldNotSave, 2.0f);
     moveToHomeScreen();
 }
 

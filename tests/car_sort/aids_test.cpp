@@ -64,6 +64,23 @@ TEST_F(Aids, UndoPutsTheCarsBackAtOnceAndRestoresTheCounters) {
     EXPECT_FALSE(gm->anyCarDriving()) << "undo jumps, it does not drive";
 }
 
+// An ad answered once the player has left the screen (the scene changed while it was up) rewards
+// nothing; the freed screen is never touched.
+TEST_F(Aids, AdAnsweredAfterTheScreenIsGoneRewardsNothing) {
+    open(5);
+    arrange({"ABBB", "CAAA", "CC", "", ""});
+    seconds(2.2f);
+    move(0, 4);
+    rest();
+    watchAds();
+    gm->WatchUndoAd();
+    engine->loadScene("Home");
+    frames(1);
+    const int coins = pg::PreferenceStore::current().getInt("Coins", 0);
+    answerAds();
+    EXPECT_EQ(pg::PreferenceStore::current().getInt("Coins", 0), coins);
+}
+
 TEST_F(Aids, UndoAtTheStartShowsAMessageAndNoAd) {
     open(5);
     settle();

@@ -189,6 +189,26 @@ TEST_F(SaveTransactionTest, DeleteCutAfterItsCommitFinishesAtTheNextStart) {
     EXPECT_EQ(text("List/3/8.png"), "another picture");
 }
 
+// The voxel screen's save goes through the same step: thumbnail, state record, percent and list
+// together, or (when the thumbnail cannot be written) none of them.
+TEST_F(SaveTransactionTest, VoxelModelSavesAllOrNothing) {
+    pg::Image thumb(4, 3, pg::PixelFormat::RGB24);
+    store->setString("Progress", "3-7");
+    ASSERT_TRUE(artwork::saveVoxelModel(1, 4, thumb, 25, "2-0,0,1"));
+    EXPECT_TRUE(folder->exists("List/1/Voxel/4.png"));
+    EXPECT_EQ(store->getString("S1-4", "0"), "2-0,0,1");
+    EXPECT_EQ(store->getFloat("V1-4", 0), 25.0f);
+    EXPECT_EQ(store->getString("Progress", ""), "3-7,V1-4");
+
+    fs::create_directories(root / "List/1/Voxel/4.png.pgnew/x");
+    EXPECT_FALSE(artwork::saveVoxelModel(1, 4, thumb, 80, "0-1,1,1"));
+    EXPECT_EQ(store->getString("S1-4", "0"), "2-0,0,1");
+    EXPECT_EQ(store->getFloat("V1-4", 0), 25.0f);
+    // Left at 0 % and never listed: stored, but not added to the list.
+    ASSERT_TRUE(artwork::saveVoxelModel(1, 5, thumb, 0, "3-0,0,0"));
+    EXPECT_EQ(store->getString("Progress", ""), "3-7,V1-4");
+}
+
 TEST_F(SaveTransactionTest, DamagedFileIsKeptUnderAFreeName) {
     folder->writeTextAtomic("List/3/7c.png", "first damage");
     folder->writeTextAtomic("List/3/7c.png.damaged", "kept before");

@@ -91,6 +91,34 @@ TEST_F(Leaving, ACompleteModelStoresOneHundredAndAllFlags) {
     EXPECT_EQ(png->pixel32(0, 0), (pg::Color32{51, 102, 153, 255}));
 }
 
+// A save that cannot land (a folder where the new thumbnail must go) keeps the state, percent,
+// thumbnail and list of the last visit, and the player is told.
+TEST_F(Leaving, AFailedSaveKeepsTheLastVisitAndTellsThePlayer) {
+    open();
+    tapBlock(0, 0);
+    leaveHome();
+    const std::string oldState = store.getString("S1-0", "");
+    const float oldPercent = store.getFloat("V1-0", -1);
+    const auto oldThumbnail = data->readFile("List/1/Voxel/0.png");
+    ASSERT_TRUE(oldThumbnail);
+    ASSERT_GT(oldPercent, 0);
+
+    std::filesystem::create_directories(dataRoot / "List/1/Voxel/0.png.pgnew/blocker");
+    open();
+    seconds(1);  // the stored colouring comes back over a few frames
+    ASSERT_TRUE(gm->isVideoComplete);
+    colourAll();
+    const std::size_t from = pg::Journal::instance().nextIndex();
+    uiManager().home();
+    leaveAndSettle();
+    EXPECT_EQ(journal(pg::JournalKind::Toast, from), (std::vector<std::string>{"Could not save"}));
+    EXPECT_EQ(store.getString("S1-0", ""), oldState);
+    EXPECT_EQ(store.getFloat("V1-0", -1), oldPercent);
+    EXPECT_EQ(data->readFile("List/1/Voxel/0.png"), oldThumbnail);
+    EXPECT_EQ(store.getString("Progress", ""), "V1-0");
+    EXPECT_EQ(journal(pg::JournalKind::Scene).back(), "Home");
+}
+
 TEST_F(Leaving, BackFromThePreviewReturnsToColouringAndSavesNothing) {
     open();
     tapBlock(0, 0);
