@@ -19,6 +19,10 @@ constexpr To bit_cast(const From& from) noexcept {
 }  // namespace std
 #endif
 
+// The C library has only the older mallinfo (its fields are wide enough for a page's heap).
+#include <malloc.h>
+inline struct mallinfo mallinfo2() { return mallinfo(); }
+
 #if !defined(__cpp_lib_to_chars)
 // Decimal floating-point from_chars: [-]digits[.digits][e[+-]digits], the exponent only when the
 // format allows it. No locale, no leading '+' or spaces, as the standard one.
