@@ -295,6 +295,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"journal", "journal [FROM]", &Driver::journal},
         {"screenshot", "screenshot FILE", &Driver::screenshot},
         {"monkey", "monkey SEED EVENTS", &Driver::monkey},
+        {"profile", "profile", &Driver::profile},
         {"help", "help", &Driver::help},
         {"quit", "quit", &Driver::quitCommand},
     };
@@ -324,6 +325,17 @@ json Driver::monkey(const Args& args) {
                                       static_cast<double>(r.residentKbAt100k);
     }
     return j;
+}
+
+json Driver::profile(const Args&) {
+    const FrameCosts::Summary s = app_.frameCosts().take();
+    return json{{"ok", true},
+                {"frames", s.frames},
+                {"medianMs", s.medianMs},
+                {"p99Ms", s.p99Ms},
+                {"maxMs", s.maxMs},
+                {"allocationsPerFrame", s.allocationsPerFrame},
+                {"maxAllocations", s.maxAllocations}};
 }
 
 json Driver::help(const Args&) {

@@ -17,6 +17,7 @@
 #include "pixel_art/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
+#include "platform/heap/heap_count.h"
 #include "platform/core/resources.h"
 #include "platform/render/assets.h"
 #include "platform/services/services.h"
@@ -67,6 +68,7 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--profile") o.profile = true;
+        else if (a == "--draw") o.draw = true;
         else if (a == "--draw-every-frame") o.drawEveryFrame = true;
         else if (a == "--drive") o.drive = true;
         else if (a == "--tour") o.tour = true;
@@ -179,6 +181,8 @@ bool GameApp::start(std::string& error) {
     // The interface's rounded shapes are drawn nine-sliced, with the borders the content draws them with.
     pg::Assets::setSpriteBorder("UI/RoundedRect", {24, 24, 24, 24});
     pg::Assets::setSpriteBorder("UI/Panel", {48, 56, 48, 48});
+    // Every screen shows the interface sprites again; decoding them on each scene load made leaving slow.
+    pg::Assets::keepAcrossScenes("UI/");
 
     engine_ = std::make_unique<pg::Engine>();
     engine_->setScreenSize(options_.width, options_.height);
@@ -241,6 +245,8 @@ std::string GameApp::importPicture(const std::filesystem::path& file) {
 
 void GameApp::frame(float realDt) {
     using Clock = std::chrono::steady_clock;
+    const std::uint64_t allocations = pg::heap::allocationCount();
+    const Clock::time_point begin = Clock::now();
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
     for (const std::string& file : engine_->input().takeDroppedFiles()) importPicture(file);
     if (realDt <= 0) realDt = backend_->frameSeconds();
@@ -255,6 +261,7 @@ void GameApp::frame(float realDt) {
     const Clock::time_point t2 = Clock::now();
     lastStep_ = std::chrono::duration<double>(t1 - t0).count();
     lastDraw_ = std::chrono::duration<double>(t2 - t1).count();
+    costs_.add(std::chrono::duration<double, std::milli>(t2 - begin).count(), pg::heap::allocationCount() - allocations);
     backend_->present();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "frame_profile.h"
 #include "platform/core/backend.h"
 #include "platform/core/engine.h"
 #include "platform/storage/asset_folder.h"
@@ -29,6 +30,7 @@ struct AppOptions {
     std::filesystem::path importFile;  // a PNG or JPEG to colour: imported at start, then opened
     int frames = 0;
     bool profile = false;  // the window prints its frame profile every few seconds
+    bool draw = false;     // headless runs draw every frame offscreen, so frame profiles include drawing
     bool drawEveryFrame = false;  // the window draws and shows every frame whole (to compare costs)
 };
 
@@ -55,6 +57,8 @@ public:
     // Seconds the last frame spent in the engine's step and in drawing (not in pacing).
     double lastStepSeconds() const { return lastStep_; }
     double lastDrawSeconds() const { return lastDraw_; }
+    // Every frame's wall-clock cost (events, step and drawing; not pacing) and heap allocations.
+    FrameCosts& frameCosts() { return costs_; }
 
     pg::Engine& engine() { return *engine_; }
     pg::PreferenceStore& prefs() { return prefs_; }
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<pg::Backend> backend_;
     bool windowClosed_ = false;
     double lastStep_ = 0, lastDraw_ = 0;
+    FrameCosts costs_;
     std::unique_ptr<pg::Engine> engine_;
     std::unique_ptr<pg::EngineSystems> systems_;
     pg::PreferenceStore prefs_;

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     const char* usage =
         "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
-        "                    [--screenshot FILE --frames N] [--profile] [--draw-every-frame]\n"
-        "                    [--import FILE]\n";
+        "                    [--screenshot FILE --frames N] [--profile] [--draw]\n"
+        "                    [--draw-every-frame] [--import FILE]\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(usage, stdout);
@@ -48,10 +48,12 @@ int main(int argc, char** argv) {
     bool screenGiven = false;
     for (int i = 1; i < argc; ++i) screenGiven = screenGiven || std::strcmp(argv[i], "--screen") == 0;
     // Headless runs keep the fixed clock and recorded sounds, and draw only when a screenshot asks;
-    // --screenshot alone draws every frame offscreen; everything else opens the window.
+    // --screenshot alone, or a headless run with --draw, draws every frame offscreen; everything else
+    // opens the window.
     using Mode = pg::SdlBackend::Mode;
     const bool headless = options->headless || options->drive || options->tour;
-    const Mode mode = headless ? Mode::OnDemand : !options->screenshot.empty() ? Mode::Offscreen : Mode::Window;
+    const Mode mode = headless ? (options->draw ? Mode::Offscreen : Mode::OnDemand)
+                               : !options->screenshot.empty() ? Mode::Offscreen : Mode::Window;
     if (mode == Mode::Window && !screenGiven) {
         options->width = 540;
         options->height = 960;
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     FrameProfile profile;
     app.run([&] {
         if (!sdl->renderer()) return;
-        const std::string line = profile.frame(sdl->renderer()->counters(), app.lastStepSeconds(), app.lastDrawSeconds());
+        const std::string line = profile.frame(sdl->renderer()->counters(), app.lastStepSeconds(), app.lastDrawSeconds(),
+                                                  app.frameCosts());
         if (!line.empty()) std::fprintf(stderr, "paint-garage: %s\n", line.c_str());
     });
     return 0;

@@ -1,12 +1,10 @@
-// Counts heap allocations made by this program, so a benchmark can report allocations per frame.
+// The benchmarks' names for the program's heap allocation counter.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include "platform/heap/heap_count.h"
 
 namespace bench {
-std::uint64_t allocationCount();
-// The largest single allocation since the last reset (bounds on hostile input show here).
-std::size_t largestAllocation();
-void resetLargestAllocation();
-}
+inline std::uint64_t allocationCount() { return pg::heap::allocationCount(); }
+inline std::size_t largestAllocation() { return pg::heap::largestAllocation(); }
+inline void resetLargestAllocation() { pg::heap::resetLargestAllocation(); }
+}  // namespace bench

@@ -149,7 +149,7 @@ void BM_ColouringFrame(benchmark::State& state) {
     // Background cells in scan order, as screen points.
     std::vector<pg::Vec2> targets;
     for (int cell : gm.mapping[0].toVector()) {
-        if (static_cast<int>(targets.size()) > kStrokeFrames + 40) break;
+        if (static_cast<benchmark::IterationCount>(targets.size()) > state.max_iterations + 40) break;
         const pg::Vec3 s = cam.worldToScreenPoint(gm.cellWorldCenter(cell % n, cell / n));
         targets.push_back({s.x, s.y});
     }
@@ -173,6 +173,10 @@ void BM_ColouringFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(gm.totalColorPixels - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ColouringFrame)->Arg(32)->Arg(256)->Arg(1024)->Iterations(kStrokeFrames)->Unit(benchmark::kMicrosecond);
+
+// A long stroke over the big picture: 10,000 frames, each colouring the next cell; no frame may allocate.
+void BM_LongStroke(benchmark::State& state) { BM_ColouringFrame(state); }
+BENCHMARK(BM_LongStroke)->Arg(1024)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 // One engine frame while the player pans a zoomed-in picture whose selected colour is all out of
 // view: the locator counts the colour's cells again and moves its arrows every frame.

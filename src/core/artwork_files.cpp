@@ -2,6 +2,7 @@
 #include "core/artwork_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -70,6 +71,20 @@ pg::Image combineTwoTexture(const pg::Image& colorLayer, const pg::Image& greyLa
     pg::Image out(w, h, pg::PixelFormat::RGBA32);
     out.setFilter(pg::FilterMode::Nearest);
     const bool greyUsable = !greyLayer.empty();
+    const bool rowsMatch = colorLayer.format() == pg::PixelFormat::RGBA32 && greyLayer.format() == pg::PixelFormat::RGBA32 &&
+                           greyLayer.width() == w && greyLayer.height() == h;
+    if (rowsMatch) {
+        // Whole rows at once: the grey row first, then the coloured cells over it.
+        const std::uint8_t* colour = colorLayer.bytes().data();
+        const std::uint8_t* grey = greyLayer.bytes().data();
+        std::uint8_t* dst = out.bytesForWriting().data();
+        const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        std::memcpy(dst, grey, cells * 4);
+        for (std::size_t i = 0; i < cells; ++i)
+            if (colour[i * 4 + 3] >= 128) std::memcpy(dst + i * 4, colour + i * 4, 4);
+        out.apply();
+        return out;
+    }
     // Alpha above 0.5 as a float is a byte of 128 or more.
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -246,8 +261,9 @@ void recordPictureProgress(int category, int model, float percent) {
 bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
                  bool keepDamaged) {
     SaveTransaction save;
-    save.writeImage(colorProgressFile(category, model), colorLayer);
-    save.writeImage(previewFile(category, model), combineTwoTexture(colorLayer, greyLayer));
+    // Both are flat cells: the pixel-art encoding keeps the leaving frame short.
+    save.writeImage(colorProgressFile(category, model), colorLayer, pg::PngWriteSettings::pixelArt());
+    save.writeImage(previewFile(category, model), combineTwoTexture(colorLayer, greyLayer), pg::PngWriteSettings::pixelArt());
     if (keepDamaged) save.keepAsideFirst(colorProgressFile(category, model));
     save.setFloat(keys::progress(category, model), fill * 100.0f);
     save.listAtEnd(ProgressEntry::picture(category, model));

@@ -39,9 +39,9 @@ bool finishOwedMoves(int* finished = nullptr) {
 
 }  // namespace
 
-bool SaveTransaction::writeImage(std::string relative, const pg::Image& image) {
+bool SaveTransaction::writeImage(std::string relative, const pg::Image& image, const pg::PngWriteSettings& settings) {
     std::string error;
-    auto bytes = pg::encodePng(image, &error);
+    auto bytes = pg::encodePng(image, &error, settings);
     if (bytes.empty()) {
         pg::log::error("cannot encode " + relative + ": " + error);
         broken_ = true;

@@ -9,6 +9,7 @@
 
 #include "core/progress_entry.h"
 #include "platform/image/image.h"
+#include "platform/image/png_codec.h"
 #include "platform/storage/preference_store.h"
 
 namespace artwork {
@@ -29,7 +30,7 @@ class SaveTransaction {
 public:
     // Encodes the image as PNG for the file (relative to dataFolder()). False when it cannot be
     // encoded; commit() then fails too.
-    bool writeImage(std::string relative, const pg::Image& image);
+    bool writeImage(std::string relative, const pg::Image& image, const pg::PngWriteSettings& settings = {});
     void writeFile(std::string relative, std::vector<std::uint8_t> bytes);
     // The file there could not be read: its bytes are kept under "name.damaged" before it is replaced.
     void keepAsideFirst(std::string relative);

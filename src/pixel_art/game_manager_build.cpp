@@ -43,7 +43,8 @@ std::optional<pg::Image> loadPicture(const std::string& path) {
     return image;
 }
 
-// The text run of one cell: six space-widths, a digit counting two. Made once per palette number.
+// The text run of one cell: six space-widths, a digit counting two. Made once per palette number;
+// its text is padded with spaces to six characters so it can be copied whole.
 struct Run {
     char text[16];
     std::size_t length;
@@ -54,11 +55,14 @@ Run makeRun(int k) {
     const int n = std::snprintf(digits, sizeof digits, "%d", k);
     const char* pad = k < 10 ? "  " : (k <= 99 ? " " : "");
     const int p = static_cast<int>(std::strlen(pad));
+    std::memset(r.text, ' ', sizeof r.text);
     std::snprintf(r.text, sizeof r.text, "%s%s%s", pad, digits, pad);
+    r.text[std::strlen(r.text)] = ' ';
     r.length = static_cast<std::size_t>(p * 2 + n);
     return r;
 }
 
+constexpr std::size_t kRunWidth = 6;
 constexpr const char kBlankRun[] = "      ";
 
 }  // namespace
@@ -219,21 +223,34 @@ void GameManager::texutreReading() {
     auto highlightBytes = highlight.bytesForWriting();
     std::memset(highlightBytes.data(), 0, highlightBytes.size());  // every cell transparent
     std::vector<Run> runs;
-    std::vector<std::size_t> uncoloured;
     const std::uint8_t* ref = referenceTexture.bytes().data();
     pg::Image& colour = colorTexture->image();
-    std::uint8_t* col = loaded ? nullptr : colour.bytesForWriting().data();
+    std::uint8_t* col = nullptr;
+    if (!loaded) {
+        // A fresh layer: every cell transparent; empty cells turn white in the scan.
+        auto bytes = colour.bytesForWriting();
+        std::memset(bytes.data(), 0, bytes.size());
+        col = bytes.data();
+    }
     const std::uint8_t* colRead = colour.bytes().data();
     const int noColourKey = QuantizedKey::ofBytes({0, 0, 0, 0});
     const auto& steps = QuantizedKey::byteSteps();
+    // Pictures are runs of one colour: the last pixel's key and number serve the next while it repeats.
+    std::uint32_t lastPixel = 0;
+    int lastKey = -1, lastNumber = -1;
 
     int p = 0, j = 0;
     long long d = 0;
+    // The chunk's text is written in place: every run fits in kRunWidth characters, and the buffer
+    // is cut to what was written when the chunk ends.
     std::string buffer;
+    std::size_t used = 0;
     pg::Text* chunk = nullptr;
     auto flush = [&] {
+        buffer.resize(used);
         if (chunk) chunk->setText(std::move(buffer));
         buffer = std::string();
+        used = 0;
     };
     int y = 0;
     do {
@@ -246,59 +263,63 @@ void GameManager::texutreReading() {
                 chunk = font->getComponent<pg::Text>();
             }
             ++j;
-            // About 2500 cells of six characters, and the line breaks.
-            buffer.reserve(static_cast<std::size_t>(std::min<long long>(2600LL * 6, static_cast<long long>(W) * 6 * 4) + 64));
         }
+        // Room for this row's runs and its line break (a chunk may run past 2500 cells to its row's end).
+        const std::size_t rowChars = static_cast<std::size_t>(W) * kRunWidth + 1;
+        if (buffer.size() < used + rowChars)
+            buffer.resize(std::max(used + rowChars, std::min<std::size_t>(2600 * kRunWidth, rowChars * 4) + used));
+        char* out = buffer.data() + used;
+        const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(W);
         for (int x = 0; x < W; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(x);
+            const std::size_t i = rowStart + static_cast<std::size_t>(x);
             const std::uint8_t* o = ref + i * 4;
             if (o[3] < 128) {  // alpha below 0.5: an empty cell
-                buffer.append(kBlankRun, 6);
+                std::memcpy(out, kBlankRun, kRunWidth);
+                out += kRunWidth;
                 if (col) std::memset(col + i * 4, 255, 4);
                 continue;
             }
-            const int q = QuantizedKey::ofBytes({o[0], o[1], o[2], o[3]}, steps);
+            std::uint32_t pixel;
+            std::memcpy(&pixel, o, 4);
+            if (pixel != lastPixel || lastKey < 0) {
+                lastPixel = pixel;
+                lastKey = QuantizedKey::ofBytes({o[0], o[1], o[2], o[3]}, steps);
+                lastNumber = colorTrack.findKey(lastKey);
+                if (lastNumber < 0) {
+                    lastNumber = p;
+                    colorTrack.add(lastKey, p);
+                    mapping.emplace_back(&cellPositions_);
+                    colorCountList.push_back(0);
+                    createPaletteButton(p, QuantizedKey::colorOf(lastKey));
+                    runs.push_back(makeRun(p));
+                    ++p;
+                }
+            }
+            const int q = lastKey, k = lastNumber;
             int qs = noColourKey;
             if (loaded) {
                 const std::uint8_t* s = colRead + i * 4;
                 qs = QuantizedKey::ofBytes({s[0], s[1], s[2], s[3]}, steps);
-            } else {
-                std::memset(col + i * 4, 0, 4);
-            }
-            int k = colorTrack.findKey(q);
-            if (k < 0) {
-                k = p;
-                colorTrack.add(q, p);
-                mapping.emplace_back(&cellPositions_);
-                colorCountList.push_back(0);
-                createPaletteButton(p, QuantizedKey::colorOf(q));
-                runs.push_back(makeRun(p));
-                uncoloured.push_back(0);
-                ++p;
             }
             ++totalPixels;
             ++colorCountList[static_cast<std::size_t>(k)];
             if (q == qs) {
                 ++totalColorPixels;
-                buffer.append(kBlankRun, 6);
+                std::memcpy(out, kBlankRun, kRunWidth);
+                out += kRunWidth;
             } else {
-                cellPositions_[i] = k;  // the cell's colour for now; the lists are filled after the scan
-                ++uncoloured[static_cast<std::size_t>(k)];
+                mapping[static_cast<std::size_t>(k)].push_back(static_cast<int>(i));
                 const Run& run = runs[static_cast<std::size_t>(k)];
-                buffer.append(run.text, run.length);
+                std::memcpy(out, run.text, kRunWidth);  // whole width copied, only the run's length kept
+                out += run.length;
             }
         }
         d = static_cast<long long>(W) * (y + 1) - 1;
-        buffer.push_back('\n');
+        *out++ = '\n';
+        used = static_cast<std::size_t>(out - buffer.data());
         ++y;
     } while (y < H);
     flush();
-    // Each colour's list in scan order, allocated once at its final size.
-    for (std::size_t k = 0; k < mapping.size(); ++k) mapping[k].reserve(uncoloured[k]);
-    for (std::size_t i = 0; i < cellPositions_.size(); ++i) {
-        const int k = cellPositions_[i];
-        if (k >= 0) mapping[static_cast<std::size_t>(k)].push_back(static_cast<int>(i));
-    }
 
     highlightedTexture->apply();
     if (!loaded) colorTexture->apply();
@@ -332,6 +353,8 @@ void GameManager::texutreReading() {
     order_.begin(GlobalValues::currentCategory, GlobalValues::currentModel, W, H, fresh);
     keptOrder_ = fresh ? std::optional<std::vector<int>>(std::in_place) : colouring_order::read(GlobalValues::currentCategory, GlobalValues::currentModel, W, H);
     visitOrder_.clear();
+    // Room for every cell still to colour, so noting a coloured cell never allocates in a stroke frame.
+    visitOrder_.reserve(static_cast<std::size_t>(totalPixels - totalColorPixels));
     built_ = true;
 }
 

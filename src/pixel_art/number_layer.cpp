@@ -194,6 +194,15 @@ void NumberLayer::lateUpdate() {
         if (seen) t.lastSeen = frame_;
         if (t.renderer->enabled() != seen) t.renderer->setEnabled(seen);
     }
+    for (std::size_t i = 0; i < tiles_.size();) {
+        if (frame_ - tiles_[i].lastSeen > kForgetFrames) {
+            pg::destroy(tiles_[i].object);
+            tiles_[i] = tiles_.back();
+            tiles_.pop_back();
+        } else {
+            ++i;
+        }
+    }
     if (!readable) return;
 
     int budget = kTilesPerFrame;

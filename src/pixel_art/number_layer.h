@@ -31,6 +31,9 @@ public:
     static constexpr float kMinCellOnScreen = 7; // screen pixels per cell below which numbers are not drawn
     static constexpr int kMaxTiles = 64;
     static constexpr int kTilesPerFrame = 4;
+    // Tiles out of view this many frames are dropped, so memory follows what the player looks at
+    // now rather than every zoom passed on the way in.
+    static constexpr std::uint64_t kForgetFrames = 60;
     static constexpr int kSortingOrder = 2;  // over the highlight (1), under the colour layer (3)
 
     pg::Camera* cam = nullptr;

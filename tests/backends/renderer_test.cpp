@@ -494,6 +494,40 @@ TEST(Renderer, TexturesFollowTheirImageOnApply) {
     EXPECT_TRUE(near(off.frame().getPixel(32, 32), {0, 1, 0, 1}));
 }
 
+// A picture layer coloured a cell at a time sends only those cells, and they land where they belong;
+// a whole-image write, or a texture seen at an unknown revision, still goes whole.
+TEST(Renderer, ColouredCellsUploadOnlyWhatChanged) {
+    Offscreen off(64, 64);
+    PG_OPEN_OFFSCREEN(off);
+    orthoCamera(8);  // 16 x 16 world units on 64 x 64 pixels: one cell of the 8 x 8 layer is 8 pixels
+    auto t = solid(8, 8, {0, 0, 0, 1});
+    t->setFilterMode(FilterMode::Nearest);
+    sprite("layer", t, {0.5f, 0.5f}, 0.5f, 0);
+    off.frame();
+    // Cell (x, y) of the layer at screen pixel (4 + 8x, 4 + 8y).
+    t->setPixel(1, 2, {1, 0, 0, 1});
+    t->apply();
+    Image a = off.frame();
+    EXPECT_EQ(off.stats().texelsUploaded, 1);
+    EXPECT_TRUE(near(a.getPixel(12, 20), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(a.getPixel(20, 20), {0, 0, 0, 1}));
+    // Two applies between frames: both cells, in one rectangle.
+    t->setPixel(6, 5, {0, 1, 0, 1});
+    t->apply();
+    t->setPixel(5, 6, {0, 0, 1, 1});
+    t->apply();
+    Image b = off.frame();
+    EXPECT_EQ(off.stats().texelsUploaded, 4);
+    EXPECT_TRUE(near(b.getPixel(52, 44), {0, 1, 0, 1}));
+    EXPECT_TRUE(near(b.getPixel(44, 52), {0, 0, 1, 1}));
+    EXPECT_TRUE(near(b.getPixel(12, 20), {1, 0, 0, 1}));
+    t->image().fill({1, 1, 1, 1});
+    t->apply();
+    Image c = off.frame();
+    EXPECT_EQ(off.stats().texelsUploaded, 64);
+    EXPECT_TRUE(near(c.getPixel(12, 20), {1, 1, 1, 1}));
+}
+
 namespace {
 
 // Hides an object for one capture at the end of a frame, as the voxel screen does for its thumbnail.

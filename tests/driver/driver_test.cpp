@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "support/driver_process.h"
 #include "game_app.h"
+#include "platform/heap/heap_count.h"
 #include "platform/image/png_codec.h"
 #include "platform/storage/data_folder.h"
 
@@ -119,6 +120,30 @@ TEST(Driver, HelpListsEveryCommandItRuns) {
         EXPECT_NE(a.value("error", ""), "unknown command " + name);
     }
     EXPECT_EQ(d.handle("bogus")["error"], "unknown command bogus");
+}
+
+TEST(Driver, ProfileCountsTheFramesSinceItWasLastAsked) {
+    GameApp app(inProcess("profile"));
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+
+    d.handle("frames 5");
+    json first = d.handle("profile");
+    EXPECT_EQ(first["frames"], 5);
+    // Home's first frames build the screen: allocations are counted, and the largest frame bounds the rest.
+    if (pg::heap::counting()) {
+        EXPECT_GT(first["maxAllocations"].get<int>(), 0);
+    }
+    EXPECT_GT(first["maxMs"].get<double>(), 0.0);
+    EXPECT_LE(first["medianMs"].get<double>(), first["p99Ms"].get<double>());
+    EXPECT_LE(first["p99Ms"].get<double>(), first["maxMs"].get<double>());
+
+    d.handle("press 540 960");
+    d.handle("release");
+    d.handle("frames 3");
+    EXPECT_EQ(d.handle("profile")["frames"], 5);  // the input commands' frames count too
+    EXPECT_EQ(d.handle("profile")["frames"], 0);
 }
 
 TEST(Driver, RealProgramAnswersOneLinePerCommand) {

@@ -232,6 +232,14 @@ TEST_F(PuzzleBuild, NumberTilesAppearWhereTheNumbersCanBeRead) {
     };
     EXPECT_GT(inkIn(1, 1, 10, 10, 26, 26), 0);
     EXPECT_EQ(inkIn(1, 1, 0, 0, 6, 6), 0);
+
+    // Back at fit the tiles hide, and a second later they are gone: memory follows the view.
+    camera().setOrthographicSize(g.initialZoom);
+    frames(2);
+    EXPECT_EQ(layer->visibleTileCount(), 0);
+    EXPECT_GT(layer->tileCount(), 0);
+    frames(static_cast<int>(PixelArtProject::NumberLayer::kForgetFrames) + 2);
+    EXPECT_EQ(layer->tileCount(), 0);
 }
 
 TEST_F(PuzzleBuild, HowToPlayPanelOpensTwoSecondsInUntilClosedOnce) {

@@ -154,6 +154,7 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         std::weak_ptr<Texture> owner;
         std::uint64_t revision = ~0ull;
+        std::uint64_t imageHistory = 0, imageRevision = ~0ull, settingsRevision = ~0ull;
         int w = -1, h = -1;
         PixelFormat format = PixelFormat::RGBA32;
         bool usable = false;
@@ -504,7 +505,32 @@ struct GlRenderer::Impl {
         const bool rgba = img.format() == PixelFormat::RGBA32;
         glBindTexture(GL_TEXTURE_2D, e.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (e.w == img.width() && e.h == img.height() && e.format == img.format()) {
+        const bool sameShape = e.w == img.width() && e.h == img.height() && e.format == img.format();
+        Image::Region changed;
+        const bool onlyPixels = sameShape && e.usable && e.settingsRevision == t.settingsRevision() &&
+                                e.imageHistory == img.history();
+        const bool knownChange = onlyPixels && img.changedSince(e.imageRevision, changed);
+        e.imageHistory = img.history();
+        e.imageRevision = img.revision();
+        e.settingsRevision = t.settingsRevision();
+        if (knownChange) {
+            // Only the cells coloured since the last upload travel (a stroke colours one a frame).
+            if (!changed.empty()) {
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, img.width());
+                glPixelStorei(GL_UNPACK_SKIP_PIXELS, changed.x);
+                glPixelStorei(GL_UNPACK_SKIP_ROWS, changed.y);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, changed.x, changed.y, changed.width, changed.height, rgba ? GL_RGBA : GL_RGB,
+                                GL_UNSIGNED_BYTE, img.bytes().data());
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+                glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+                stats.texelsUploaded += static_cast<long long>(changed.width) * changed.height;
+                if (t.filterMode() != FilterMode::Nearest) glGenerateMipmap(GL_TEXTURE_2D);
+            }
+            return;
+        }
+        stats.texelsUploaded += static_cast<long long>(img.width()) * img.height();
+        if (sameShape) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width(), img.height(), rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
                             img.bytes().data());
         } else {

@@ -28,6 +28,7 @@ struct FrameStats {
     bool drawn = false;          // false: nothing had changed and the last frame still stands
     bool partial = false;        // only `area` was drawn again
     long long pixelsDrawn = 0;   // the area drawn (the whole frame unless partial)
+    long long texelsUploaded = 0;  // texture pixels sent to the GPU
 };
 
 // Frames since the renderer started, by how much of them was drawn.

@@ -23,6 +23,16 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libGLX.so\n"
            "leak:libdbus-1.so\n";
 }
+
+#if (defined(__clang__) && __clang_major__ < 17) || (!defined(__clang__) && __GNUC__ < 14)
+// These runtimes take a dynamic TLS block that happens to start 16 bytes into a page for one with
+// the header of glibc before 2.25, read a bogus range from the heap chunk in front of it, and the
+// leak check at exit dies scanning it. Mesa's blocks land there or not by heap layout, which shifts
+// with the binary and how it is started: a test could crash under CTest and pass from a shell.
+// Without the interception the check still scans those blocks: they come from the dynamic linker,
+// whose allocations it counts as reachable.
+extern "C" const char* __lsan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
 #endif
 
 namespace pg {

@@ -32,6 +32,9 @@ Engine::Engine()
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     previous_ = gEngine;
     gEngine = this;
+    // Both start lists hold room from the outset, so the first component woken mid-frame does not allocate.
+    pendingStart_.reserve(kStartListRoom);
+    startBatch_.reserve(kStartListRoom);
 }
 
 Engine::~Engine() {
@@ -181,14 +184,19 @@ void Engine::endBuild() {
 
 void Engine::runStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (Component* c : batch) {
+    // The two lists trade places and both keep their capacity, so components woken mid-frame (a
+    // stroke waking its brush) never make a frame allocate. Starts woken by a start wait for the next frame.
+    startBatch_.swap(pendingStart_);
+    // A scene's first frame may start hundreds; the list that fills next keeps the same room.
+    if (pendingStart_.capacity() < startBatch_.capacity()) pendingStart_.reserve(startBatch_.capacity());
+    for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+        Component* c = startBatch_[i];
         if (!c || c->started_ || c->destroyQueued_) continue;
         if (!c->isActiveAndEnabled()) continue;  // starts when it is next enabled
         c->started_ = true;
         c->start();
     }
+    startBatch_.clear();
 }
 
 void Engine::runUpdates(bool late) {
@@ -386,6 +394,7 @@ void Engine::destroyComponentNow(Component* c) {
     scheduler_->cancelInvoke(c, {});
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
     std::replace(pendingWake_.begin(), pendingWake_.end(), c, static_cast<Component*>(nullptr));
     componentsDirty_ = true;
     auto& list = o->components_;
@@ -438,6 +447,7 @@ void Engine::destroyNow(GameObject* object) {
             anyComponent = true;
             Component* raw = c.get();
             std::replace(pendingStart_.begin(), pendingStart_.end(), raw, static_cast<Component*>(nullptr));
+            std::replace(startBatch_.begin(), startBatch_.end(), raw, static_cast<Component*>(nullptr));
             std::replace(pendingWake_.begin(), pendingWake_.end(), raw, static_cast<Component*>(nullptr));
             std::replace(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), raw,
                          static_cast<Component*>(nullptr));

@@ -193,6 +193,8 @@ private:
     std::vector<EngineSystem*> systems_;
     std::vector<Component*> components_;  // every live component, creation order; null = removed
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;  // the starts being run this frame
+    static constexpr std::size_t kStartListRoom = 64;
     bool componentsDirty_ = false;
     int iterating_ = 0;
 

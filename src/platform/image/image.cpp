@@ -2,6 +2,7 @@
 #include "platform/image/image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -57,8 +58,13 @@ std::optional<Image> Image::fromBytes(int width, int height, PixelFormat format,
 }
 
 std::span<std::uint8_t> Image::bytesForWriting() {
-    dirty_ = true;
+    markWhole();
     return bytes_;
+}
+
+void Image::markWhole() {
+    dirty_ = true;
+    log_.pendingWhole_ = true;
 }
 
 std::size_t Image::offset(int x, int y) const {
@@ -86,6 +92,13 @@ void Image::setPixel32(int x, int y, Color32 c) {
     p[2] = c.b;
     if (format_ == PixelFormat::RGBA32) p[3] = c.a;
     dirty_ = true;
+    ChangeLog& l = log_;
+    if (l.x1_ <= l.x0_) {
+        l.x0_ = x, l.y0_ = y, l.x1_ = x + 1, l.y1_ = y + 1;
+    } else {
+        l.x0_ = std::min(l.x0_, x), l.y0_ = std::min(l.y0_, y);
+        l.x1_ = std::max(l.x1_, x + 1), l.y1_ = std::max(l.y1_, y + 1);
+    }
 }
 
 void Image::setPixel(int x, int y, ColorF c) {
@@ -121,16 +134,25 @@ bool Image::setPixels32(std::span<const Color32> pixels) {
         if (bpp == 4) p[3] = c.a;
         p += bpp;
     }
-    dirty_ = true;
+    markWhole();
     return true;
 }
 
 void Image::fill(ColorF c) {
     const Color32 q = toColor32(c);
     const std::uint8_t channels[4] = {q.r, q.g, q.b, q.a};
-    const int bpp = bytesPerPixel();
-    for (std::size_t i = 0; i < bytes_.size(); ++i) bytes_[i] = channels[i % bpp];
-    dirty_ = true;
+    const auto bpp = static_cast<std::size_t>(bytesPerPixel());
+    const std::size_t n = bytes_.size();
+    if (n > 0) {
+        // One pixel, then the filled part doubled: a handful of block copies instead of a loop per byte.
+        if (std::all_of(channels, channels + bpp, [&](std::uint8_t b) { return b == channels[0]; })) {
+            std::memset(bytes_.data(), channels[0], n);
+        } else {
+            std::memcpy(bytes_.data(), channels, std::min(bpp, n));
+            for (std::size_t done = bpp; done < n; done *= 2) std::memcpy(bytes_.data() + done, bytes_.data(), std::min(done, n - done));
+        }
+    }
+    markWhole();
 }
 
 void Image::resize(int width, int height) {
@@ -144,7 +166,7 @@ void Image::resize(int width, int height) {
     width_ = next.width_;
     height_ = next.height_;
     bytes_ = std::move(next.bytes_);
-    dirty_ = true;
+    markWhole();
 }
 
 namespace {
@@ -194,7 +216,43 @@ ColorF Image::sample(float u, float v) const {
 
 void Image::apply() {
     dirty_ = false;
+    ChangeLog& l = log_;
     ++revision_;
+    if (!l.known_) {
+        // History starts after this revision: what it holds is only known whole.
+        l.known_ = true;
+        l.knownFrom_ = revision_;
+        l.pendingWhole_ = true;
+    }
+    auto& e = l.entries_[revision_ % ChangeLog::kKept];
+    e = {revision_, l.pendingWhole_, l.x0_, l.y0_, l.x1_, l.y1_};
+    l.pendingWhole_ = false;
+    l.x0_ = l.y0_ = l.x1_ = l.y1_ = 0;
+}
+
+std::uint64_t Image::ChangeLog::nextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool Image::changedSince(std::uint64_t revision, Region& changed) const {
+    changed = {};
+    if (revision == revision_) return true;
+    const ChangeLog& l = log_;
+    if (!l.known_ || revision > revision_ || revision < l.knownFrom_ || revision_ - revision > ChangeLog::kKept) return false;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (std::uint64_t r = revision + 1; r <= revision_; ++r) {
+        const auto& e = l.entries_[r % ChangeLog::kKept];
+        if (e.revision != r || e.whole) return false;
+        if (e.x1 <= e.x0) continue;
+        if (x1 <= x0) {
+            x0 = e.x0, y0 = e.y0, x1 = e.x1, y1 = e.y1;
+        } else {
+            x0 = std::min(x0, e.x0), y0 = std::min(y0, e.y0), x1 = std::max(x1, e.x1), y1 = std::max(y1, e.y1);
+        }
+    }
+    if (x1 > x0) changed = {x0, y0, x1 - x0, y1 - y0};
+    return true;
 }
 
 namespace {

@@ -99,8 +99,48 @@ public:
     // Publishes pending writes: clears dirty and counts one more revision.
     void apply();
 
+    // The pixels changed by the revisions after `revision` up to now, as the smallest rectangle
+    // holding them (x, y, width, height; empty when none). False when only the whole image can say:
+    // too many revisions ago, or a whole-buffer write among them. Revisions count within one
+    // history(): a copy or assignment starts a new one, so a renderer keeps both to compare.
+    struct Region {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool empty() const { return width <= 0 || height <= 0; }
+    };
+    bool changedSince(std::uint64_t revision, Region& changed) const;
+    std::uint64_t history() const { return log_.id_; }
+
 private:
     std::size_t offset(int x, int y) const;
+    void markWhole();
+
+    // What the last few revisions changed. A copy starts without history: whoever saw the image it
+    // was copied from must take this one whole.
+    class ChangeLog {
+    public:
+        static constexpr int kKept = 8;
+        ChangeLog() : id_(nextId()) {}
+        ChangeLog(const ChangeLog&) : id_(nextId()) { forget(); }
+        ChangeLog& operator=(const ChangeLog&) {
+            id_ = nextId();
+            forget();
+            return *this;
+        }
+        void forget() { known_ = false; }
+        static std::uint64_t nextId();
+        std::uint64_t id_;
+        bool known_ = true;           // false: nothing known before the next apply
+        std::uint64_t knownFrom_ = 0;  // the revision the first kept entry follows
+        int x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;  // pending, x1/y1 exclusive; empty when x1 <= x0
+        bool pendingWhole_ = false;
+        struct Entry {
+            std::uint64_t revision = 0;
+            bool whole = false;
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        };
+        Entry entries_[kKept];
+    };
+    ChangeLog log_;
 
     int width_ = 0;
     int height_ = 0;

@@ -129,8 +129,10 @@ bool readRows(png_structp png, png_bytepp rows) {
 }
 
 bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
-                int colorType, png_bytepp rows) {
+                int colorType, png_bytepp rows, const PngWriteSettings& settings) {
     if (setjmp(png_jmpbuf(png))) return false;
+    if (settings.filters == PngWriteSettings::Filters::None) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    if (settings.level >= 0) png_set_compression_level(png, std::min(settings.level, 9));
     png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -210,7 +212,7 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string* 
                             std::move(pixels));
 }
 
-std::vector<std::uint8_t> encodePng(const Image& image, std::string* error) {
+std::vector<std::uint8_t> encodePng(const Image& image, std::string* error, const PngWriteSettings& settings) {
     std::vector<std::uint8_t> out;
     if (image.empty()) {
         failWith(error, "cannot encode an empty image as PNG");
@@ -234,7 +236,7 @@ std::vector<std::uint8_t> encodePng(const Image& image, std::string* error) {
         flippedRows(const_cast<std::uint8_t*>(image.bytes().data()), image.height(), stride);
     const int colorType =
         image.format() == PixelFormat::RGBA32 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
-    if (!writeImage(s.png, s.info, image.width(), image.height(), colorType, rows.data())) {
+    if (!writeImage(s.png, s.info, image.width(), image.height(), colorType, rows.data(), settings)) {
         failWith(error, std::string("PNG encoding failed: ") + ctx.message);
         out.clear();
     }

@@ -25,9 +25,20 @@ struct PngSize {
 };
 std::optional<PngSize> readPngSize(std::span<const std::uint8_t> data);
 
+// How rows are filtered and compressed. The defaults are the library's (every filter tried on every
+// row, deflate level 6); pixelArt() suits pictures of flat cells, whose repeats deflate finds without
+// filtering: rows left unfiltered and a light deflate level, several times faster.
+struct PngWriteSettings {
+    enum class Filters { Adaptive, None };
+    Filters filters = Filters::Adaptive;
+    int level = -1;  // deflate level 0..9; -1 the library's default
+    static PngWriteSettings pixelArt() { return {Filters::None, 3}; }
+};
+
 // RGBA32 is written as colour type RGBA, RGB24 as RGB, 8 bits per channel. Empty on failure
 // (an empty image cannot be a PNG).
-std::vector<std::uint8_t> encodePng(const Image& image, std::string* error = nullptr);
+std::vector<std::uint8_t> encodePng(const Image& image, std::string* error = nullptr,
+                                    const PngWriteSettings& settings = {});
 
 std::optional<Image> loadPngFile(const std::filesystem::path& path, std::string* error = nullptr);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,10 +32,21 @@ Cache<Material>& materials() {
     return c;
 }
 
+std::vector<std::string>& keptPrefixes() {
+    static std::vector<std::string> v;
+    return v;
+}
+
+bool kept(const std::string& key) {
+    for (const std::string& prefix : keptPrefixes())
+        if (key.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
 template <class T>
 void dropUnused(Cache<T>& cache) {
     for (auto it = cache.begin(); it != cache.end();) {
-        if (!it->second || it->second.use_count() == 1)
+        if (!it->second || (it->second.use_count() == 1 && !kept(it->first)))
             it = cache.erase(it);
         else
             ++it;
@@ -234,6 +246,13 @@ void Assets::releaseUnused() {
     dropUnused(sprites());
     dropUnused(materials());
     dropUnused(textures());
+}
+
+void Assets::keepAcrossScenes(std::string_view pathPrefix) {
+    const std::string key = resourceKey(pathPrefix);
+    for (const std::string& prefix : keptPrefixes())
+        if (prefix == key) return;
+    keptPrefixes().push_back(key);
 }
 
 std::size_t Assets::cachedCount() { return textures().size() + sprites().size() + materials().size(); }

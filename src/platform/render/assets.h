@@ -44,8 +44,12 @@ public:
 
     // Forget everything cached.
     static void clear();
-    // Forget what nothing outside the cache holds any more (and remembered failures).
+    // Forget what nothing outside the cache holds any more (and remembered failures), except what
+    // lies under a path kept across scenes.
     static void releaseUnused();
+    // Assets under this path prefix (letter case ignored) stay cached when released: the interface's
+    // sprites, which every screen shows again and which would otherwise be decoded on every scene load.
+    static void keepAcrossScenes(std::string_view pathPrefix);
     static std::size_t cachedCount();
 };
 

@@ -40,6 +40,8 @@ public:
     void apply() { image_.apply(); }
 
     std::uint64_t revision() const { return image_.revision() + settingsRevision_; }
+    // Sampling changes alone (a backend re-applies them, but pixels it already has still hold).
+    std::uint64_t settingsRevision() const { return settingsRevision_; }
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }

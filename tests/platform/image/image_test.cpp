@@ -113,6 +113,101 @@ TEST(ImageFloat, Rgb24IgnoresAlphaAndReadsOpaque) {
     EXPECT_EQ(image.bytes(), (std::vector<std::uint8_t>{0, 0, 255, 0, 0, 255}));
 }
 
+TEST(ImageFill, EveryPixelTakesTheColourWhateverTheSize) {
+    struct Case {
+        int w, h;
+        PixelFormat format;
+        ColorF c;
+    };
+    const Case cases[] = {
+        {7, 3, PixelFormat::RGBA32, {1, 0.5f, 0, 1}},   // odd size, mixed channels
+        {5, 3, PixelFormat::RGB24, {0, 0.2f, 1, 1}},    // 45 bytes: no power of two
+        {576, 576, PixelFormat::RGBA32, {0, 0, 0, 0}},  // one byte repeated
+        {1, 1, PixelFormat::RGB24, {1, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        Image image(c.w, c.h, c.format);
+        image.setPixel(0, 0, {0.3f, 0.3f, 0.3f, 0.3f});
+        image.fill(c.c);
+        Image one(1, 1, c.format);
+        one.setPixel(0, 0, c.c);
+        const Color32 want = one.pixel32(0, 0);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) wrong += image.pixel32(x, y) != want;
+        EXPECT_EQ(wrong, 0) << c.w << " x " << c.h;
+        EXPECT_TRUE(image.dirty());
+    }
+}
+
+// What the revisions since one a renderer saw changed: the rectangle of the pixels written, or
+// "whole" (false) when a whole-buffer write, a copy or too long a gap hides it.
+TEST(ImageChanges, RegionSinceARevision) {
+    using Region = Image::Region;
+    struct Case {
+        const char* name;
+        std::function<void(Image&)> writes;  // after the revision asked about
+        bool known;
+        Region want;
+    };
+    const Case cases[] = {
+        {"nothing", [](Image&) {}, true, {}},
+        {"one pixel", [](Image& i) { i.setPixel(3, 1, {1, 0, 0, 1}); i.apply(); }, true, {3, 1, 1, 1}},
+        {"two applies",
+         [](Image& i) {
+             i.setPixel(1, 4, {1, 0, 0, 1});
+             i.apply();
+             i.setPixel(5, 2, {1, 0, 0, 1});
+             i.apply();
+         },
+         true, {1, 2, 5, 3}},
+        {"outside writes change nothing", [](Image& i) { i.setPixel(9, 9, {1, 0, 0, 1}); i.apply(); }, true, {}},
+        {"fill", [](Image& i) { i.fill({1, 1, 1, 1}); i.apply(); }, false, {}},
+        {"bytes written directly", [](Image& i) { i.bytesForWriting()[0] = 7; i.apply(); }, false, {}},
+        {"too many revisions",
+         [](Image& i) {
+             for (int k = 0; k < 20; ++k) {
+                 i.setPixel(k % 6, 0, {1, 0, 0, 1});
+                 i.apply();
+             }
+         },
+         false, {}},
+    };
+    for (const Case& c : cases) {
+        Image image(6, 6, PixelFormat::RGBA32);
+        image.setPixel(0, 0, {0, 1, 0, 1});
+        image.apply();
+        const std::uint64_t seen = image.revision();
+        c.writes(image);
+        Region r{9, 9, 9, 9};
+        EXPECT_EQ(image.changedSince(seen, r), c.known) << c.name;
+        if (c.known) {
+            EXPECT_EQ(r.x, c.want.x) << c.name;
+            EXPECT_EQ(r.y, c.want.y) << c.name;
+            EXPECT_EQ(r.width, c.want.width) << c.name;
+            EXPECT_EQ(r.height, c.want.height) << c.name;
+        }
+    }
+}
+
+TEST(ImageChanges, CopiesStartANewHistory) {
+    Image a(4, 4, PixelFormat::RGBA32);
+    Image b = a;
+    EXPECT_NE(b.history(), a.history());
+    const std::uint64_t before = b.history();
+    b = Image(4, 4, PixelFormat::RGBA32);
+    EXPECT_NE(b.history(), before);
+    // The first revision of a new history is only known whole.
+    b.setPixel(1, 1, {1, 1, 1, 1});
+    b.apply();
+    Image::Region r;
+    EXPECT_FALSE(b.changedSince(b.revision() - 1, r));
+    b.setPixel(2, 2, {1, 1, 1, 1});
+    b.apply();
+    EXPECT_TRUE(b.changedSince(b.revision() - 1, r));
+    EXPECT_EQ(r.x, 2);
+}
+
 TEST(ImageAccess, OutsideReadsClampAndOutsideWritesAreIgnored) {
     Image image = makeFixture(PixelFormat::RGBA32);
     EXPECT_EQ(image.pixel32(-5, -1), kFixture[0][0]);

@@ -36,10 +36,11 @@ TEST(PngRoundTrip, BothFormatsComeBackByteExactWithTheTopRowFirstInTheFile) {
         PixelFormat format;
         int colorType;
     };
+    for (const auto& settings : {PngWriteSettings{}, PngWriteSettings::pixelArt()})
     for (const Case c : {Case{PixelFormat::RGBA32, 6}, Case{PixelFormat::RGB24, 2}}) {
         const Image image = makeFixture(c.format);
         std::string error;
-        const std::vector<std::uint8_t> png = encodePng(image, &error);
+        const std::vector<std::uint8_t> png = encodePng(image, &error, settings);
         ASSERT_FALSE(png.empty()) << error;
         EXPECT_EQ(test::readFileHeader(png).colorType, c.colorType);
 
@@ -62,6 +63,27 @@ TEST(PngRoundTrip, BothFormatsComeBackByteExactWithTheTopRowFirstInTheFile) {
         EXPECT_EQ(back->bytes(), image.bytes());
         EXPECT_FALSE(back->dirty());
     }
+}
+
+// Pixel art: flat cells in runs and repeated rows, a transparent margin. The pixel-art settings must
+// give back the same bytes in a file at most twice the size the library's thorough defaults make.
+TEST(PngEncode, PixelArtSettingsKeepEveryByteAndStaySmall) {
+    Image image(200, 120, PixelFormat::RGBA32);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool margin = x < 4 || y > 115;
+            const auto block = static_cast<std::uint8_t>(((x / 5) * 7 + (y / 3) * 3) % 24);
+            image.setPixel32(x, y, margin ? Color32{0, 0, 0, 0}
+                                          : (x * 3 + y) % 8 != 5 ? Color32{230, 230, 230, 255}
+                                                                 : Color32{static_cast<std::uint8_t>(40 + block * 9), 90, block, 255});
+        }
+    const std::vector<std::uint8_t> thorough = encodePng(image);
+    const std::vector<std::uint8_t> fast = encodePng(image, nullptr, PngWriteSettings::pixelArt());
+    ASSERT_FALSE(fast.empty());
+    const std::optional<Image> back = decodePng(fast);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->bytes(), image.bytes());
+    EXPECT_LE(fast.size(), thorough.size() * 2) << fast.size() << " against " << thorough.size();
 }
 
 std::vector<Color32> opaque(std::initializer_list<std::uint8_t> greys) {

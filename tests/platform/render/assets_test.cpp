@@ -156,3 +156,25 @@ TEST(Assets, SceneLoadReleasesWhatOnlyTheCacheHolds) {
     Assets::material("m");
     EXPECT_EQ(files.reads(), 5);  // material and its texture read afresh
 }
+
+TEST(Assets, KeptPathsSurviveSceneLoadsUnheld) {
+    MemoryFiles files;
+    files.add("UI/Button.png", png(2, 2));
+    files.add("List/0/Grey/1.png", png(2, 2));
+    Engine engine;
+    AssetRelease release;
+    engine.addSystem(&release);
+    engine.registerScene("S", [](Scene&) {});
+    Assets::keepAcrossScenes("ui/");
+
+    const Sprite* button = Assets::sprite("UI/Button").get();  // held by nobody after this line
+    Assets::sprite("List/0/Grey/1");
+    EXPECT_EQ(files.reads(), 2);
+    engine.loadScene("S");
+    engine.loadScene("S");
+    EXPECT_EQ(Assets::sprite("ui/button").get(), button);  // letter case ignored, not read again
+    EXPECT_EQ(files.reads(), 2);
+    Assets::sprite("List/0/Grey/1");
+    EXPECT_EQ(files.reads(), 3);  // outside the kept path: released and read afresh
+    Assets::clear();
+}

@@ -1,5 +1,11 @@
-// Global operator new replacements that count every heap allocation.
-#include "alloc_counter.h"
+// Global operator new replacements that count every heap allocation. Linked only into programs that
+// report allocations (the game with its driver, the benchmarks); the other suites keep the toolchain's own.
+#include "platform/heap/heap_count.h"
+
+// The sanitizers keep their own allocator (its leak tracer and mismatch checks need it): no counting there.
+#ifndef PG_HEAP_COUNTING
+#define PG_HEAP_COUNTING 1
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -9,18 +15,21 @@ namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 std::atomic<std::size_t> gLargest{0};
 
-void noteSize(std::size_t n) {
+[[maybe_unused]] void noteSize(std::size_t n) {
     std::size_t seen = gLargest.load(std::memory_order_relaxed);
     while (n > seen && !gLargest.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
     }
 }
 }
 
-namespace bench {
+namespace pg::heap {
 std::uint64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 std::size_t largestAllocation() { return gLargest.load(std::memory_order_relaxed); }
 void resetLargestAllocation() { gLargest.store(0, std::memory_order_relaxed); }
-}  // namespace bench
+bool counting() { return PG_HEAP_COUNTING != 0; }
+}  // namespace pg::heap
+
+#if PG_HEAP_COUNTING
 
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -39,3 +48,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif  // PG_HEAP_COUNTING
