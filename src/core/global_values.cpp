@@ -42,40 +42,11 @@ GlobalValues::LibraryImageCache& cacheStorage() {
     static GlobalValues::LibraryImageCache cache;
     return cache;
 }
-
-// The filled slots, oldest first, in a ring of fixed size: noting one allocates nothing.
-struct KeptImages {
-    std::array<std::pair<int, int>, GlobalValues::kLibraryImagesKept> slots{};
-    std::size_t first = 0, count = 0;
-};
-KeptImages& keptImages() {
-    static KeptImages k;
-    return k;
-}
-
 }  // namespace
-
-void GlobalValues::keptLibraryImage(int category, int index) {
-    auto& k = keptImages();
-    const std::size_t n = k.slots.size();
-    for (std::size_t i = 0; i < k.count; ++i)
-        if (k.slots[(k.first + i) % n] == std::pair{category, index}) return;
-    if (k.count == n) {
-        const auto [c, j] = k.slots[k.first];
-        auto& cache = cacheStorage();
-        if (auto it = cache.find(c); it != cache.end() && j >= 0 && static_cast<std::size_t>(j) < it->second.size())
-            it->second[static_cast<std::size_t>(j)].reset();
-        k.first = (k.first + 1) % n;
-        --k.count;
-    }
-    k.slots[(k.first + k.count) % n] = {category, index};
-    ++k.count;
-}
 
 void GlobalValues::createLoadedSprites() {
     auto& cache = cacheStorage();
     cache.clear();
-    keptImages() = KeptImages{};
     for (std::size_t k = 0; k < totalModels.size(); ++k)
         cache[static_cast<int>(k)].assign(static_cast<std::size_t>(std::max(0, totalModels[k])), nullptr);
     loadedSprites = &cache;

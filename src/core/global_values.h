@@ -136,11 +136,6 @@ struct GlobalValues {
 
     // Makes loadedSprites: for each category number k, totalModels[k] empty slots.
     static void createLoadedSprites();
-    // The cache keeps the images last put in it, not every picture seen in the run: a long visit
-    // would otherwise hold the whole catalogue decoded. Called when a slot is filled; the oldest
-    // other slot is let go past the bound (an image on screen keeps its own reference).
-    static constexpr std::size_t kLibraryImagesKept = 96;
-    static void keptLibraryImage(int category, int index);
 
     // Back to the values of program start (a new run, as tests need it).
     static void reset();

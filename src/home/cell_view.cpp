@@ -155,10 +155,7 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
         }
         if (p == 100) {
             auto s = colorSprite(category, m);
-            if (slot) {
-                *slot = s;
-                GlobalValues::keptLibraryImage(category, subIndex);
-            }
+            if (slot) *slot = s;
             if (image) image->setSprite(s);
             return;
         }
@@ -166,10 +163,7 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
         return;
     }
     std::shared_ptr<pg::Sprite> grey = slot && *slot ? *slot : greySprite(category, m);
-    if (slot && !*slot) {
-        *slot = grey;
-        GlobalValues::keptLibraryImage(category, subIndex);
-    }
+    if (slot && !*slot) *slot = grey;
     if (image) {
         const bool cover = subIndex >= 9 && subIndex % 6 == 5 && sprites.size() > 2 && sprites[2];
         image->setSprite(cover ? sprites[2] : grey);
@@ -272,10 +266,7 @@ pg::Sequence CellView::LoadSprite(std::string path, pg::UiImage* requiredImage, 
     auto sprite = request->makeSprite();
     if (!sprite) co_return;  // unreadable: the image keeps what it shows
     if (cat != -1)
-        if (auto* slot = cacheSlot(cat, index)) {
-            *slot = sprite;
-            GlobalValues::keptLibraryImage(cat, index);
-        }
+        if (auto* slot = cacheSlot(cat, index)) *slot = sprite;
     const bool stillHere = !row || !row->list() || row->list()->isCurrent(&gameObject(), asked);
     if (stillHere && requiredImage) {
         requiredImage->setSprite(sprite);

@@ -4,7 +4,6 @@
 #include "core/category_so.h"
 #include "core/global_values.h"
 #include "core/preference_keys.h"
-#include "platform/render/texture.h"
 
 namespace {
 
@@ -107,38 +106,4 @@ TEST_F(GlobalValuesTest, LibraryTabCountsItsDisplayOrder) {
     ListManagerStatics::currentCategoryNumber = 7;
     GlobalValues::requiredNumberofRow();
     EXPECT_EQ(GlobalValues::totalIcons, 242);
-}
-
-// The library image cache keeps the images put in it last; an image still shown keeps its own
-// reference, and one noted twice holds one place.
-TEST_F(GlobalValuesTest, LibraryImageCacheLetsTheOldestGoPastItsBound) {
-    const int kept = static_cast<int>(GlobalValues::kLibraryImagesKept);
-    GlobalValues::totalModels = {kept, 10};
-    GlobalValues::createLoadedSprites();
-    auto& cache = *GlobalValues::loadedSprites;
-    auto fill = [&](int c, int i) {
-        cache[c][static_cast<std::size_t>(i)] = pg::Sprite::create(pg::Texture::create(1, 1));
-        GlobalValues::keptLibraryImage(c, i);
-    };
-    for (int i = 0; i < kept; ++i) fill(0, i);
-    const std::shared_ptr<pg::Sprite> shown = cache[0][0];
-    GlobalValues::keptLibraryImage(0, kept - 1);  // already kept: nothing goes
-    EXPECT_NE(cache[0][0], nullptr);
-    fill(1, 0);
-    fill(1, 1);
-    EXPECT_EQ(cache[0][0], nullptr);
-    EXPECT_EQ(cache[0][1], nullptr);
-    EXPECT_NE(cache[0][2], nullptr);
-    EXPECT_NE(cache[1][0], nullptr);
-    EXPECT_NE(shown, nullptr);
-    int held = 0;
-    for (const auto& [c, slots] : cache)
-        for (const auto& s : slots) held += s != nullptr;
-    EXPECT_EQ(held, kept);
-    // A slot noted outside the catalogue's bounds is harmless when its turn to go comes.
-    GlobalValues::createLoadedSprites();
-    GlobalValues::keptLibraryImage(5, -1);
-    for (int i = 0; i < kept; ++i) fill(0, i);
-    EXPECT_NE(cache[0][0], nullptr);
-    EXPECT_NE(cache[0][static_cast<std::size_t>(kept - 1)], nullptr);
 }
