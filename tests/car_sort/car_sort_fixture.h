@@ -156,12 +156,6 @@ protected:
         const pg::Vec3 s = cam->worldToScreenPoint(w);
         return {s.x, s.y};
     }
-    void tapScreen(pg::Vec2 p) {
-        engine->input().fingerDown(0, p);
-        frames(1);
-        engine->input().fingerUp(0, p);
-        frames(1);
-    }
     void tapLane(int i) { tapScreen(laneScreen(*gm->Level->child(i))); }
     void tapLane(CarSort::Tutorial& t, int i) { tapScreen(laneScreen(*t.Level->child(i))); }
     // Taps from, then to.

@@ -84,6 +84,14 @@ protected:
         frames(1);
     }
 
+    // A quick tap: down one frame, up the next.
+    void tapScreen(pg::Vec2 p) {
+        engine->input().fingerDown(0, p);
+        frames(1);
+        engine->input().fingerUp(0, p);
+        frames(1);
+    }
+
     // A data file's bytes, empty when it is missing.
     std::vector<std::uint8_t> fileBytes(const std::string& relative) const {
         auto b = data->readFile(relative);

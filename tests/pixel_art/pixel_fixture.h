@@ -105,13 +105,6 @@ protected:
         const pg::Vec3 s = camera().worldToScreenPoint(gm->cellWorldCenter(x, y));
         return {s.x, s.y};
     }
-    // A quick tap: down one frame, up the next.
-    void tapScreen(pg::Vec2 p) {
-        engine->input().fingerDown(0, p);
-        frames(1);
-        engine->input().fingerUp(0, p);
-        frames(1);
-    }
     void tapCell(int x, int y) { tapScreen(cellScreen(x, y)); }
     void select(int k) { gm->paletteButton(k)->getComponent<pg::Button>()->press(); }
 
