@@ -16,6 +16,11 @@ class UiImage;
 
 namespace kit {
 
+// The colouring screens' shared look: their bars, the ink on them, and the badges.
+inline constexpr pg::Color kBarColor = pg::Color::bytes(255, 255, 255, 235);
+inline constexpr pg::Color kInk = pg::Color::bytes(52, 58, 74);
+inline constexpr pg::Color kAccent = pg::Color::bytes(255, 170, 40);
+
 // A UI object with a rect at its default placement.
 pg::GameObject* uiObject(const std::string& name, pg::GameObject* parent);
 // A UI object of a fixed size at an anchor of its parent, offset by pos; the pivot is the anchor
@@ -47,7 +52,8 @@ pg::Button& captionButton(const std::string& name, pg::GameObject* parent, pg::V
 
 // A round tool button named after its operation, with an icon glyph in ink on a fill.
 pg::GameObject* toolButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 position,
-                           char32_t glyph, std::function<void()> onClick, float size, pg::Color fill, pg::Color ink);
+                           char32_t glyph, std::function<void()> onClick, float size = 150,
+                           pg::Color fill = kBarColor, pg::Color ink = kInk);
 
 // The colouring screens' palette: a bar along the bottom, scrolled sideways, holding a row of colour
 // buttons; over it a ring, left hidden, that fills as a colour is finished.

@@ -34,22 +34,18 @@ namespace PixelArtProject {
 namespace {
 
 using kit::image;
+using kit::kAccent;
+using kit::kBarColor;
+using kit::kInk;
 using kit::line;
 using kit::rect;
 using kit::stretched;
+using kit::toolButton;
 using kit::uiObject;
 using pg::Color;
 using pg::GameObject;
 using pg::Vec2;
 
-const Color kBarColor = Color::bytes(255, 255, 255, 235);
-const Color kInk = Color::bytes(52, 58, 74);
-const Color kAccent = Color::bytes(255, 170, 40);
-
-GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
-                       std::function<void()> onClick, float size = 150) {
-    return kit::toolButton(name, parent, anchor, position, glyph, std::move(onClick), size, kBarColor, kInk);
-}
 
 // The badge with the aid's counter; hidden by the screen, kept for the reward floats.
 pg::Text* counterBadge(GameObject* button, const std::string& name) {

@@ -31,18 +31,17 @@ namespace VoxelProject {
 
 namespace {
 
-using pg::Color;
-using pg::GameObject;
-using pg::Vec2;
-
-const Color kBarColor = Color::bytes(255, 255, 255, 235);
-const Color kInk = Color::bytes(52, 58, 74);
-const Color kAccent = Color::bytes(255, 170, 40);
-
+using kit::kAccent;
+using kit::kBarColor;
+using kit::kInk;
 using kit::line;
 using kit::rect;
 using kit::stretched;
+using kit::toolButton;
 using kit::uiObject;
+using pg::Color;
+using pg::GameObject;
+using pg::Vec2;
 
 pg::UiImage& image(GameObject* o, const char* sprite, Color color, bool hits = true) {
     auto& img = kit::image(o, color, sprite);
@@ -50,10 +49,6 @@ pg::UiImage& image(GameObject* o, const char* sprite, Color color, bool hits = t
     return img;
 }
 
-GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
-                       std::function<void()> onClick, float size = 150) {
-    return kit::toolButton(name, parent, anchor, position, glyph, std::move(onClick), size, kBarColor, kInk);
-}
 
 // One block mesh for every block: a cube a hundredth of a unit wide, since blocks stand at scale 100.
 std::shared_ptr<pg::Mesh> blockMesh() {
