@@ -293,6 +293,10 @@ void SdlBackend::present() {
     }
     // Without a swap to wait on, sleep to the next frame time; a frame with nothing to show wakes
     // early for input, so a touch is answered at once.
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at its display's refresh; sleeping would only stall the page.
+    (void)frameTime;
+#else
     if (!show || !vsync_) {
         const double left = frameTime - static_cast<double>(now - lastPace_) / freq;
         const int ms = static_cast<int>(left * 1000.0);
@@ -304,6 +308,7 @@ void SdlBackend::present() {
         }
         now = SDL_GetPerformanceCounter();
     }
+#endif
     lastPace_ = now;
 }
 

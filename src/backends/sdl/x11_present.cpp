@@ -9,6 +9,10 @@
 
 namespace pg {
 
+#if defined(__EMSCRIPTEN__)
+// A page has no X11: the browser shows each frame whole.
+CopySubBuffer findCopySubBuffer(SDL_Window*, void*&, unsigned long&) { return nullptr; }
+#else
 CopySubBuffer findCopySubBuffer(SDL_Window* window, void*& display, unsigned long& drawable) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -42,5 +46,6 @@ CopySubBuffer findCopySubBuffer(SDL_Window* window, void*& display, unsigned lon
     }
     return nullptr;
 }
+#endif
 
 }  // namespace pg

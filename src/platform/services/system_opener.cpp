@@ -10,10 +10,12 @@
 #include <string_view>
 #include <thread>
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+#endif
 
 namespace pg {
 
@@ -41,6 +43,11 @@ bool openWithSystem(const std::string& target) {
         log::error("not handed to the system opener: " + target);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A page has no programs to start.
+    log::error("no system opener in the browser: " + target);
+    return false;
+#else
     std::string program = "xdg-open";
     std::string argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -57,6 +64,7 @@ bool openWithSystem(const std::string& target) {
         }
     }).detach();
     return true;
+#endif
 }
 
 }  // namespace pg

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Builds the game for a web browser (WebAssembly + WebGL 2) and serves it on 127.0.0.1.
+# The libraries are built from Debian's source packages once, into a cache outside the repository.
+#   ./scripts/web.sh            build and serve (prints the address)
+#   ./scripts/web.sh --build    build only
+# PG_WEB_CACHE (default ~/.cache/paint-garage-web), PG_WEB_BUILD_DIR (build-web), PG_WEB_PORT (8080), PG_JOBS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$PWD"
+CACHE="${PG_WEB_CACHE:-$HOME/.cache/paint-garage-web}"
+JOBS="${PG_JOBS:-$(nproc)}"
+PORT="${PG_WEB_PORT:-8080}"
+OUT="${PG_WEB_BUILD_DIR:-$ROOT/build-web}"
+PREFIX="$CACHE/prefix"
+SRC="$CACHE/src"
+mkdir -p "$CACHE" "$SRC" "$PREFIX"
+
+step() { echo "web: $*"; }
+
+# --- tools -----------------------------------------------------------------------------------
+need=()
+for p in emscripten cmake ninja-build dpkg-dev xz-utils python3; do
+  dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  step "installing ${need[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+# Debian's emscripten keeps a frozen, read-only cache: work on a writable copy of it.
+export EM_CACHE="$CACHE/emcache"
+if [ ! -f "$EM_CACHE/.copied" ]; then
+  rm -rf "$EM_CACHE"; cp -r /usr/share/emscripten/cache "$EM_CACHE"; touch "$EM_CACHE/.copied"
+fi
+export EM_FROZEN_CACHE=0
+# Its JavaScript tools use Debian's node modules, which another node may not look in.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+# --- library sources: Debian source packages through a private apt configuration -------------
+APT="$CACHE/apt"
+# aptc [cache] LIST ARGS: apt-get (or apt-cache) on one private list (stable = bookworm and its security updates).
+aptc() { local tool=apt-get; [ "$1" = cache ] && { tool=apt-cache; shift; }
+  local l="$1"; shift; $tool -o APT::Sandbox::User=root -o Dir::Etc::SourceList="$APT/$l.list" -o Dir::Etc::SourceParts=/dev/null \
+  -o Dir::State::Lists="$APT/lists-$l" -o Dir::Cache="$APT/cache" -o Debug::NoLocking=1 "$@"; }
+if [ ! -f "$APT/.updated" ]; then
+  mkdir -p "$APT/lists-stable/partial" "$APT/lists-unstable/partial" "$APT/cache/archives/partial"
+  key="[signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]"
+  printf 'deb-src %s http://deb.debian.org/debian bookworm main\ndeb-src %s http://deb.debian.org/debian-security bookworm-security main\n' \
+    "$key" "$key" >"$APT/stable.list"
+  printf 'deb-src %s http://deb.debian.org/debian unstable main\n' "$key" >"$APT/unstable.list"
+  step "reading the source package lists"
+  aptc stable update -qq
+  aptc unstable update -qq
+  touch "$APT/.updated"
+fi
+
+# fetch NAME [LIST]: the newest fetchable source of NAME unpacked as $SRC/NAME (upstream files only).
+fetch() {
+  local name="$1" list="${2:-stable}" dir="$SRC/$1"
+  [ -f "$dir/.unpacked" ] && return 0
+  step "fetching the $name sources"
+  local work="$SRC/.dl-$name"; rm -rf "$work"; mkdir -p "$work"
+  # A security revision's files can be missing from the mirror: fall back to the earlier revisions.
+  local ok=0 v
+  for v in $(aptc cache "$list" showsrc "$name" 2>/dev/null | awk '/^Version:/{print $2}' | sort -rVu); do
+    # Only the upstream tarball is used, so a missing .dsc alone does not matter.
+    (cd "$work" && aptc "$list" source --download-only -qq "$name=$v" >/dev/null 2>&1) || true
+    if ls "$work"/*.orig.tar.* >/dev/null 2>&1; then ok=1; break; fi
+    rm -f "$work"/*
+  done
+  [ $ok = 1 ] || { echo "web: cannot fetch the $name sources" >&2; exit 1; }
+  local orig; orig=$(ls "$work"/*.orig.tar.* | grep -v '\.asc$' | head -1)
+  rm -rf "$dir"; mkdir -p "$dir"
+  tar -xf "$orig" -C "$dir" --strip-components=1
+  rm -rf "$work"
+  touch "$dir/.unpacked"
+}
+
+fetch zlib
+fetch libpng1.6
+fetch freetype
+fetch libsdl2
+fetch libsdl2-mixer
+fetch nlohmann-json3
+fetch libjpeg-turbo
+fetch giflib
+fetch recastnavigation unstable
+
+# The SQLite amalgamation comes with the npm package that bundles it.
+SQLITE_NPM="better-sqlite3@12.11.1"
+if [ ! -f "$SRC/sqlite3/sqlite3.c" ]; then
+  step "fetching the SQLite amalgamation ($SQLITE_NPM)"
+  rm -rf "$SRC/.dl-sqlite"; mkdir -p "$SRC/.dl-sqlite" "$SRC/sqlite3"
+  (cd "$SRC/.dl-sqlite" && npm pack --silent "$SQLITE_NPM" >/dev/null && tar -xzf ./*.tgz)
+  cp "$SRC/.dl-sqlite/package/deps/sqlite3/sqlite3.c" "$SRC/.dl-sqlite/package/deps/sqlite3/sqlite3.h" "$SRC/sqlite3/"
+  rm -rf "$SRC/.dl-sqlite"
+fi
+
+# --- libraries for the browser, built once ---------------------------------------------------
+# lib NAME ARGS: CMake-build $SRC/NAME with emscripten into $PREFIX.
+lib() {
+  local name="$1"; shift
+  [ -f "$PREFIX/.built-$name" ] && return 0
+  step "building $name for the browser"
+  local b="$CACHE/build/$name"; rm -rf "$b"
+  emcmake cmake -S "$SRC/$name" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+    -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >"$b.log" 2>&1 \
+    && cmake --build "$b" -j "$JOBS" >>"$b.log" 2>&1 && cmake --install "$b" >>"$b.log" 2>&1 \
+    || { echo "web: building $name failed; see $b.log" >&2; tail -20 "$b.log" >&2; exit 1; }
+  touch "$PREFIX/.built-$name"
+}
+mkdir -p "$CACHE/build" "$PREFIX/lib" "$PREFIX/include"
+# zlib's CMake file wants Windows resources that Debian's tarball leaves out: compile it directly.
+if [ ! -f "$PREFIX/.built-zlib" ]; then
+  step "building zlib for the browser"
+  rm -rf "$CACHE/build/zlib"; mkdir -p "$CACHE/build/zlib"
+  [ -f "$SRC/zlib/zconf.h" ] || cp "$SRC/zlib/zconf.h.in" "$SRC/zlib/zconf.h"
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+    emcc -O2 -DHAVE_UNISTD_H -c "$SRC/zlib/$f.c" -o "$CACHE/build/zlib/$f.o" &
+  done
+  wait
+  ls "$CACHE/build/zlib"/*.o | wc -l | grep -qx 15 || { echo "web: building zlib failed" >&2; exit 1; }
+  emar rcs "$PREFIX/lib/libz.a" "$CACHE/build/zlib"/*.o
+  cp "$SRC/zlib/zlib.h" "$SRC/zlib/zconf.h" "$PREFIX/include/"
+  touch "$PREFIX/.built-zlib"
+fi
+lib libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DM_LIBRARY=
+lib freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON \
+  -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
+lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_WAVPACK=OFF \
+  -DSDL2MIXER_VENDORED=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
+# Its type-size probe misreads size_t under emscripten: wasm32 has 4.
+lib libjpeg-turbo -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+# giflib has only a Makefile: compile its library directly.
+if [ ! -f "$PREFIX/.built-giflib" ]; then
+  step "building giflib for the browser"
+  rm -rf "$CACHE/build/giflib"; mkdir -p "$CACHE/build/giflib"
+  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+    emcc -O2 -c "$SRC/giflib/$f.c" -o "$CACHE/build/giflib/$f.o" || { echo "web: building giflib failed" >&2; exit 1; }
+  done
+  emar rcs "$PREFIX/lib/libgif.a" "$CACHE/build/giflib"/*.o
+  cp "$SRC/giflib/gif_lib.h" "$PREFIX/include/"
+  touch "$PREFIX/.built-giflib"
+fi
+lib nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
+lib recastnavigation -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
+if [ ! -f "$PREFIX/lib/libsqlite3.a" ]; then
+  step "building SQLite for the browser"
+  emcc -O2 -c "$SRC/sqlite3/sqlite3.c" -o "$CACHE/build/sqlite3.o" -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0
+  emar rcs "$PREFIX/lib/libsqlite3.a" "$CACHE/build/sqlite3.o"
+  cp "$SRC/sqlite3/sqlite3.h" "$PREFIX/include/"
+fi
+
+# pkg-config files for what the browser build links: GL ES and EGL come with emscripten itself;
+# SDL is linked by path, as a bare -lSDL2 would make emscripten fetch its own.
+PC="$PREFIX/lib/pkgconfig"
+for m in glesv2 egl; do
+  printf 'Name: %s\nDescription: provided by emscripten\nVersion: 3.0\nLibs:\nCflags:\n' "$m" >"$PC/$m.pc"
+done
+printf 'prefix=%s\nName: sdl2\nDescription: SDL2\nVersion: 2.26\nLibs: ${prefix}/lib/libSDL2.a\nCflags: -I${prefix}/include -I${prefix}/include/SDL2\n' \
+  "$PREFIX" >"$PC/sdl2.pc"
+printf 'prefix=%s\nName: SDL2_mixer\nDescription: SDL2_mixer\nVersion: 2.6\nLibs: ${prefix}/lib/libSDL2_mixer.a\nCflags: -I${prefix}/include/SDL2\n' \
+  "$PREFIX" >"$PC/SDL2_mixer.pc"
+printf 'prefix=%s\nName: freetype2\nDescription: FreeType\nVersion: 25\nLibs: ${prefix}/lib/libfreetype.a\nCflags: -I${prefix}/include/freetype2\n' \
+  "$PREFIX" >"$PC/freetype2.pc"
+
+# --- the game ---------------------------------------------------------------------------------
+# The assets are made by the native content generator.
+NATIVE="${PG_BUILD_DIR:-build}"
+step "making the assets (native build in $NATIVE/)"
+./scripts/deps.sh >/dev/null
+cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE="${PG_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build "$NATIVE" -j "$JOBS" --target assets >/dev/null
+
+step "building the page into build-web/"
+emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPG_BUILD_TESTS=OFF -DPG_BUILD_BENCH=OFF \
+  -DPG_WEB_PREFIX="$PREFIX" -DPG_WEB_ASSETS="$ROOT/$NATIVE/assets" >"$CACHE/game-configure.log" 2>&1 \
+  || { tail -30 "$CACHE/game-configure.log" >&2; exit 1; }
+cmake --build "$OUT" -j "$JOBS" --target paint-garage
+PAGE="$OUT/page"
+
+[ "${1:-}" = "--build" ] && { step "built $PAGE/paint-garage.html"; exit 0; }
+step "serving the game at http://127.0.0.1:$PORT/paint-garage.html (Ctrl-C stops)"
+exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$PAGE"

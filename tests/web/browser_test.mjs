@@ -1,0 +1,180 @@
+// The page in headless Chromium, step by step beside the native game driven the same way:
+// home, open a picture, colour a cell, reload, the picture in My Work. Each step's screenshot
+// must match the native one within a small tolerance.
+// node browser_test.mjs PAGE_DIR NATIVE_PROGRAM OUT_DIR
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { PNG } from 'pngjs';
+
+const [pageDir, nativeProgram, outDir] = process.argv.slice(2);
+const W = 540, H = 960;
+// A pixel differs when a channel is off by more than this; a shot may differ in this share of pixels
+// (edges and text are rasterised a little differently by the browser's GL). Low enough that a missing
+// My Work card (white on cream) fails.
+const CHANNEL = 16, SHARE = 0.02;
+
+// Screen points from the top-left, as a player's finger; waits in seconds.
+const steps = [
+  { name: 'home', actions: [['wait', 3]] },
+  { name: 'picture', actions: [['tap', 94, 390], ['wait', 3], ['tap', 270, 667], ['wait', 1.5]] },
+  { name: 'coloured', actions: [['hold', 36, 470, 0.7], ['wait', 1.5]] },
+  // Leaving the picture saves it; the reload must then find it.
+  { name: 'my-work', actions: [['tap', 55, 55], ['wait', 3], ['reload'], ['wait', 3], ['tap', 270, 915], ['wait', 2]] },
+];
+
+fs.mkdirSync(outDir, { recursive: true });
+
+function serve(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+  const server = http.createServer((req, res) => {
+    const name = path.basename(new URL(req.url, 'http://x').pathname) || 'paint-garage.html';
+    const file = path.join(dir, name);
+    if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The native game through its automation driver, one process per visit (a reload starts another).
+function nativeShots() {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'pg-web-native-'));
+  const visits = [[]];
+  for (const step of steps) {
+    for (const a of step.actions) {
+      const y = v => (H - v - 0.5).toFixed(1);
+      if (a[0] === 'reload') visits.push([]);
+      else if (a[0] === 'wait') visits.at(-1).push(`seconds ${a[1]}`);
+      else if (a[0] === 'tap') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, 'release');
+      else if (a[0] === 'hold') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, `seconds ${a[3]}`, 'release');
+    }
+    visits.at(-1).push(`screenshot ${path.join(outDir, `native-${step.name}.png`)}`);
+  }
+  for (const script of visits) {
+    const r = spawnSync(nativeProgram, ['--headless', '--drive', '--data-dir', data, '--screen', `${W}x${H}`],
+      { input: script.concat('quit').join('\n') + '\n', encoding: 'utf8' });
+    if (r.status !== 0) throw new Error(`native run failed: ${r.stderr}`);
+    for (const line of r.stdout.split('\n')) if (line.includes('"ok":false')) throw new Error(`native driver: ${line}`);
+  }
+  fs.rmSync(data, { recursive: true, force: true });
+}
+
+function differingShare(a, b, channel = CHANNEL) {
+  const pa = PNG.sync.read(fs.readFileSync(a)), pb = PNG.sync.read(fs.readFileSync(b));
+  if (pa.width !== pb.width || pa.height !== pb.height) return 1;
+  let off = 0;
+  for (let i = 0; i < pa.data.length; i += 4) {
+    const d = Math.max(Math.abs(pa.data[i] - pb.data[i]), Math.abs(pa.data[i + 1] - pb.data[i + 1]),
+      Math.abs(pa.data[i + 2] - pb.data[i + 2]));
+    if (d > channel) off++;
+  }
+  return off / (pa.width * pa.height);
+}
+
+const sleep = s => new Promise(r => setTimeout(r, s * 1000));
+
+async function browserShots(url, figures) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pg-web-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.PG_CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', `--window-size=${W},${H}`],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: W, height: H, hasTouch: true });
+    const errors = [];
+    page.on('pageerror', e => errors.push(e.message));
+    const open = async () => {
+      await page.waitForFunction('window.Module && Module.pgFirstFrameMs', { timeout: 60000 });
+      return page.evaluate('Module.pgFirstFrameMs');
+    };
+    await page.goto(url);
+    figures.firstFrameMs = await open();
+    for (const step of steps) {
+      for (const a of step.actions) {
+        if (a[0] === 'wait') await sleep(a[1]);
+        else if (a[0] === 'tap') await page.mouse.click(a[1], a[2]);
+        else if (a[0] === 'hold') {
+          await page.mouse.move(a[1], a[2]);
+          await page.mouse.down();
+          await sleep(a[3]);
+          await page.mouse.up();
+        } else if (a[0] === 'reload') {
+          // The saves must have reached the browser's storage before the page goes.
+          await page.waitForFunction('Module.pgSyncs > 0 && !Module.pgDirty && !Module.pgSyncing', { timeout: 10000 });
+          await page.reload();
+          await open();
+        }
+      }
+      await page.screenshot({ path: path.join(outDir, `web-${step.name}.png`) });
+      if (step.name === 'coloured') {
+        figures.fps = await framesPerSecond(page);
+        figures.pinchShare = await pinch(page);
+      }
+    }
+    if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Frames a second while a finger paints across the picture.
+async function framesPerSecond(page) {
+  const count = page.evaluate(() => new Promise(resolve => {
+    let n = 0; const t0 = performance.now();
+    const tick = () => { n++; if (performance.now() - t0 < 2000) requestAnimationFrame(tick); else resolve(n / ((performance.now() - t0) / 1000)); };
+    requestAnimationFrame(tick);
+  }));
+  await page.mouse.move(40, 500);
+  await page.mouse.down();
+  for (let i = 0; i < 40; i++) { await page.mouse.move(40 + i * 2, 500); await sleep(0.04); }
+  await page.mouse.up();
+  return count;
+}
+
+// Two real touch points spreading over the picture: the page must zoom in (multi-touch reaches the game).
+async function pinch(page) {
+  const before = path.join(outDir, 'web-before-pinch.png'), after = path.join(outDir, 'web-pinched.png');
+  await page.screenshot({ path: before });
+  const cdp = await page.target().createCDPSession();
+  const touch = (type, d) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x: 270 - d, y: 480, id: 1 }, { x: 270 + d, y: 480, id: 2 }] });
+  await touch('touchStart', 40);
+  for (let d = 40; d <= 200; d += 10) { await touch('touchMove', d); await sleep(0.03); }
+  await touch('touchEnd', 0);
+  await sleep(1);
+  await page.screenshot({ path: after });
+  // The unpainted picture is pale: any visible change counts.
+  return differingShare(before, after, 8);
+}
+
+let passed = 0, failed = 0;
+const server = await serve(pageDir);
+const figures = {};
+try {
+  nativeShots();
+  await browserShots(`http://127.0.0.1:${server.address().port}/paint-garage.html`, figures);
+  for (const step of steps) {
+    const share = differingShare(path.join(outDir, `web-${step.name}.png`), path.join(outDir, `native-${step.name}.png`));
+    const ok = share <= SHARE;
+    ok ? passed++ : failed++;
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${step.name}: ${(share * 100).toFixed(2)}% of pixels differ from native`);
+  }
+  const zoomed = figures.pinchShare > 0.03;
+  zoomed ? passed++ : failed++;
+  console.log(`${zoomed ? 'ok  ' : 'FAIL'} pinch: ${(figures.pinchShare * 100).toFixed(2)}% of pixels changed by a two-finger spread`);
+} catch (e) {
+  console.log(`FAIL ${e.message}`);
+  failed++;
+} finally {
+  server.close();
+}
+if (figures.firstFrameMs) console.log(`first home frame ${Math.round(figures.firstFrameMs)} ms after navigation start`);
+if (figures.fps) console.log(`${figures.fps.toFixed(1)} frames a second while colouring`);
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
