@@ -65,7 +65,7 @@ struct PaletteLook {
     float spacing;      // between buttons
     float sidePadding;  // before the first button and after the last
     float ringSize;
-    pg::Color barColor;
+    pg::Color barColor = kBarColor;
 };
 struct Palette {
     pg::GameObject* bar;

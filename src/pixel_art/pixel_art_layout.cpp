@@ -46,7 +46,6 @@ using pg::Color;
 using pg::GameObject;
 using pg::Vec2;
 
-
 // The badge with the aid's counter; hidden by the screen, kept for the reward floats.
 pg::Text* counterBadge(GameObject* button, const std::string& name) {
     auto* badge = rect("badge", button, {1, 1}, {70, 70}, {-10, -10});
@@ -259,7 +258,7 @@ void buildAidBar(GameObject* ui, GameManager& gm) {
 // The palette strip, scrolled sideways, and the ring that fills as a colour is finished.
 void buildPalette(GameObject* ui, GameManager& gm) {
     const auto palette = kit::palette(ui, {"palettePanel", "colorButtonList", "progressBar", "ring"},
-                                      {.lift = 0, .spacing = 24, .sidePadding = 30, .ringSize = 184, .barColor = kBarColor});
+                                      {.lift = 0, .spacing = 24, .sidePadding = 30, .ringSize = 184});
     auto* list = palette.list;
     auto* ring = palette.ring;
 

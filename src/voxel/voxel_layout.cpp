@@ -319,7 +319,7 @@ GameManager& buildVoxelScene() {
     image(bucketArt, "UI/PaintBucket/Idle", Color::white(), false).setPreserveAspect(true);
 
     const auto palette = kit::palette(ui, {"palette", "buttonList", "colorProgressBarHolder", "colorProgressBar"},
-                                      {.lift = 150, .spacing = 30, .sidePadding = 40, .ringSize = 190, .barColor = kBarColor});
+                                      {.lift = 150, .spacing = 30, .sidePadding = 40, .ringSize = 190});
     auto* list = palette.list;
     auto* ring = palette.ring;
     auto& ringImage = *palette.ringFill;
