@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_screen.h"
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "game/loading_script.h"
@@ -47,22 +48,12 @@ pg::Image benchPicture(int n) {
 }
 
 // The pixel-art screen on a picture of n x n cells, built and ready, without the windowed app.
-class Screen {
+class Screen : BenchScreen {
 public:
-    explicit Screen(int n) {
-        store_.openInMemory();
-        pg::PreferenceStore::setCurrent(&store_);
+    explicit Screen(int n) : BenchScreen(std::filesystem::temp_directory_path() / ("pg-pixel-bench-" + std::to_string(n))) {
         store_.setInt("IsLearning", 1);
-        GlobalValues::reset();
         GlobalValues::currentCategory = 3;
         GlobalValues::currentModel = 7;
-        pg::Journal::instance().clear();
-        engine_ = std::make_unique<pg::Engine>();
-        engine_->setScreenSize(1080, 1920);
-        systems_ = std::make_unique<pg::EngineSystems>(*engine_);
-        root_ = std::filesystem::temp_directory_path() / ("pg-pixel-bench-" + std::to_string(n));
-        data_ = std::make_unique<pg::DataFolder>(root_);
-        setDataFolder(data_.get());
         png_ = pg::encodePng(benchPicture(n));
         pg::Resources::instance().setFileLoader(
             [this](std::string_view path, const std::vector<std::string>&) -> std::optional<std::vector<std::uint8_t>> {
@@ -73,14 +64,7 @@ public:
         engine_->loadScene("Main");
         for (int i = 0; i < 3; ++i) engine_->step();
     }
-    ~Screen() {
-        systems_.reset();
-        engine_.reset();
-        pg::Resources::instance().setFileLoader(nullptr);
-        setDataFolder(nullptr);
-        pg::PreferenceStore::setCurrent(nullptr);
-        std::filesystem::remove_all(root_);
-    }
+    ~Screen() { shutDown(); }
     pg::Engine& engine() { return *engine_; }
     PixelArtProject::GameManager& gm() { return *gm_; }
 
@@ -94,11 +78,6 @@ public:
     }
 
 private:
-    pg::PreferenceStore store_;
-    std::unique_ptr<pg::Engine> engine_;
-    std::unique_ptr<pg::EngineSystems> systems_;
-    std::filesystem::path root_;
-    std::unique_ptr<pg::DataFolder> data_;
     std::vector<std::uint8_t> png_;
     PixelArtProject::GameManager* gm_ = nullptr;
 };

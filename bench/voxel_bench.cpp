@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_screen.h"
 #include "backends/sdl/sdl_backend.h"
 #include "core/artwork_files.h"
 #include "core/global_values.h"
@@ -75,22 +76,12 @@ std::string fixtureModel(int n) {
 }
 
 // The voxel screen on one model, without the windowed app; the packaged assets are the generated ones.
-class Screen {
+class Screen : BenchScreen {
 public:
-    explicit Screen(const std::string& modelText) : assets_(assetsDir()) {
-        store_.openInMemory();
-        pg::PreferenceStore::setCurrent(&store_);
-        GlobalValues::reset();
+    explicit Screen(const std::string& modelText)
+        : BenchScreen(fs::temp_directory_path() / ("pg-voxel-bench-" + std::to_string(::getpid()))), assets_(assetsDir()) {
         GlobalValues::currentCategory = 1;
         GlobalValues::currentVoxelModel = 0;
-        pg::Journal::instance().clear();
-        engine_ = std::make_unique<pg::Engine>();
-        engine_->setScreenSize(1080, 1920);
-        systems_ = std::make_unique<pg::EngineSystems>(*engine_);
-        root_ = fs::temp_directory_path() / ("pg-voxel-bench-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        data_ = std::make_unique<pg::DataFolder>(root_);
-        setDataFolder(data_.get());
         // Installed already, so the timed start-up reads this model and copies nothing.
         store_.setFloat("AppVersion", 1000);
         data_->writeTextAtomic("Json File/1/0.json", modelText);
@@ -105,14 +96,7 @@ public:
         engine_->registerScene("Voxel", [this](pg::Scene&) { gm_ = &VoxelProject::buildVoxelScene(); });
         engine_->registerScene("Empty", [](pg::Scene&) {});
     }
-    ~Screen() {
-        systems_.reset();
-        engine_.reset();
-        pg::Resources::instance().setFileLoader(nullptr);
-        setDataFolder(nullptr);
-        pg::PreferenceStore::setCurrent(nullptr);
-        fs::remove_all(root_);
-    }
+    ~Screen() { shutDown(); }
     // Loads the scene and runs its first frame, in which the controller builds the model.
     void open() {
         engine_->loadScene("Voxel");
@@ -124,11 +108,6 @@ public:
 
 private:
     pg::AssetFolder assets_;
-    pg::PreferenceStore store_;
-    std::unique_ptr<pg::Engine> engine_;
-    std::unique_ptr<pg::EngineSystems> systems_;
-    fs::path root_;
-    std::unique_ptr<pg::DataFolder> data_;
     VoxelProject::GameManager* gm_ = nullptr;
 };
 

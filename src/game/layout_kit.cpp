@@ -4,6 +4,7 @@
 #include "platform/render/assets.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/selectable.h"
 
 namespace kit {
@@ -66,6 +67,46 @@ pg::Button& captionButton(const std::string& name, pg::GameObject* parent, pg::V
     image(o, fill, sprite);
     textChild("text", o, caption, fontSize, pg::Color::white());
     return button(o, std::move(fn));
+}
+
+pg::Text& line(pg::GameObject* o, const std::string& text, int size, pg::Color color, const char* font) {
+    auto& t = label(o, text, size, color);
+    t.setFont(font);
+    t.setWrap(false);
+    return t;
+}
+
+pg::GameObject* toolButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 position,
+                           char32_t glyph, std::function<void()> onClick, float size, pg::Color fill, pg::Color ink) {
+    auto* o = rect(name, parent, anchor, {size, size}, position, {0.5f, 0.5f});
+    image(o, fill, "UI/Circle");
+    button(o, std::move(onClick));
+    line(stretched("icon", o), pg::encodeUtf8(glyph), static_cast<int>(size * 0.45f), ink, pg::Text::kIconFont);
+    return o;
+}
+
+Palette palette(pg::GameObject* parent, const PaletteNames& names, const PaletteLook& look) {
+    auto* bar = uiObject(names.bar, parent);
+    pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 240}, {0, look.lift});
+    image(bar, look.barColor);
+    auto& scroll = bar->addComponent<pg::HorizontalScrollView>();
+    auto* list = uiObject(names.list, bar);
+    pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    auto& row = list->addComponent<pg::LinearLayout>();
+    row.setSpacing(look.spacing);
+    row.setPadding(look.sidePadding, 0, look.sidePadding, 0);
+    row.setFitContent(true);
+    scroll.setContent(&pg::RectTransform::of(*list));
+
+    auto* ring = rect(names.ring, bar, {0.5f, 0.5f}, {look.ringSize, look.ringSize});
+    image(ring, pg::Color::bytes(200, 200, 210, 160), "UI/ProgressRing").setRaycastTarget(false);
+    auto& fill = image(stretched(names.ringFill, ring), pg::Color::white(), "UI/ProgressRing");
+    fill.setType(pg::ImageType::Filled);
+    fill.setFillMethod(pg::FillMethod::Radial360);
+    fill.setFillOrigin(pg::fill_origin::Radial360Top);
+    fill.setRaycastTarget(false);
+    ring->setActive(false);
+    return {bar, list, ring, &fill};
 }
 
 pg::GameObject* panelOnBackdrop(pg::GameObject* canvas, const std::string& backdropName, const std::string& panelName,

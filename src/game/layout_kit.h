@@ -16,6 +16,11 @@ class UiImage;
 
 namespace kit {
 
+// The colouring screens' shared look: their bars, the ink on them, and the badges.
+inline constexpr pg::Color kBarColor = pg::Color::bytes(255, 255, 255, 235);
+inline constexpr pg::Color kInk = pg::Color::bytes(52, 58, 74);
+inline constexpr pg::Color kAccent = pg::Color::bytes(255, 170, 40);
+
 // A UI object with a rect at its default placement.
 pg::GameObject* uiObject(const std::string& name, pg::GameObject* parent);
 // A UI object of a fixed size at an anchor of its parent, offset by pos; the pivot is the anchor
@@ -32,6 +37,9 @@ pg::UiImage& image(pg::GameObject* o, pg::Color color = pg::Color::white(), cons
 // A text on the object that lets touches through to what lies under it.
 pg::Text& label(pg::GameObject* o, const std::string& text, int size, pg::Color color,
                 pg::TextAnchor anchor = pg::TextAnchor::MiddleCenter);
+// A label that never wraps, in the given font: the colouring screens' texts stay on one line.
+pg::Text& line(pg::GameObject* o, const std::string& text, int size, pg::Color color,
+               const char* font = pg::Text::kDefaultFont);
 // A label on a child filling the parent.
 pg::Text& textChild(const std::string& name, pg::GameObject* parent, const std::string& text, int size, pg::Color color);
 
@@ -41,6 +49,31 @@ pg::Button& button(pg::GameObject* o, std::function<void()> fn);
 pg::Button& captionButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos,
                           const std::string& caption, pg::Color fill, std::function<void()> fn, int fontSize = 52,
                           const char* sprite = "UI/RoundedRect");
+
+// A round tool button named after its operation, with an icon glyph in ink on a fill.
+pg::GameObject* toolButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 position,
+                           char32_t glyph, std::function<void()> onClick, float size = 150,
+                           pg::Color fill = kBarColor, pg::Color ink = kInk);
+
+// The colouring screens' palette: a bar along the bottom, scrolled sideways, holding a row of colour
+// buttons; over it a ring, left hidden, that fills as a colour is finished.
+struct PaletteNames {
+    std::string bar, list, ring, ringFill;
+};
+struct PaletteLook {
+    float lift;         // the bar's height above the bottom edge
+    float spacing;      // between buttons
+    float sidePadding;  // before the first button and after the last
+    float ringSize;
+    pg::Color barColor = kBarColor;
+};
+struct Palette {
+    pg::GameObject* bar;
+    pg::GameObject* list;
+    pg::GameObject* ring;
+    pg::UiImage* ringFill;
+};
+Palette palette(pg::GameObject* parent, const PaletteNames& names, const PaletteLook& look);
 
 // A panel of a fixed size in the middle of a full-screen backdrop of the given shade. The backdrop is
 // the panel's parent, as the panel pop expects; both are left shown.

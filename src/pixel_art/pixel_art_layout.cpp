@@ -34,34 +34,17 @@ namespace PixelArtProject {
 namespace {
 
 using kit::image;
+using kit::kAccent;
+using kit::kBarColor;
+using kit::kInk;
+using kit::line;
 using kit::rect;
 using kit::stretched;
+using kit::toolButton;
 using kit::uiObject;
 using pg::Color;
 using pg::GameObject;
 using pg::Vec2;
-
-const Color kBarColor = Color::bytes(255, 255, 255, 235);
-const Color kInk = Color::bytes(52, 58, 74);
-const Color kAccent = Color::bytes(255, 170, 40);
-
-// A one-line label: the screen's texts never wrap.
-pg::Text& line(GameObject* o, const std::string& text, int size, Color color, const char* font = pg::Text::kDefaultFont) {
-    auto& t = kit::label(o, text, size, color);
-    t.setFont(font);
-    t.setWrap(false);
-    return t;
-}
-
-// A round tool button named after its operation, with an icon glyph on it.
-GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
-                       std::function<void()> onClick, float size = 150) {
-    auto* o = rect(name, parent, anchor, {size, size}, position, {0.5f, 0.5f});
-    image(o, kBarColor, "UI/Circle");
-    kit::button(o, std::move(onClick));
-    line(stretched("icon", o), pg::encodeUtf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
-    return o;
-}
 
 // The badge with the aid's counter; hidden by the screen, kept for the reward floats.
 pg::Text* counterBadge(GameObject* button, const std::string& name) {
@@ -274,27 +257,10 @@ void buildAidBar(GameObject* ui, GameManager& gm) {
 
 // The palette strip, scrolled sideways, and the ring that fills as a colour is finished.
 void buildPalette(GameObject* ui, GameManager& gm) {
-    auto* palette = uiObject("palettePanel", ui);
-    pg::RectTransform::of(*palette).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 240}, {0, 0});
-    image(palette, kBarColor);
-    auto& scroll = palette->addComponent<pg::HorizontalScrollView>();
-    auto* list = uiObject("colorButtonList", palette);
-    pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
-    auto& row = list->addComponent<pg::LinearLayout>();
-    row.setSpacing(24);
-    row.setPadding(30, 0, 30, 0);
-    row.setFitContent(true);
-    scroll.setContent(&pg::RectTransform::of(*list));
-
-    auto* ring = rect("progressBar", palette, {0.5f, 0.5f}, {184, 184});
-    auto& ringTrack = image(ring, Color::bytes(200, 200, 210, 160), "UI/ProgressRing");
-    ringTrack.setRaycastTarget(false);
-    auto& ringImage = image(stretched("ring", ring), Color::white(), "UI/ProgressRing");
-    ringImage.setType(pg::ImageType::Filled);
-    ringImage.setFillMethod(pg::FillMethod::Radial360);
-    ringImage.setFillOrigin(pg::fill_origin::Radial360Top);
-    ringImage.setRaycastTarget(false);
-    ring->setActive(false);
+    const auto palette = kit::palette(ui, {"palettePanel", "colorButtonList", "progressBar", "ring"},
+                                      {.lift = 0, .spacing = 24, .sidePadding = 30, .ringSize = 184});
+    auto* list = palette.list;
+    auto* ring = palette.ring;
 
     gm.colorButtonList = &list->transform();
     gm.progressBar = &ring->transform();

@@ -31,25 +31,17 @@ namespace VoxelProject {
 
 namespace {
 
+using kit::kAccent;
+using kit::kBarColor;
+using kit::kInk;
+using kit::line;
+using kit::rect;
+using kit::stretched;
+using kit::toolButton;
+using kit::uiObject;
 using pg::Color;
 using pg::GameObject;
 using pg::Vec2;
-
-const Color kBarColor = Color::bytes(255, 255, 255, 235);
-const Color kInk = Color::bytes(52, 58, 74);
-const Color kAccent = Color::bytes(255, 170, 40);
-
-using kit::rect;
-using kit::stretched;
-using kit::uiObject;
-
-// A one-line label: the screen's texts never wrap.
-pg::Text& label(GameObject* o, const std::string& text, int size, Color color, const char* font = pg::Text::kDefaultFont) {
-    auto& t = kit::label(o, text, size, color);
-    t.setFont(font);
-    t.setWrap(false);
-    return t;
-}
 
 pg::UiImage& image(GameObject* o, const char* sprite, Color color, bool hits = true) {
     auto& img = kit::image(o, color, sprite);
@@ -57,15 +49,6 @@ pg::UiImage& image(GameObject* o, const char* sprite, Color color, bool hits = t
     return img;
 }
 
-// A round tool button named after its operation, with an icon glyph on it.
-GameObject* toolButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 position, char32_t glyph,
-                       std::function<void()> onClick, float size = 150) {
-    auto* o = rect(name, parent, anchor, {size, size}, position, {0.5f, 0.5f});
-    image(o, "UI/Circle", kBarColor);
-    kit::button(o, std::move(onClick));
-    label(stretched("icon", o), pg::encodeUtf8(glyph), static_cast<int>(size * 0.45f), kInk, pg::Text::kIconFont);
-    return o;
-}
 
 // One block mesh for every block: a cube a hundredth of a unit wide, since blocks stand at scale 100.
 std::shared_ptr<pg::Mesh> blockMesh() {
@@ -115,7 +98,7 @@ pg::Template paletteButtonTemplate() {
                 image(o, "UI/PaletteButton", Color::white());
                 o->addComponent<pg::Button>();
                 auto* text = stretched("label", o);
-                label(text, "", 56, Color::black());
+                line(text, "", 56, Color::black());
                 return o;
             }};
 }
@@ -298,7 +281,7 @@ GameManager& buildVoxelScene() {
         auto& bt = option->addComponent<pg::Button>();
         bt.onClick().addListener([&gm, ref = pg::ObjectRef(option)] { gm.textureColorSelection(ref.get()); });
         auto* caption = rect("caption", option, {0.5f, 0}, {160, 40}, {0, 22});
-        label(caption, name, 28, kInk);
+        line(caption, name, 28, kInk);
     }
     options->transform().setLocalScale({0, 1, 1});
 
@@ -331,29 +314,15 @@ GameManager& buildVoxelScene() {
     auto* badge = rect("badge", bucket, {1, 1}, {70, 70}, {-10, -10});
     image(badge, "UI/Circle", kAccent, false);
     auto* badgeText = stretched("paintbucketText", badge);
-    pg::Text& bucketCount = label(badgeText, "", 36, Color::white());
+    pg::Text& bucketCount = line(badgeText, "", 36, Color::white());
     auto* bucketArt = stretched("art", bucket, 24, 24, 24, 24);
     image(bucketArt, "UI/PaintBucket/Idle", Color::white(), false).setPreserveAspect(true);
 
-    auto* palette = uiObject("palette", ui);
-    pg::RectTransform::of(*palette).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 240}, {0, 150});
-    image(palette, nullptr, kBarColor);
-    auto& scroll = palette->addComponent<pg::HorizontalScrollView>();
-    auto* list = uiObject("buttonList", palette);
-    pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
-    auto& row = list->addComponent<pg::LinearLayout>();
-    row.setSpacing(30);
-    row.setPadding(40, 0, 40, 0);
-    row.setFitContent(true);
-    scroll.setContent(&pg::RectTransform::of(*list));
-
-    auto* ring = rect("colorProgressBarHolder", palette, {0.5f, 0.5f}, {190, 190});
-    image(ring, "UI/ProgressRing", Color::bytes(200, 200, 210, 160), false);
-    auto* ringFill = stretched("colorProgressBar", ring);
-    auto& ringImage = image(ringFill, "UI/ProgressRing", Color::white(), false);
-    ringImage.setType(pg::ImageType::Filled);
-    ringImage.setFillMethod(pg::FillMethod::Radial360);
-    ringImage.setFillOrigin(pg::fill_origin::Radial360Top);
+    const auto palette = kit::palette(ui, {"palette", "buttonList", "colorProgressBarHolder", "colorProgressBar"},
+                                      {.lift = 150, .spacing = 30, .sidePadding = 40, .ringSize = 190});
+    auto* list = palette.list;
+    auto* ring = palette.ring;
+    auto& ringImage = *palette.ringFill;
     ringImage.setFillAmount(0);
     ring->setActive(false);
 

@@ -21,7 +21,7 @@
 #include "car_sort/game_manager_car_sort.h"
 #include "car_sort/lane_board.h"
 #include "car_sort/tutorial.h"
-#include "game/game_fixture.h"
+#include "game/screen_fixture.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "platform/core/resources.h"
@@ -38,14 +38,10 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 
-class CarSortFixture : public GameFixture {
+class CarSortFixture : public ScreenFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        engine->setScreenSize(1080, 1920);
-        systems = std::make_unique<pg::EngineSystems>(*engine);
-        ads = std::make_shared<pg::RecordingAds>();
-        pg::Services::setAds(ads);
+        ScreenFixture::SetUp();
         CarSort::GlobalValues::reset();
         CarSort::clearContentCache();
         pg::Assets::clear();
@@ -64,19 +60,12 @@ protected:
         engine->registerScene("Home", [](pg::Scene&) { pg::GameObject::create("HomeRoot"); });
         engine->registerScene("CarSort", [this](pg::Scene&) { gm = &CarSort::buildCarSortScene(); });
         engine->registerScene("CarSortTutorial", [this](pg::Scene&) { tutorial = &CarSort::buildCarSortTutorialScene(); });
-        createLoadingOverlay();
-        createMusicObject();
-        frames(1);
+        startScreen();
     }
-    void TearDown() override {
-        systems.reset();
-        engine.reset();
+    void releaseScreen() override {
         pg::Resources::instance().clear();
-        pg::Resources::instance().setFileLoader(nullptr);
         CarSort::clearContentCache();
         pg::Assets::clear();
-        pg::Services::reset();
-        GameFixture::TearDown();
     }
 
     static std::string lower(std::string s) {
@@ -167,12 +156,6 @@ protected:
         const pg::Vec3 s = cam->worldToScreenPoint(w);
         return {s.x, s.y};
     }
-    void tapScreen(pg::Vec2 p) {
-        engine->input().fingerDown(0, p);
-        frames(1);
-        engine->input().fingerUp(0, p);
-        frames(1);
-    }
     void tapLane(int i) { tapScreen(laneScreen(*gm->Level->child(i))); }
     void tapLane(CarSort::Tutorial& t, int i) { tapScreen(laneScreen(*t.Level->child(i))); }
     // Taps from, then to.
@@ -222,8 +205,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<pg::EngineSystems> systems;
-    std::shared_ptr<pg::RecordingAds> ads;
     std::map<std::string, std::string> replaced;
     std::set<std::string> removed;
     CarSort::GameManagerCarSort* gm = nullptr;

@@ -14,7 +14,7 @@
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "game/game_fixture.h"
+#include "game/screen_fixture.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "pixel_art/camera_handler.h"
@@ -59,52 +59,17 @@ inline const std::map<char, pg::Color32>& basicKey() {
 
 }  // namespace pixel_test
 
-class PixelFixture : public GameFixture {
+class PixelFixture : public ScreenFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        engine->setScreenSize(1080, 1920);
-        systems = std::make_unique<pg::EngineSystems>(*engine);
-        ads = std::make_shared<pg::RecordingAds>();
-        analytics = std::make_shared<pg::RecordingAnalytics>();
-        share = std::make_shared<pg::RecordingShareSheet>();
-        gallery = std::make_shared<pg::RecordingGallery>();
-        permissions = std::make_shared<pg::RecordingPermissions>();
-        pg::Services::setAds(ads);
-        pg::Services::setAnalytics(analytics);
-        pg::Services::setShare(share);
-        pg::Services::setGallery(gallery);
-        pg::Services::setPermissions(permissions);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string tag = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : tag)
-            if (c == '/') c = '_';
-        dataRoot = std::filesystem::temp_directory_path() / ("pg-pixel-" + std::to_string(::getpid()) + "-" + tag);
-        std::filesystem::remove_all(dataRoot);
-        data = std::make_unique<pg::DataFolder>(dataRoot);
-        setDataFolder(data.get());
-        pg::Resources::instance().setFileLoader(
-            [this](std::string_view path, const std::vector<std::string>&) -> std::optional<std::vector<std::uint8_t>> {
-                auto it = assets.find(pg::resourceKey(path));
-                if (it == assets.end()) return std::nullopt;
-                return it->second;
-            });
+        ScreenFixture::SetUp();
+        openDataFolder("pg-pixel-");
+        serveAssets();
         store.setInt("IsLearning", 1);  // the how-to panel would cover the picture
         engine->registerScene("Home", [](pg::Scene&) { pg::GameObject::create("HomePlaceholder"); });
         engine->registerScene("Main", [this](pg::Scene&) { gm = &PixelArtProject::buildMainScene(); });
         assets[pg::resourceKey("UI/GridCell")] = pixel_test::png(pg::Image(32, 32, pg::PixelFormat::RGBA32));
-        createLoadingOverlay();
-        createMusicObject();
-        frames(1);  // the music object keeps itself across scenes when it starts
-    }
-    void TearDown() override {
-        systems.reset();
-        engine.reset();
-        pg::Resources::instance().setFileLoader(nullptr);
-        setDataFolder(nullptr);
-        std::filesystem::remove_all(dataRoot);
-        pg::Services::reset();
-        GameFixture::TearDown();
+        startScreen();
     }
 
     // Serves a catalogue picture (colour and grey) for category c, picture m.
@@ -140,13 +105,6 @@ protected:
         const pg::Vec3 s = camera().worldToScreenPoint(gm->cellWorldCenter(x, y));
         return {s.x, s.y};
     }
-    // A quick tap: down one frame, up the next.
-    void tapScreen(pg::Vec2 p) {
-        engine->input().fingerDown(0, p);
-        frames(1);
-        engine->input().fingerUp(0, p);
-        frames(1);
-    }
     void tapCell(int x, int y) { tapScreen(cellScreen(x, y)); }
     void select(int k) { gm->paletteButton(k)->getComponent<pg::Button>()->press(); }
 
@@ -173,19 +131,6 @@ protected:
         return n;
     }
     std::vector<std::string> files() const { return data->listFiles("List/3"); }
-    std::vector<std::uint8_t> fileBytes(const std::string& relative) const {
-        auto b = data->readFile(relative);
-        return b ? *b : std::vector<std::uint8_t>{};
-    }
 
-    std::unique_ptr<pg::EngineSystems> systems;
-    std::shared_ptr<pg::RecordingAds> ads;
-    std::shared_ptr<pg::RecordingAnalytics> analytics;
-    std::shared_ptr<pg::RecordingShareSheet> share;
-    std::shared_ptr<pg::RecordingGallery> gallery;
-    std::shared_ptr<pg::RecordingPermissions> permissions;
-    std::filesystem::path dataRoot;
-    std::unique_ptr<pg::DataFolder> data;
-    std::map<std::string, std::vector<std::uint8_t>> assets;
     PixelArtProject::GameManager* gm = nullptr;
 };

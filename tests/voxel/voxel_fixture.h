@@ -13,7 +13,7 @@
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
-#include "game/game_fixture.h"
+#include "game/screen_fixture.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "platform/core/resources.h"
@@ -80,53 +80,18 @@ inline std::vector<Group> gridModel(const std::vector<int>& perGroup) {
 
 }  // namespace voxel_test
 
-class VoxelFixture : public GameFixture {
+class VoxelFixture : public ScreenFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        engine->setScreenSize(1080, 1920);
-        systems = std::make_unique<pg::EngineSystems>(*engine);
-        ads = std::make_shared<pg::RecordingAds>();
-        analytics = std::make_shared<pg::RecordingAnalytics>();
-        share = std::make_shared<pg::RecordingShareSheet>();
-        gallery = std::make_shared<pg::RecordingGallery>();
-        app = std::make_shared<pg::RecordingAppInfo>();
-        pg::Services::setAds(ads);
-        pg::Services::setAnalytics(analytics);
-        pg::Services::setShare(share);
-        pg::Services::setGallery(gallery);
-        pg::Services::setApp(app);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string tag = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : tag)
-            if (c == '/') c = '_';
-        dataRoot = std::filesystem::temp_directory_path() / ("pg-voxel-" + std::to_string(::getpid()) + "-" + tag);
-        std::filesystem::remove_all(dataRoot);
-        data = std::make_unique<pg::DataFolder>(dataRoot);
-        setDataFolder(data.get());
-        pg::Resources::instance().setFileLoader(
-            [this](std::string_view path, const std::vector<std::string>&) -> std::optional<std::vector<std::uint8_t>> {
-                auto it = assets.find(pg::resourceKey(path));
-                if (it == assets.end()) return std::nullopt;
-                return it->second;
-            });
+        ScreenFixture::SetUp();
+        openDataFolder("pg-voxel-");
+        serveAssets();
         engine->registerScene("Home", [](pg::Scene&) { pg::GameObject::create("HomePlaceholder"); });
         engine->registerScene("Voxel", [this](pg::Scene&) { gm = &VoxelProject::buildVoxelScene(); });
         // Number textures for the number view of up to eight colours.
         for (int n = 1; n <= 8; ++n)
             assets[pg::resourceKey("Models/Textures/" + std::to_string(n))] = pg::encodePng(pg::Image(4, 4, pg::PixelFormat::RGBA32));
-        createLoadingOverlay();
-        createMusicObject();
-        frames(1);
-    }
-    void TearDown() override {
-        systems.reset();
-        engine.reset();
-        pg::Resources::instance().setFileLoader(nullptr);
-        setDataFolder(nullptr);
-        std::filesystem::remove_all(dataRoot);
-        pg::Services::reset();
-        GameFixture::TearDown();
+        startScreen();
     }
 
     // Serves a packaged model file and makes its category hold it.
@@ -196,14 +161,5 @@ protected:
     // The scene loader's change takes a while behind its overlay.
     void leaveAndSettle() { seconds(2); }
 
-    std::unique_ptr<pg::EngineSystems> systems;
-    std::shared_ptr<pg::RecordingAds> ads;
-    std::shared_ptr<pg::RecordingAnalytics> analytics;
-    std::shared_ptr<pg::RecordingShareSheet> share;
-    std::shared_ptr<pg::RecordingGallery> gallery;
-    std::shared_ptr<pg::RecordingAppInfo> app;
-    std::filesystem::path dataRoot;
-    std::unique_ptr<pg::DataFolder> data;
-    std::map<std::string, std::vector<std::uint8_t>> assets;
     VoxelProject::GameManager* gm = nullptr;
 };
