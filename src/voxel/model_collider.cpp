@@ -38,34 +38,6 @@ void placedBox(const Mat4& m, Vec3 lo, Vec3 hi, Vec3& outLo, Vec3& outHi) {
     }
 }
 
-// Entry distance of the ray into [lo, hi] within [0, tMax]; false on a miss or from inside.
-bool slab(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, float tMax, float& tEnter, int& face, float& sign) {
-    float tmin = -kInf, tmax = tMax;
-    face = -1;
-    for (int k = 0; k < 3; ++k) {
-        const float ok = axis(o, k), dk = axis(d, k), lk = axis(lo, k), hk = axis(hi, k);
-        if (std::fabs(dk) < 1e-20f) {
-            if (ok < lk || ok > hk) return false;
-            continue;
-        }
-        float t1 = (lk - ok) / dk, t2 = (hk - ok) / dk, s = -1;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            s = 1;
-        }
-        if (t1 > tmin) {
-            tmin = t1;
-            face = k;
-            sign = s;
-        }
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax) return false;
-    }
-    if (tmin < 0 || face < 0) return false;
-    tEnter = tmin;
-    return true;
-}
-
 // Whether the ray meets [lo, hi] before tMax at all (starting inside counts).
 bool touches(Vec3 o, Vec3 invD, Vec3 lo, Vec3 hi, float tMax) {
     float tmin = 0, tmax = tMax;
@@ -170,7 +142,7 @@ bool ModelCollider::intersect(const pg::Ray& ray, float& distance, Vec3& normal)
                 float t;
                 int face;
                 float sign = 0;
-                if (slab(point(p.toPart, o), vector(p.toPart, d), half_ * -1.0f, half_, best, t, face, sign) && t < best) {
+                if (pg::raySlab(point(p.toPart, o), vector(p.toPart, d), half_ * -1.0f, half_, best, t, face, sign) && t < best) {
                     best = t;
                     bestPart = pi;
                     bestFace = face;

@@ -3,17 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pg {
 
-namespace {
-
-// Slab test with the entry face's axis; false on a miss or when the ray starts inside.
-bool slab(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, float& tEnter, int& axis, float& sign) {
+bool raySlab(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, float tMax, float& tEnter, int& axis, float& sign) {
     const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z};
     const float mn[3] = {lo.x, lo.y, lo.z}, mx[3] = {hi.x, hi.y, hi.z};
     float tmin = -std::numeric_limits<float>::infinity();
-    float tmax = std::numeric_limits<float>::infinity();
+    float tmax = tMax;
     axis = -1;
     sign = 0;
     for (int i = 0; i < 3; ++i) {
@@ -40,6 +38,8 @@ bool slab(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, float& tEnter, int& axis, float& sig
     tEnter = tmin;
     return true;
 }
+
+namespace {
 
 // Quick reject against the cached world box; tMax bounds the search.
 inline bool hitsBox(const Ray& r, Vec3 invDir, Vec3 lo, Vec3 hi, float tMax) {
@@ -157,7 +157,8 @@ bool BoxCollider::intersect(const Ray& ray, float& distance, Vec3& normal) const
     const Vec3 half{std::fabs(size_.x) * 0.5f, std::fabs(size_.y) * 0.5f, std::fabs(size_.z) * 0.5f};
     int axis;
     float sign;
-    if (!slab(o, d, center_ - half, center_ + half, distance, axis, sign)) return false;
+    if (!raySlab(o, d, center_ - half, center_ + half, std::numeric_limits<float>::infinity(), distance, axis, sign))
+        return false;
     // Normals go to world space by the inverse transpose.
     const Vec3 nl{axis == 0 ? sign : 0.0f, axis == 1 ? sign : 0.0f, axis == 2 ? sign : 0.0f};
     const Mat4& inv = worldToLocal_;

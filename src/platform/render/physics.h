@@ -13,6 +13,11 @@ namespace pg {
 
 class Collider;
 
+// Slab test of a ray (origin o, direction d) against the box [lo, hi]: the entry distance within
+// [0, tMax], the entered face's axis and the sign of its outward normal. False on a miss, beyond
+// tMax, or when the ray starts inside.
+bool raySlab(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi, float tMax, float& tEnter, int& axis, float& sign);
+
 struct RaycastHit {
     Collider* collider = nullptr;
     Vec3 point;
