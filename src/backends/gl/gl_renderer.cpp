@@ -11,6 +11,7 @@
 #include "backends/gl/fonts.h"
 #include "backends/gl/gl_api.h"
 #include "backends/gl/glyph_atlas.h"
+#include "backends/gl/number_grid_painter.h"
 #include "backends/gl/shaders.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
@@ -129,6 +130,7 @@ struct GlRenderer::Impl {
     GLint maxTextureSize = 2048;
 
     GlyphAtlas atlas;
+    NumberGridPainter numberGrids;
     bool ready = false;
     bool checkErrors = false;
     int errorCount = 0;
@@ -216,7 +218,7 @@ struct GlRenderer::Impl {
     std::uint64_t collectPass = 0;
     std::vector<Mat4> instanceData;
 
-    enum class ItemKind : std::uint8_t { Mesh, Sprite, Text, Particles };
+    enum class ItemKind : std::uint8_t { Mesh, Sprite, Text, Particles, Numbers };
     struct SortItem {
         int layer = 0, order = 0;
         float depth = 0;
@@ -230,7 +232,7 @@ struct GlRenderer::Impl {
     std::vector<SortItem> sortItems;
 
     struct DrawCommand {
-        enum Kind : std::uint8_t { Quads, Triangles, TextDraw, MeshDraw } kind = Quads;
+        enum Kind : std::uint8_t { Quads, Triangles, TextDraw, MeshDraw, NumbersDraw } kind = Quads;
         GLuint texture = 0;
         std::size_t first = 0, count = 0;
         const SortItem* item = nullptr;
@@ -340,6 +342,7 @@ struct GlRenderer::Impl {
         drainErrors("before init");
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         if (!buildPrograms(error)) return false;
+        if (!numberGrids.init(error)) return false;
 
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -399,6 +402,7 @@ struct GlRenderer::Impl {
             if (p.id) glDeleteProgram(p.id);
         if (spriteProgram) glDeleteProgram(spriteProgram);
         if (textProgram) glDeleteProgram(textProgram);
+        numberGrids.destroy();
         GLuint bufs[] = {spriteVbo, uiVbo, quadIbo, instanceVbo};
         glDeleteBuffers(4, bufs);
         GLuint vaos[] = {spriteVao, uiVao};
@@ -974,6 +978,19 @@ struct GlRenderer::Impl {
             it.object = w;
             sortItems.push_back(it);
         }
+        for (NumberGrid* g : RenderRegistry::instance().numberGrids()) {
+            if (!g->visible() || !layerVisible(cam, g->gameObject())) continue;
+            const Bounds b = g->bounds();
+            if (!inView(b, cs.cullViewProj)) continue;
+            SortItem it;
+            it.kind = ItemKind::Numbers;
+            it.layer = g->sortingLayerId();
+            it.order = g->sortingOrder();
+            it.depth = depthOf(b);
+            it.seq = seq++;
+            it.object = g;
+            sortItems.push_back(it);
+        }
         for (ParticleSystem* p : RenderRegistry::instance().particleSystems()) {
             if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject()) || !inView(p->bounds(), cs.viewProj)) continue;
             if (partial && !inView(billboardReach(*p), cs.cullViewProj)) continue;
@@ -1024,7 +1041,9 @@ struct GlRenderer::Impl {
                 }
             } else {
                 DrawCommand c;
-                c.kind = it.kind == ItemKind::Text ? DrawCommand::TextDraw : DrawCommand::MeshDraw;
+                c.kind = it.kind == ItemKind::Text      ? DrawCommand::TextDraw
+                         : it.kind == ItemKind::Numbers ? DrawCommand::NumbersDraw
+                                                        : DrawCommand::MeshDraw;
                 c.item = &it;
                 commands.push_back(c);
             }
@@ -1074,6 +1093,12 @@ struct GlRenderer::Impl {
                     glDisable(GL_CULL_FACE);
                     break;
                 }
+                case DrawCommand::NumbersDraw:
+                    if (const int n = numberGrids.draw(*static_cast<const NumberGrid*>(c.item->object), cs.viewProj, atlas, frame)) {
+                        ++stats.drawCalls;
+                        stats.glyphs += n;
+                    }
+                    break;
                 case DrawCommand::Triangles: break;
             }
         }
@@ -1311,6 +1336,7 @@ struct GlRenderer::Impl {
             if (item.kind == UiDrawItem::Kind::Text) textEntry(*item.text);
         for (WorldText* wt : WorldText::all())
             if (const Text* t = wt->text(); t && t->enabled() && !t->text().empty()) textEntry(*t);
+        if (!RenderRegistry::instance().numberGrids().empty()) numberGrids.prepare(atlas);
         atlas.prepare();
         check("text set-up");
         // An atlas that started over moved every glyph.
@@ -1387,6 +1413,7 @@ struct GlRenderer::Impl {
                 ++it;
             }
         }
+        numberGrids.collectGarbage(frame, kGcInterval);
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > kGcInterval) {
                 freeText(it->second);
