@@ -79,8 +79,10 @@ void NumberGrid::rebuild() {
 }
 
 Bounds NumberGrid::bounds() const {
-    const Vec3 lo{origin_.x + static_cast<float>(x0_) * cellSize_, origin_.y + static_cast<float>(y0_) * cellSize_, 0};
-    const Vec3 hi{origin_.x + static_cast<float>(x1_) * cellSize_, origin_.y + static_cast<float>(y1_) * cellSize_, 0};
+    // Numbers of four digits or more reach past their cell's sides.
+    const float pad = x1_ > x0_ ? cellSize_ * 0.5f : 0.0f;
+    const Vec3 lo{origin_.x + static_cast<float>(x0_) * cellSize_ - pad, origin_.y + static_cast<float>(y0_) * cellSize_, 0};
+    const Vec3 hi{origin_.x + static_cast<float>(x1_) * cellSize_ + pad, origin_.y + static_cast<float>(y1_) * cellSize_, 0};
     return transformBounds(transform().localToWorldMatrix(), {(lo + hi) * 0.5f, (hi - lo) * 0.5f});
 }
 

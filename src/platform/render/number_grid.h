@@ -62,7 +62,7 @@ public:
     Vec2 origin() const { return origin_; }
     float cellSize() const { return cellSize_; }
 
-    // The visible cells' box.
+    // The visible cells' box, half a cell wider on either side for long numbers.
     Bounds bounds() const override;
 
     void onEnable() override;
