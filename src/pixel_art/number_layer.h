@@ -18,12 +18,15 @@ namespace PixelArtProject {
 // is one run six space-widths wide (a digit is two space-widths). The interface draws texts only on
 // screen canvases, so this component, on the chunks' parent, reads them: a row's numbers are taken
 // from its line the first time the row is in view and kept, two bytes a cell. Each frame it gives
-// the grid on the same object the cells in view while a cell is large enough on screen to read, and
+// the grid on the same object the cells in view while they are large enough on screen to read, and
 // nothing otherwise; the grid then makes the glyphs of those cells only. Its frame step allocates
 // nothing.
 class NumberLayer : public pg::Component, private pg::NumberGrid::Source {
 public:
     static constexpr float kMinCellOnScreen = 7;  // screen pixels per cell below which numbers are not drawn
+    // Nor with more cells than this in view: on a large screen they are still too small to read there,
+    // and their glyphs would cost the frames of every pinch through that zoom.
+    static constexpr long long kMaxCellsInView = 16384;
     static constexpr int kSortingOrder = 2;       // over the highlight (1), under the colour layer (3)
 
     pg::Camera* cam = nullptr;

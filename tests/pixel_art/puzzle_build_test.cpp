@@ -275,6 +275,23 @@ TEST_F(PuzzleBuild, NumbersAreDrawnForTheCellsInViewWhereTheyCanBeRead) {
                           &grid) == pg::RenderRegistry::instance().numberGrids().end());
 }
 
+// Big enough cells are not all it takes: with too many in view the numbers wait until the player zooms in further.
+TEST_F(PuzzleBuild, NumbersWaitForFewEnoughCellsInView) {
+    addPicture(3, 7, pixel_test::picture(std::vector<std::string>(170, std::string(170, 'r')), pixel_test::basicKey()));
+    auto& g = open();
+    const pg::NumberGrid& grid = *g.canvas->gameObject().getComponent<PixelArtProject::NumberLayer>()->numberGrid;
+    struct Case {
+        float size;
+        bool drawn;
+    };
+    // On 1080 x 1920: 7.4, 9.6 and 12 screen pixels a cell, with about 24800, 19400 and 14700 cells in view.
+    for (const Case& c : {Case{130, false}, Case{100, false}, Case{80, true}}) {
+        camera().setOrthographicSize(c.size);
+        frames(1);
+        EXPECT_EQ(grid.visible(), c.drawn) << c.size;
+    }
+}
+
 TEST_F(PuzzleBuild, HowToPlayPanelOpensTwoSecondsInUntilClosedOnce) {
     store.setInt("IsLearning", 0);
     addPicture(3, 7, pixel_test::picture({"rg"}, pixel_test::basicKey()));
