@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/sdl_backend.h"
-#include "game_app.h"
+#include "offscreen_game.h"
 #include "pixel_art/game_manager.h"
 #include "pixel_art/number_layer.h"
 #include "pixel_art/palette.h"
@@ -28,17 +27,8 @@ constexpr int kCell = 40;
 TEST(PictureNumbers, EachCellShowsItsOwnNumberAndColouredCellsNone) {
     const fs::path dir = fs::temp_directory_path() / ("pg-backends-numbers-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    AppOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.scene = "Main";
-    o.category = 1;
-    o.model = 0;
-    o.dataDir = dir;
-    o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-    auto backend = std::make_unique<SdlBackend>(SdlBackend::Options{SdlBackend::Mode::Offscreen});
-    SdlBackend* sdl = backend.get();
-    auto app = std::make_unique<GameApp>(o, std::move(backend));
+    SdlBackend* sdl = nullptr;
+    auto app = test::offscreenGame(kW, kH, "Main", dir, sdl);
     std::string error;
     if (!app->start(error)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << error;
     for (int i = 0; i < 10; ++i) app->frame();

@@ -113,7 +113,7 @@ struct GlRenderer::Impl {
     GLuint spriteProgram = 0;
     GLint spriteViewProj = -1, spriteTex = -1;
     GLuint textProgram = 0;
-    GLint textMvp = -1, textAtlas = -1, textAtlasSize = -1, textColor = -1;
+    GLint textMvp = -1, textColor = -1;
 
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int width = 0, height = 0;
@@ -293,13 +293,8 @@ struct GlRenderer::Impl {
         textProgram = buildProgram(textVertexSource(), textFragmentSource(), error);
         if (!textProgram) return false;
         textMvp = glGetUniformLocation(textProgram, "uMvp");
-        textAtlas = glGetUniformLocation(textProgram, "uAtlas");
-        textAtlasSize = glGetUniformLocation(textProgram, "uAtlasSize");
         textColor = glGetUniformLocation(textProgram, "uColor");
-        glUseProgram(textProgram);
-        glUniform1i(textAtlas, 0);
-        glUniform2f(textAtlasSize, static_cast<float>(GlyphAtlas::kSize), static_cast<float>(GlyphAtlas::kSize));
-        glUseProgram(0);
+        GlyphAtlas::setUpProgram(textProgram);
         return true;
     }
 
@@ -949,18 +944,21 @@ struct GlRenderer::Impl {
 
     void collectSorted(const Camera& cam, const CameraState& cs, std::uint32_t& seq) {
         auto depthOf = [&](const Bounds& b) { return Vec3::dot(b.center - cs.position, cs.forward); };
+        auto addItem = [&](ItemKind kind, const auto& r, float depth) {  // r as its own type: drawing casts back to it
+            SortItem it;
+            it.kind = kind;
+            it.layer = r.sortingLayerId();
+            it.order = r.sortingOrder();
+            it.depth = depth;
+            it.seq = seq++;
+            it.object = &r;
+            sortItems.push_back(it);
+        };
         for (SpriteRenderer* r : RenderRegistry::instance().spriteRenderers()) {
             if (!r->sprite() || r->color().a <= 0 || !layerVisible(cam, r->gameObject())) continue;
             const Bounds b = r->bounds();
             if (!inView(b, cs.cullViewProj)) continue;
-            SortItem it;
-            it.kind = ItemKind::Sprite;
-            it.layer = r->sortingLayerId();
-            it.order = r->sortingOrder();
-            it.depth = depthOf(b);
-            it.seq = seq++;
-            it.object = r;
-            sortItems.push_back(it);
+            addItem(ItemKind::Sprite, *r, depthOf(b));
         }
         for (WorldText* w : WorldText::all()) {
             const Text* t = w->text();
@@ -969,39 +967,18 @@ struct GlRenderer::Impl {
             // Long number chunks mostly lie off screen once the player zooms in.
             if (!inView(w->bounds(), cs.viewProj)) continue;
             if (partial && !inView(worldTextReach(*w), cs.cullViewProj)) continue;
-            SortItem it;
-            it.kind = ItemKind::Text;
-            it.layer = w->sortingLayerId();
-            it.order = w->sortingOrder();
-            it.depth = Vec3::dot(w->transform().position() - cs.position, cs.forward);
-            it.seq = seq++;
-            it.object = w;
-            sortItems.push_back(it);
+            addItem(ItemKind::Text, *w, Vec3::dot(w->transform().position() - cs.position, cs.forward));
         }
         for (NumberGrid* g : RenderRegistry::instance().numberGrids()) {
             if (!g->visible() || !layerVisible(cam, g->gameObject())) continue;
             const Bounds b = g->bounds();
             if (!inView(b, cs.cullViewProj)) continue;
-            SortItem it;
-            it.kind = ItemKind::Numbers;
-            it.layer = g->sortingLayerId();
-            it.order = g->sortingOrder();
-            it.depth = depthOf(b);
-            it.seq = seq++;
-            it.object = g;
-            sortItems.push_back(it);
+            addItem(ItemKind::Numbers, *g, depthOf(b));
         }
         for (ParticleSystem* p : RenderRegistry::instance().particleSystems()) {
             if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject()) || !inView(p->bounds(), cs.viewProj)) continue;
             if (partial && !inView(billboardReach(*p), cs.cullViewProj)) continue;
-            SortItem it;
-            it.kind = ItemKind::Particles;
-            it.layer = p->sortingLayerId();
-            it.order = p->sortingOrder();
-            it.depth = Vec3::dot(p->transform().position() - cs.position, cs.forward);
-            it.seq = seq++;
-            it.object = p;
-            sortItems.push_back(it);
+            addItem(ItemKind::Particles, *p, Vec3::dot(p->transform().position() - cs.position, cs.forward));
         }
         std::sort(sortItems.begin(), sortItems.end(), [](const SortItem& a, const SortItem& b) {
             if (a.layer != b.layer) return a.layer < b.layer;

@@ -46,13 +46,8 @@ bool NumberGridPainter::init(std::string& error) {
     grid_ = glGetUniformLocation(program_, "uGrid");
     boxes_ = glGetUniformLocation(program_, "uBox");
     uvs_ = glGetUniformLocation(program_, "uUv");
-    atlasSize_ = glGetUniformLocation(program_, "uAtlasSize");
     color_ = glGetUniformLocation(program_, "uColor");
-    atlasTex_ = glGetUniformLocation(program_, "uAtlas");
-    glUseProgram(program_);
-    glUniform1i(atlasTex_, 0);
-    glUniform2f(atlasSize_, static_cast<float>(GlyphAtlas::kSize), static_cast<float>(GlyphAtlas::kSize));
-    glUseProgram(0);
+    GlyphAtlas::setUpProgram(program_);
     return true;
 }
 
