@@ -225,7 +225,6 @@ GameManager& buildVoxelScene() {
     camObject->setTag("MainCamera");
     auto& camera = camObject->addComponent<pg::Camera>();
     camera.setOrthographic(false);
-    camera.setFieldOfView(60);  // placed for the screen's shape below, once the zoom bounds are known
     camera.setNearClipPlane(0.3f);
     camera.setFarClipPlane(1000);
     camera.setBackgroundColor(Color::white());
