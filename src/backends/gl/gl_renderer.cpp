@@ -1071,7 +1071,7 @@ struct GlRenderer::Impl {
                     break;
                 }
                 case DrawCommand::NumbersDraw:
-                    if (const int n = numberGrids.draw(*static_cast<const NumberGrid*>(c.item->object), cs.viewProj, atlas, frame)) {
+                    if (const int n = numberGrids.draw(*static_cast<const NumberGrid*>(c.item->object), cs.viewProj, atlas)) {
                         ++stats.drawCalls;
                         stats.glyphs += n;
                     }
@@ -1390,7 +1390,7 @@ struct GlRenderer::Impl {
                 ++it;
             }
         }
-        numberGrids.collectGarbage(frame, kGcInterval);
+        numberGrids.collectGarbage(RenderRegistry::instance().numberGrids());
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > kGcInterval) {
                 freeText(it->second);

@@ -95,11 +95,10 @@ void NumberGridPainter::prepare(GlyphAtlas& atlas) {
     }
 }
 
-int NumberGridPainter::draw(const NumberGrid& grid, const Mat4& viewProj, const GlyphAtlas& atlas, std::uint64_t frame) {
+int NumberGridPainter::draw(const NumberGrid& grid, const Mat4& viewProj, const GlyphAtlas& atlas) {
     const auto& glyphs = grid.glyphs();
     if (!program_ || !haveDigits_ || digitsGeneration_ != atlas.generation() || glyphs.empty()) return 0;
     Entry& e = entries_[&grid];
-    e.lastUsed = frame;
     if (!e.vao) {
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
@@ -142,9 +141,9 @@ int NumberGridPainter::draw(const NumberGrid& grid, const Mat4& viewProj, const 
     return static_cast<int>(e.count);
 }
 
-void NumberGridPainter::collectGarbage(std::uint64_t frame, std::uint64_t idleFrames) {
+void NumberGridPainter::collectGarbage(const std::vector<NumberGrid*>& live) {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame - it->second.lastUsed > idleFrames) {
+        if (std::find(live.begin(), live.end(), it->first) == live.end()) {
             free(it->second);
             it = entries_.erase(it);
         } else {

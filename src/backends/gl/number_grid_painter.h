@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "backends/gl/gl_api.h"
 #include "backends/gl/glyph_atlas.h"
@@ -27,9 +28,10 @@ public:
     // Before the atlas is prepared for the frame: makes sure the ten digits are in it.
     void prepare(GlyphAtlas& atlas);
     // Inside the sorted pass (blending on); viewProj of the camera. Answers the glyphs drawn.
-    int draw(const NumberGrid& grid, const Mat4& viewProj, const GlyphAtlas& atlas, std::uint64_t frame);
-    // Drops the buffers of grids not drawn for a while.
-    void collectGarbage(std::uint64_t frame, std::uint64_t idleFrames);
+    int draw(const NumberGrid& grid, const Mat4& viewProj, const GlyphAtlas& atlas);
+    // Drops the buffers of grids no longer live. A live grid keeps its buffer while its numbers are
+    // hidden, so zooming out and in again makes no new one.
+    void collectGarbage(const std::vector<NumberGrid*>& live);
 
 private:
     struct Entry {
@@ -37,7 +39,6 @@ private:
         std::size_t capacity = 0;  // glyphs the buffer holds
         std::uint64_t revision = 0;
         std::size_t count = 0;
-        std::uint64_t lastUsed = 0;
     };
     static void free(Entry& e);
 

@@ -57,6 +57,10 @@ void NumberGrid::rebuild() {
     touch();
     glyphs_.clear();
     if (!source_ || x1_ <= x0_ || y1_ <= y0_) return;
+    // Room for three digits a cell in one step, doubling at least, so views growing a little at a time
+    // (a pinch outwards) do not each make the list anew.
+    const auto wanted = static_cast<std::size_t>(x1_ - x0_) * static_cast<std::size_t>(y1_ - y0_) * kDigitsPerCell;
+    if (glyphs_.capacity() < wanted) glyphs_.reserve(std::max(wanted, glyphs_.capacity() * 2));
     std::uint16_t* cells = row_.data();
     for (int y = y0_; y < y1_; ++y) {
         source_->row(y, x0_, x1_, cells);
