@@ -1,5 +1,5 @@
 // libs: pg_backend_sdl pg_app
-// Drawn frames on the offscreen GL ES 3 backend (llvmpipe in CI): 20,000 instanced voxel cubes, and a 256 x 256 pixel-art picture with its number text.
+// Drawn frames on the offscreen GL ES 3 backend (llvmpipe in CI): 20,000 instanced voxel cubes, a 256 x 256 pixel-art picture with its number text, and the numbers of a 1024 x 1024 picture as glyph quads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -236,5 +236,56 @@ void BM_PixelArtChangesOnly(benchmark::State& state) {
     state.counters["drawnShare"] = (n.pixelsDrawn - start.pixelsDrawn) / std::max(1.0, n.pixelsFramed - start.pixelsFramed);
 }
 BENCHMARK(BM_PixelArtChangesOnly)->ArgNames({"moving"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The numbers of a 1024 x 1024 picture (two digits in most cells, one in some, every eighth blank)
+// on a 1080 x 1920 screen, drawn as glyph quads: range(0) cells across the view (0: none drawn,
+// the cost of the frame around them); range(1): 1 pans a cell every frame, so the glyphs of the
+// view are made and sent again each time, as in a pinch.
+void BM_NumberGrid(benchmark::State& state) {
+    Drawn d;
+    if (!d.open(state, 1080)) return;
+    struct Cells : NumberGrid::Source {
+        void row(int y, int x0, int x1, std::uint16_t* out) override {
+            for (int x = x0; x < x1; ++x)
+                out[x - x0] = (x * 3 + y) % 8 == 5 ? NumberGrid::kBlank : static_cast<std::uint16_t>((x / 5 + y / 3) % 24);
+        }
+    } cells;
+    const int across = static_cast<int>(state.range(0));
+    const bool panning = state.range(1) != 0;
+    auto* camObj = GameObject::create("Camera");
+    camObj->transform().setPosition({0, 0, -10});
+    auto& cam = camObj->addComponent<Camera>();
+    cam.setOrthographic(true);
+    cam.setOrthographicSize(across > 0 ? static_cast<float>(across) * 16 / 9 / 2 : 10.0f);
+    cam.setBackgroundColor({1, 1, 1, 1});
+    auto* o = GameObject::create("numbers");
+    auto& grid = o->addComponent<NumberGrid>();
+    grid.setLayout(1024, 1024, {0, 0}, 1);
+    grid.setSource(&cells);
+    grid.setColor({0.18f, 0.18f, 0.2f, 1});
+    const int down = across * 16 / 9 + 1;
+    auto show = [&](int at) {
+        o->transform().setPosition({-static_cast<float>(at + across / 2), -512, 0});
+        if (across > 0) grid.setVisibleCells(at, 512 - down / 2, at + across + 1, 512 + down / 2 + 1);
+    };
+    int at = 100;
+    show(at);
+    for (int i = 0; i < 3; ++i) d.frame();
+    const auto before = bench::allocationCount();
+    for (auto _ : state) {
+        if (panning) show(at = 100 + (at - 99) % 200);
+        d.frame();
+    }
+    d.report(state, before);
+}
+BENCHMARK(BM_NumberGrid)
+    ->ArgNames({"across", "panning"})
+    ->Args({0, 0})
+    ->Args({32, 0})
+    ->Args({96, 0})
+    ->Args({32, 1})
+    ->Args({96, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

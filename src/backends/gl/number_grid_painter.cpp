@@ -2,6 +2,7 @@
 #include "backends/gl/number_grid_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "backends/gl/fonts.h"
@@ -23,12 +24,13 @@ uniform mat4 uMvp;
 uniform vec3 uGrid;  // origin x, y and the cell size, local units
 uniform vec4 uBox[10];  // x0, y0, x1, y1 in cells, from the glyph's left edge and the cell's bottom
 uniform vec4 uUv[10];
+uniform vec2 uInset;  // how far in from the bitmap's edges the quad starts: in cells, and in the atlas
 out vec2 vUv;
 void main() {
     int d = int(aDigit + 0.5);
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-    vec2 inCells = aCell + vec2(aUnit / 6.0, 0.0) + mix(uBox[d].xy, uBox[d].zw, corner);
-    vUv = mix(uUv[d].xy, uUv[d].zw, corner);
+    vec2 inCells = aCell + vec2(aUnit / 6.0, 0.0) + mix(uBox[d].xy + uInset.x, uBox[d].zw - uInset.x, corner);
+    vUv = mix(uUv[d].xy + uInset.y, uUv[d].zw - uInset.y, corner);
     gl_Position = uMvp * vec4(uGrid.xy + inCells * uGrid.z, 0.0, 1.0);
 }
 )";
@@ -46,6 +48,7 @@ bool NumberGridPainter::init(std::string& error) {
     grid_ = glGetUniformLocation(program_, "uGrid");
     boxes_ = glGetUniformLocation(program_, "uBox");
     uvs_ = glGetUniformLocation(program_, "uUv");
+    inset_ = glGetUniformLocation(program_, "uInset");
     color_ = glGetUniformLocation(program_, "uColor");
     GlyphAtlas::setUpProgram(program_);
     return true;
@@ -73,6 +76,7 @@ void NumberGridPainter::prepare(GlyphAtlas& atlas) {
     if (zero.face < 0 || zero.advance <= 0) return;
     // Three digit advances fill a cell; every digit stands on the baseline that centres a "0".
     const float k = 1.0f / (static_cast<float>(NumberGrid::kDigitsPerCell) * zero.advance * FontLibrary::kSdfPixelSize);
+    cellsPerTexel_ = k;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::uint64_t generation = atlas.generation();
         GlyphAtlas::Slot slots[10];
@@ -127,8 +131,18 @@ int NumberGridPainter::draw(const NumberGrid& grid, const Mat4& viewProj, const 
         e.count = glyphs.size();
     }
     const Mat4 mvp = viewProj * grid.transform().localToWorldMatrix();
+    // A glyph's bitmap holds its distance field kSdfSpread texels past the outline on every side,
+    // but only what lies within half a screen pixel of the outline shows: the quad is cut to that
+    // (and a texel more), which halves the pixels shaded for large digits.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float cellPixels = std::hypot(mvp.at(0, 0), mvp.at(1, 0)) * static_cast<float>(viewport[2]) * 0.5f * grid.cellSize();
+    const float texelsPerPixel = cellPixels > 0 ? 1.0f / (cellsPerTexel_ * cellPixels) : 1e9f;
+    const float inset = std::clamp(static_cast<float>(FontLibrary::kSdfSpread) - 0.5f * texelsPerPixel - 1.0f, 0.0f,
+                                   static_cast<float>(FontLibrary::kSdfSpread));
     const Color c = grid.color();
     glUseProgram(program_);
+    glUniform2f(inset_, inset * cellsPerTexel_, inset / static_cast<float>(GlyphAtlas::kSize));
     glUniformMatrix4fv(mvp_, 1, GL_FALSE, mvp.m);
     glUniform3f(grid_, grid.origin().x, grid.origin().y, grid.cellSize());
     glUniform4fv(boxes_, 10, boxesData_.data());

@@ -43,7 +43,8 @@ private:
     static void free(Entry& e);
 
     GLuint program_ = 0;
-    GLint mvp_ = -1, grid_ = -1, boxes_ = -1, uvs_ = -1, color_ = -1;
+    GLint mvp_ = -1, grid_ = -1, boxes_ = -1, uvs_ = -1, inset_ = -1, color_ = -1;
+    float cellsPerTexel_ = 0;
     std::uint64_t digitsGeneration_ = 0;
     bool haveDigits_ = false;
     std::array<float, 40> boxesData_{}, uvsData_{};
