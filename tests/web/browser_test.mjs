@@ -1,6 +1,6 @@
 // The page in headless Chromium, step by step beside the native game driven the same way:
-// home, open a picture, colour a cell, reload, the picture in My Work. Each step's screenshot
-// must match the native one within a small tolerance.
+// home, open a picture, colour a cell, reload on the picture and find the cell kept, leave, reload,
+// the picture in My Work. Each step's screenshot must match the native one within a small tolerance.
 // node browser_test.mjs PAGE_DIR NATIVE_PROGRAM OUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,9 +22,13 @@ const steps = [
   { name: 'home', actions: [['wait', 3]] },
   { name: 'picture', actions: [['tap', 94, 390], ['wait', 3], ['tap', 270, 667], ['wait', 1.5]] },
   { name: 'coloured', actions: [['hold', 36, 470, 0.7], ['wait', 1.5]] },
+  // A reload on the picture, at once: the page being hidden is all the game hears of it.
+  { name: 'reloaded', actions: [['hidden-reload'], ['wait', 3], ['tap', 94, 390], ['wait', 3]] },
   // Leaving the picture saves it; the reload must then find it.
   { name: 'my-work', actions: [['tap', 55, 55], ['wait', 3], ['reload'], ['wait', 3], ['tap', 270, 915], ['wait', 2]] },
 ];
+// Where the hold coloured its cell.
+const CELL = { x: 36, y: 470, r: 4 };
 
 fs.mkdirSync(outDir, { recursive: true });
 
@@ -47,7 +51,9 @@ function nativeShots() {
   for (const step of steps) {
     for (const a of step.actions) {
       const y = v => (H - v - 0.5).toFixed(1);
-      if (a[0] === 'reload') visits.push([]);
+      // A hidden page is the app going to the background; the next visit is a new process.
+      if (a[0] === 'hidden-reload') visits.at(-1).push('app background');
+      if (a[0] === 'reload' || a[0] === 'hidden-reload') visits.push([]);
       else if (a[0] === 'wait') visits.at(-1).push(`seconds ${a[1]}`);
       else if (a[0] === 'tap') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, 'release');
       else if (a[0] === 'hold') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, `seconds ${a[3]}`, 'release');
@@ -63,16 +69,23 @@ function nativeShots() {
   fs.rmSync(data, { recursive: true, force: true });
 }
 
-function differingShare(a, b, channel = CHANNEL) {
+// The share of pixels that differ between two screenshots, in the box { x, y, r } (centre and
+// half side) or over the whole.
+function differingShare(a, b, channel = CHANNEL, box = null) {
   const pa = PNG.sync.read(fs.readFileSync(a)), pb = PNG.sync.read(fs.readFileSync(b));
   if (pa.width !== pb.width || pa.height !== pb.height) return 1;
+  const x0 = box ? box.x - box.r : 0, x1 = box ? box.x + box.r : pa.width - 1;
+  const y0 = box ? box.y - box.r : 0, y1 = box ? box.y + box.r : pa.height - 1;
   let off = 0;
-  for (let i = 0; i < pa.data.length; i += 4) {
-    const d = Math.max(Math.abs(pa.data[i] - pb.data[i]), Math.abs(pa.data[i + 1] - pb.data[i + 1]),
-      Math.abs(pa.data[i + 2] - pb.data[i + 2]));
-    if (d > channel) off++;
+  for (let y = y0; y <= y1; y++) {
+    for (let x = x0; x <= x1; x++) {
+      const i = (y * pa.width + x) * 4;
+      const d = Math.max(Math.abs(pa.data[i] - pb.data[i]), Math.abs(pa.data[i + 1] - pb.data[i + 1]),
+        Math.abs(pa.data[i + 2] - pb.data[i + 2]));
+      if (d > channel) off++;
+    }
   }
-  return off / (pa.width * pa.height);
+  return off / ((x1 - x0 + 1) * (y1 - y0 + 1));
 }
 
 const sleep = s => new Promise(r => setTimeout(r, s * 1000));
@@ -108,10 +121,13 @@ async function browserShots(url, figures) {
           await page.waitForFunction('Module.pgSyncs > 0 && !Module.pgDirty && !Module.pgSyncing', { timeout: 10000 });
           await page.reload();
           await open();
+        } else if (a[0] === 'hidden-reload') {
+          await page.reload();
+          await open();
         }
       }
       await page.screenshot({ path: path.join(outDir, `web-${step.name}.png`) });
-      if (step.name === 'coloured') {
+      if (step.name === 'reloaded') {
         figures.fps = await framesPerSecond(page);
         figures.pinchShare = await pinch(page);
       }
@@ -165,6 +181,14 @@ try {
     ok ? passed++ : failed++;
     console.log(`${ok ? 'ok  ' : 'FAIL'} ${step.name}: ${(share * 100).toFixed(2)}% of pixels differ from native`);
   }
+  // The cell coloured before the reload is there after it (a cell is too small for the whole-shot tolerance).
+  const shot = name => path.join(outDir, `web-${name}.png`);
+  const painted = differingShare(shot('picture'), shot('coloured'), CHANNEL, CELL);
+  const lost = differingShare(shot('coloured'), shot('reloaded'), CHANNEL, CELL);
+  const kept = painted > 0.1 && lost < 0.05;
+  kept ? passed++ : failed++;
+  console.log(`${kept ? 'ok  ' : 'FAIL'} kept on reload: the hold changed ${(painted * 100).toFixed(0)}% of the cell's box, ` +
+    `the reload ${(lost * 100).toFixed(0)}% of it`);
   const zoomed = figures.pinchShare > 0.03;
   zoomed ? passed++ : failed++;
   console.log(`${zoomed ? 'ok  ' : 'FAIL'} pinch: ${(figures.pinchShare * 100).toFixed(2)}% of pixels changed by a two-finger spread`);
