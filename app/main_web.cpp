@@ -9,6 +9,7 @@
 #include "backends/sdl/sdl_backend.h"
 #include "game_app.h"
 #include "platform/services/services.h"
+#include "web_downloads.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 1;
     }
+    // Gallery saves and shares written into the page's memory would be lost with it: download them.
+    pg::Services::setGallery(std::make_shared<DownloadGallery>());
+    pg::Services::setShare(std::make_shared<DownloadShareSheet>());
     // The browser paces the frames (once per display refresh); main returns to it and the game lives on.
     emscripten_set_main_loop(frame, 0, 1);
     return 0;

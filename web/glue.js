@@ -90,6 +90,20 @@ function pgSyncWhole(now) {
   });
 }
 
+// A picture the game gives the player (a gallery save, a share) arrives as a download.
+Module.pgDownloads = 0;
+Module.pgDownload = function (bytes, name, type) {
+  var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+  var link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  Module.pgDownloads++;
+};
+
 Module.pgAfterFrame = Module.pgSync;
 Module.pgFirstFrame = function () {
   Module.pgFirstFrameMs = performance.now();
