@@ -124,7 +124,8 @@ void NumberLayer::lateUpdate() {
     const int x1 = cell(camPos.x + size * aspect - root.x + ox, width_) + 1;
     const int y0 = cell(camPos.y - size - root.y + oy, height_);
     const int y1 = cell(camPos.y + size - root.y + oy, height_) + 1;
-    const long long cells = static_cast<long long>(std::min(x1, width_) - std::max(x0, 0)) * (std::min(y1, height_) - std::max(y0, 0));
+    const long long cells = static_cast<long long>(std::max(0, std::min(x1, width_) - std::max(x0, 0))) *
+                            std::max(0, std::min(y1, height_) - std::max(y0, 0));
     if (cells > kMaxCellsInView) {
         numberGrid->hide();
         return;
