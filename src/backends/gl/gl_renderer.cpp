@@ -695,8 +695,9 @@ struct GlRenderer::Impl {
             const float h = std::fabs(line.box.height);
             const float baseline = bottom + (h - (asc - desc)) * 0.5f - desc;
             float pen = line.box.x;
-            for (char32_t cp : decodeUtf8(line.text)) {
-                const FontLibrary::GlyphRef g = lib.glyph(face, cp);
+            const std::string_view utf8 = line.text;
+            for (std::size_t i = 0; i < utf8.size();) {
+                const FontLibrary::GlyphRef g = lib.glyph(face, nextCodePoint(utf8, i));
                 if (g.face < 0) continue;
                 const GlyphAtlas::Slot s = atlas.slot(g);
                 if (s.drawn) {
