@@ -977,9 +977,13 @@ struct GlRenderer::Impl {
             it.object = w;
             sortItems.push_back(it);
         }
+        // Room for every live effect at its most particles, so a burst bigger than any before
+        // finds the vertex and index memory there.
+        std::size_t quads = 0;
         for (ParticleSystem* p : RenderRegistry::instance().particleSystems()) {
             if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject()) || !inView(p->bounds(), cs.viewProj)) continue;
             if (partial && !inView(billboardReach(*p), cs.cullViewProj)) continue;
+            quads += static_cast<std::size_t>(std::max(p->particleCount(), p->settings().maxParticles));
             SortItem it;
             it.kind = ItemKind::Particles;
             it.layer = p->sortingLayerId();
@@ -999,6 +1003,9 @@ struct GlRenderer::Impl {
         // Vertices for every sprite and particle, with one command per run of one texture.
         spriteVerts.clear();
         commands.clear();
+        quads += RenderRegistry::instance().spriteRenderers().size();
+        spriteVerts.reserve(quads * 4);
+        ensureQuads(quads);
         for (const SortItem& it : sortItems) {
             if (it.kind == ItemKind::Sprite || it.kind == ItemKind::Particles) {
                 GLuint tex = whiteTex;
