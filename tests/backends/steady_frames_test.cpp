@@ -54,6 +54,9 @@ void stroke(Session& run) {
     frames(run, 30);
 }
 
+// A small screen keeps llvmpipe quick; the interface scales to it as on any phone.
+constexpr int kWidth = 270, kHeight = 480;
+
 struct Screen {
     const char* name;  // also the test's name
     std::vector<std::string> setup;  // driver commands before the first play
@@ -81,6 +84,18 @@ std::vector<std::string> finished() {
 
 const Screen kScreens[] = {
     {"Home", {"seconds 3"}, idle(120)},
+    // Down the library and back up to its top: the measured pass shows the rows the first one loaded.
+    {"HomeScrolled", {"seconds 3"},
+     [](Session& run) {
+         for (int dir : {1, -1}) {
+             const int from = dir > 0 ? kHeight / 5 : kHeight * 3 / 5;
+             run("press " + std::to_string(kWidth / 2) + " " + std::to_string(from));
+             for (int i = 1; i <= 30; ++i)
+                 run("move " + std::to_string(kWidth / 2) + " " + std::to_string(from + dir * i * kHeight / 80));
+             run("release");
+             frames(run, 120);
+         }
+     }},
     {"HomeSettingsPanel", {"seconds 3", "tap Canvas/topBar/setting", "seconds 1"}, idle(120)},
     // The second ad counts down the digits the first one drew.
     {"AppOpenAdCountingDown",
@@ -97,9 +112,11 @@ const Screen kScreens[] = {
     {"Voxel", kVoxel, idle(120)},
     {"VoxelTurnedThereAndBack", kVoxel,
      [](Session& run) {
+         // One finger across empty space above the model, right and then back left.
+         const std::string y = " " + std::to_string(kHeight * 3 / 4);
          for (int dir : {1, -1}) {
-             run("press 540 1400");
-             for (int i = 1; i <= 30; ++i) run("move " + std::to_string(540 + dir * i * 8) + " 1400");
+             run("press " + std::to_string(kWidth / 2) + y);
+             for (int i = 1; i <= 30; ++i) run("move " + std::to_string(kWidth / 2 + dir * i * kWidth / 135) + y);
              run("release");
              frames(run, 60);
          }
@@ -123,8 +140,8 @@ TEST_P(SteadyFrames, AllocateNothingOnceTheScreenRuns) {
         SCOPED_TRACE(tracked ? "drawing what changed" : "drawn whole");
         fs::remove_all(dir);
         AppOptions o;
-        o.width = 270;
-        o.height = 480;
+        o.width = kWidth;
+        o.height = kHeight;
         o.dataDir = dir;
         o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
         auto backend = std::make_unique<SdlBackend>(SdlBackend::Options{SdlBackend::Mode::Offscreen});
