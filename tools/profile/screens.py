@@ -8,14 +8,11 @@ heap allocations a frame and the most in one frame) of each screen once it runs,
 Each screen is warmed up first (opened, its animations settled, one round of the play measured thrown
 away), so what is left is what a frame costs once the screen runs.
 """
-import json
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from moments import Game, figures, first_colour_cells, png_rgba  # noqa: E402
+from moments import Game, compare, figures, first_colour_cells, png_rgba  # noqa: E402
 
 # A 3 x 2 picture of two colours: two paint buckets finish it, and the finished view shows the
 # promotion card.
@@ -30,6 +27,18 @@ def tiny_picture(grey):
             c = (g, g, g)
         return (*c, 255)
     return png_rgba(3, 2, pixel)
+
+
+def drag(g, points, hold, between=0):
+    """A finger held still on the first point for `hold` frames, then moved over the others."""
+    g(f"press {points[0][0]:.1f} {points[0][1]:.1f}")
+    g(f"frames {hold}")
+    for x, y in points[1:]:
+        g(f"move {x:.1f} {y:.1f}")
+        if between:
+            g(f"frames {between}")
+    g("release")
+    g("frames 30")
 
 
 def steady(g, frames=240):
@@ -56,11 +65,12 @@ def home(g, out):
     g("ads answer 0")
     g("seconds 1")
 
-    def scroll():  # down the library and back: the rows measured are rows shown before
+    def scroll():  # down the library and back to its top: the rows measured are rows shown before
         for sign in (1, -1):
-            g(f"press 540 {960 - sign * 450}")
+            start = 384 if sign > 0 else 1152
+            g(f"press 540 {start}")
             for i in range(1, 31):
-                g(f"move 540 {960 - sign * 450 + sign * i * 30}")
+                g(f"move 540 {start + sign * i * 24}")
             g("release")
             g("frames 120")
     out["home scroll"] = twice(g, scroll)
@@ -95,16 +105,9 @@ def picture(g, assets, out):
     points = [screen(c) for c in cells]
     half = len(points) // 2
 
-    def stroke(part):
-        g(f"press {part[0][0]:.1f} {part[0][1]:.1f}")
-        g("frames 24")
-        for x, y in part[1:]:
-            g(f"move {x:.1f} {y:.1f}")
-        g("release")
-        g("frames 30")
-    stroke(points[:half])
+    drag(g, points[:half], 24)
     g("profile")
-    stroke(points[half:])
+    drag(g, points[half:], 24)
     out["main colouring"] = figures(g("profile"))
     g("back")
     g("seconds 3")
@@ -145,18 +148,10 @@ def voxel(g, out):
         if b["tag"] == "grey" and b.get("reach"):
             blocks.append(b["reach"])
     if len(blocks) >= 4:
-        def colour(part):
-            g(f"press {part[0][0]} {part[0][1]}")
-            g("frames 20")
-            for x, y in part[1:]:
-                g(f"move {x} {y}")
-                g("frames 2")
-            g("release")
-            g("frames 30")
         half = len(blocks) // 2
-        colour(blocks[:half])
+        drag(g, blocks[:half], 20, 2)
         g("profile")
-        colour(blocks[half:])
+        drag(g, blocks[half:], 20, 2)
         out["voxel colouring"] = figures(g("profile"))
     g("back")
     g("seconds 3")
@@ -213,44 +208,17 @@ def car_sort(g, out):
     out["car sort playing"] = play
 
 
-def run(program, assets, drawn):
-    data = tempfile.mkdtemp(prefix="pg-screens-")
-    g = Game(program, assets, data, drawn)
-    out = {}
-    try:
-        g("pref set int IsLearning 1")
-        g("clock set 2025-03-03 10:00:00")  # the date and time run on with the frames
-        home(g, out)
-        picture(g, assets, out)
-        finished_picture(g, out)
-        voxel(g, out)
-        car_sort(g, out)
-    finally:
-        g.close()
-        shutil.rmtree(data, ignore_errors=True)
-    return out
+def play(g, assets, out):
+    g("clock set 2025-03-03 10:00:00")  # the date and time run on with the frames
+    home(g, out)
+    picture(g, assets, out)
+    finished_picture(g, out)
+    voxel(g, out)
+    car_sort(g, out)
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    drawn = "--drawn" in sys.argv
-    programs = args or ["build/paint-garage"]
-    results = {}
-    for program in programs:
-        src = os.path.join(os.path.dirname(os.path.abspath(program)), "assets")
-        assets = tempfile.mkdtemp(prefix="pg-screens-assets-")
-        shutil.copytree(src, assets, dirs_exist_ok=True)
-        open(os.path.join(assets, "List/6/Color/5.png"), "wb").write(tiny_picture(False))
-        open(os.path.join(assets, "List/6/Grey/5.png"), "wb").write(tiny_picture(True))
-        try:
-            results[program] = run(program, assets, drawn)
-        finally:
-            shutil.rmtree(assets, ignore_errors=True)
-    keys = list(next(iter(results.values())).keys())
-    for k in keys:
-        print(k)
-        for program in programs:
-            print(f"  {program}: {json.dumps(results[program].get(k))}")
+    compare(play, tiny_picture)
 
 
 if __name__ == "__main__":
