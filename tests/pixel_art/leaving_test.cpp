@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
+#include "core/save_transaction.h"
 #include "core/colouring_order.h"
 #include "pixel_fixture.h"
 #include "platform/render/animator.h"
@@ -230,7 +231,7 @@ TEST_F(Leaving, FailedSaveKeepsTheOldStateAndTellsThePlayer) {
     const auto oldLayer = fileBytes("List/3/7c.png"), oldPreview = fileBytes("List/3/7.png");
     const float oldPercent = store.getFloat("P3-7", 0);
 
-    std::filesystem::create_directories(dataRoot / "List/3/7.png.pgnew/blocker");
+    std::filesystem::create_directories(dataRoot / artwork::nextStagedName("List/3/7.png") / "blocker");
     auto& again = open();
     select(0);
     tapCell(0, 0);
@@ -243,7 +244,7 @@ TEST_F(Leaving, FailedSaveKeepsTheOldStateAndTellsThePlayer) {
     EXPECT_EQ(fileBytes("List/3/7.png"), oldPreview);
     EXPECT_EQ(store.getFloat("P3-7", 0), oldPercent);
     EXPECT_EQ(store.getString("Progress", ""), "3-7");
-    EXPECT_FALSE(data->exists("List/3/7c.png.pgnew"));
+    EXPECT_FALSE(data->exists(artwork::nextStagedName("List/3/7c.png")));
 }
 
 TEST_F(Leaving, InterstitialOnLeaveAfterTwoCompletedColours) {
