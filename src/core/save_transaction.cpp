@@ -99,72 +99,93 @@ void SaveTransaction::listVoxelModel(int category, int voxelModel, float percent
 }
 
 bool SaveTransaction::commit() {
-    if (broken_) {
-        pg::log::error("save abandoned: a file could not be encoded; nothing was changed");
-        return false;
+    while (!step()) {
     }
+    return committed_;
+}
+
+bool SaveTransaction::abandon(const std::string& why) {
+    for (const auto& m : moves_)
+        if (!m.source.empty()) dataFolder().remove(m.source);
+    moves_.clear();
+    pg::log::error("save abandoned (" + why + "); the old files and records are kept");
+    phase_ = Phase::Finished;
+    return true;
+}
+
+bool SaveTransaction::step() {
     auto& data = dataFolder();
     auto& store = pg::PreferenceStore::current();
-    // An earlier save's moves go first: this commit replaces the record of them.
-    if (!makeMoves(store.pendingMoves())) {
-        pg::log::error("save abandoned: an earlier save's files could not be moved into place");
-        return false;
-    }
-    std::vector<pg::PendingMove> moves;
-    auto abandon = [&](const std::string& why) {
-        for (const auto& m : moves)
-            if (!m.source.empty()) data.remove(m.source);
-        pg::log::error("save abandoned (" + why + "); the old files and records are kept");
-        return false;
-    };
-    std::vector<std::string> stagedFolders;
-    for (const auto& f : files_) {
-        const std::string staged = nextStagedName(f.target);
-        if (!data.writeNewFile(staged, f.bytes)) return abandon("cannot write " + staged);
-        moves.push_back({staged, f.target});
-        stagedFolders.push_back(folderOf(staged));
-    }
-    // The staged names must be on disk before a record names them.
-    syncFolders(std::move(stagedFolders));
-    for (const auto& name : removals_) moves.push_back({std::string(), name});
-    for (const auto& name : keepAside_) {
-        if (!data.exists(name)) continue;
-        const auto aside = data.keepAside(name, kDamagedSuffix);
-        if (!aside) return abandon("cannot keep the damaged " + name);
-        pg::log::error("the unreadable " + name + " is kept as " + *aside + " before it is replaced");
-    }
-    std::vector<pg::PreferenceChange> changes = changes_;
-    std::optional<std::vector<std::string>> list;
-    bool listChanged = false;
-    std::string joined;
-    for (const auto& step : listSteps_) {
-        if (!list) list = currentProgressList();
-        const bool listed = std::find(list->begin(), list->end(), step.entry) != list->end();
-        // A voxel model neither listed nor with progress is left alone (the list not even stored).
-        if (step.kind == ListStep::Kind::Voxel && !listed && !(step.percent > 0)) continue;
-        list->erase(std::remove(list->begin(), list->end(), step.entry), list->end());
-        if (step.kind != ListStep::Kind::Without) list->push_back(step.entry);
-        listChanged = true;
-    }
-    if (listChanged) {
-        joined = joinProgressList(*list);
-        changes.push_back(pg::PreferenceChange::setString(std::string(keys::Progress), joined));
-    }
-    switch (store.commit(changes, moves, true)) {
-        case pg::PreferenceStore::CommitResult::Committed: break;
-        case pg::PreferenceStore::CommitResult::Busy: return abandon("the preference store is busy");
-        case pg::PreferenceStore::CommitResult::Failed: return abandon("the records could not be stored");
-    }
-    if (listChanged) {
-        GlobalValues::trackList = std::move(*list);
-        GlobalValues::progressString = std::move(joined);
-    }
-    // Committed: the save holds from here on. A move that fails now is finished at the next start.
-    if (!makeMoves(moves)) {
-        pg::log::error("saved files not yet in place; the next start finishes them");
-    } else if (!removals_.empty()) {
-        // A removal done must not stay recorded: run again it would take a file made since.
-        store.clearPendingMoves();
+    switch (phase_) {
+        case Phase::Stage: {
+            if (broken_) return abandon("a file could not be encoded");
+            if (nextFile_ < files_.size()) {
+                const File& f = files_[nextFile_++];
+                const std::string staged = nextStagedName(f.target);
+                if (!data.writeNewFile(staged, f.bytes)) return abandon("cannot write " + staged);
+                moves_.push_back({staged, f.target});
+                stagedFolders_.push_back(folderOf(staged));
+                if (nextFile_ == files_.size()) phase_ = Phase::SyncStaged;
+                return false;
+            }
+            phase_ = Phase::Store;
+            return step();
+        }
+        case Phase::SyncStaged:
+            // The staged names must be on disk before a record names them.
+            syncFolders(std::move(stagedFolders_));
+            phase_ = Phase::Store;
+            return false;
+        case Phase::Store: {
+            // An earlier save's moves go first: this commit replaces the record of them.
+            if (!makeMoves(store.pendingMoves())) return abandon("an earlier save's files could not be moved into place");
+            for (const auto& name : removals_) moves_.push_back({std::string(), name});
+            for (const auto& name : keepAside_) {
+                if (!data.exists(name)) continue;
+                const auto aside = data.keepAside(name, kDamagedSuffix);
+                if (!aside) return abandon("cannot keep the damaged " + name);
+                pg::log::error("the unreadable " + name + " is kept as " + *aside + " before it is replaced");
+            }
+            std::vector<pg::PreferenceChange> changes = changes_;
+            std::optional<std::vector<std::string>> list;
+            bool listChanged = false;
+            std::string joined;
+            for (const auto& step : listSteps_) {
+                if (!list) list = currentProgressList();
+                const bool listed = std::find(list->begin(), list->end(), step.entry) != list->end();
+                // A voxel model neither listed nor with progress is left alone (the list not even stored).
+                if (step.kind == ListStep::Kind::Voxel && !listed && !(step.percent > 0)) continue;
+                list->erase(std::remove(list->begin(), list->end(), step.entry), list->end());
+                if (step.kind != ListStep::Kind::Without) list->push_back(step.entry);
+                listChanged = true;
+            }
+            if (listChanged) {
+                joined = joinProgressList(*list);
+                changes.push_back(pg::PreferenceChange::setString(std::string(keys::Progress), joined));
+            }
+            switch (store.commit(changes, moves_, true)) {
+                case pg::PreferenceStore::CommitResult::Committed: break;
+                case pg::PreferenceStore::CommitResult::Busy: return abandon("the preference store is busy");
+                case pg::PreferenceStore::CommitResult::Failed: return abandon("the records could not be stored");
+            }
+            committed_ = true;
+            if (listChanged) {
+                GlobalValues::trackList = std::move(*list);
+                GlobalValues::progressString = std::move(joined);
+            }
+            // Committed: the save holds from here on. The moves follow at once, so that between two
+            // steps a reader meets the old state or the new. A move that fails now is finished at the
+            // next start.
+            if (!makeMoves(moves_)) {
+                pg::log::error("saved files not yet in place; the next start finishes them");
+            } else if (!removals_.empty()) {
+                // A removal done must not stay recorded: run again it would take a file made since.
+                store.clearPendingMoves();
+            }
+            phase_ = Phase::Finished;
+            return true;
+        }
+        case Phase::Finished: return true;
     }
     return true;
 }

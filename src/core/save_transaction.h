@@ -56,6 +56,13 @@ public:
     // Stores everything or nothing. False (logged): nothing the player had is changed (old files,
     // old records, old list in memory); the caller tells the player.
     bool commit();
+    // The same in steps, each with one or two syncs (a staged file; the staged folder; the records
+    // with the moves), for a save spread over frames; true once finished, then committed() says how.
+    // Between two steps a reader meets the old state or the new, and so does the next start after
+    // a kill at any moment, as for commit().
+    bool step();
+    bool finished() const { return phase_ == Phase::Finished; }
+    bool committed() const { return committed_; }
 
 private:
     struct File {
@@ -73,6 +80,14 @@ private:
     };
     std::vector<ListStep> listSteps_;
     bool broken_ = false;
+
+    enum class Phase { Stage, SyncStaged, Store, Finished };
+    bool abandon(const std::string& why);
+    Phase phase_ = Phase::Stage;
+    std::size_t nextFile_ = 0;
+    std::vector<pg::PendingMove> moves_;
+    std::vector<std::string> stagedFolders_;
+    bool committed_ = false;
 };
 
 // Staged files of a save end with kStagedSuffix: "List/3/7c.png" is staged as "List/3/7c.png.pgnew",

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/artwork_files.h"
 #include "core/colouring_order.h"
+#include "game/loading_script.h"
 #include "pixel_art/mouse_gesture.h"
 #include "pixel_art/palette.h"
 #include "platform/core/engine.h"
@@ -98,6 +100,7 @@ public:
     // ---- hooks ----
     void awake() override;
     void start() override;
+    void onDestroy() override;
 
     // ---- building the puzzle ----
     void initilization();
@@ -152,7 +155,8 @@ public:
     void hideAlertMessage();
     void privacyPolicy();
     void termofUse();
-    // Saving on leave (colour progress file, preview file, progressRecord()); false if a file failed.
+    // Saving on leave (colour progress file, preview file, progressRecord()), at once; false if a
+    // file failed. A save begun by leaving and still being written is finished instead.
     bool savePicture();
     // What the gallery and the share sheet get: the preview scaled up crisp to at least 1080 pixels.
     pg::Image keepsakeImage() const;
@@ -179,6 +183,9 @@ public:
     bool pressStartedOverUi() const { return pressOverUi_; }
     static constexpr float kDefaultHintTime = 1.0f;
     static constexpr float kDefaultResetTime = 0.5f;
+    // Pixels of decoding, scanning or encoding a frame may take while a picture is built or saved:
+    // a large picture is spread over frames, a small one done in the frame it starts.
+    static constexpr std::size_t kPixelsPerFrame = std::size_t{1} << 18;
 
 private:
     pg::Sequence screenStart();
@@ -186,6 +193,10 @@ private:
     void createPaletteButton(int p, pg::ColorF q);
     void setButtonLabelChecked(pg::Transform* button);
     void leave(bool fromHome);
+    pg::Sequence finishLeaveSave();
+    // The save begun by leaving: the scene changes once it is stored.
+    std::unique_ptr<artwork::PictureSave> leaveSave_;
+    std::optional<LoadingScript::Hold> leaveHold_;
     // The whole-picture progress fill, 0 to 1.
     float pictureFill() const;
     void runFloatAnimation(pg::GameObject* floatText, pg::Text* label, float rise);

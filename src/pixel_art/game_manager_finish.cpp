@@ -142,6 +142,10 @@ void GameManager::progressRecord() {
 }
 
 bool GameManager::savePicture() {
+    if (leaveSave_ && !leaveSave_->finished()) {
+        leaveSave_->finish();
+        return leaveSave_->saved();
+    }
     if (!colorTexture || !greyTexture) return false;
     order_.sync();
     return artwork::savePicture(GlobalValues::currentCategory, GlobalValues::currentModel, colorTexture->image(),
@@ -158,10 +162,22 @@ void GameManager::leave(bool fromHome) {
         promotion::requestInterstitial();
     }
     bool saved = true;
-    if (IsUserColorTheTexture && built_) {
+    if (IsUserColorTheTexture && built_ && colorTexture && greyTexture) {
         if (fromHome && !GlobalValues::specialEvent)
             artwork::clearLibraryCacheSlot(GlobalValues::currentCategory, GlobalValues::indexOfCurrentModel);
-        saved = savePicture();
+        order_.sync();
+        leaveSave_ = std::make_unique<artwork::PictureSave>(GlobalValues::currentCategory, GlobalValues::currentModel,
+                                                            colorTexture->image(), greyTexture->image(), pictureFill(),
+                                                            progressFileDamaged_);
+        if (leaveSave_->step(kPixelsPerFrame)) {
+            saved = leaveSave_->saved();
+        } else {
+            // A large picture: the loader changes scene once the rest is stored.
+            leaveHold_.emplace();
+            startSequence(finishLeaveSave());
+        }
+    } else if (IsUserColorTheTexture && built_) {
+        saved = false;
     }
     if (LoadingScript::instance) {
         LoadingScript::instance->ChangeScene("Home");
@@ -174,6 +190,23 @@ void GameManager::leave(bool fromHome) {
     }
     // After the change has begun, so the home screen shows it rather than this screen's last frame.
     if (!saved) postToast(artwork::kCouldNotSave, 2.0f);
+}
+
+pg::Sequence GameManager::finishLeaveSave() {
+    do {
+        co_await pg::NextFrame{};
+    } while (!leaveSave_->step(kPixelsPerFrame));
+    leaveHold_.reset();
+    if (!leaveSave_->saved()) postToast(artwork::kCouldNotSave, 2.0f);
+}
+
+void GameManager::onDestroy() {
+    // The scene goes while a save is still being written (a scene loaded directly, the game
+    // quitting): it is finished now, so the player's work is stored whole.
+    if (leaveSave_ && !leaveSave_->finished()) {
+        leaveSave_->finish();
+        if (!leaveSave_->saved()) postToast(artwork::kCouldNotSave, 2.0f);
+    }
 }
 
 void GameManager::back() {

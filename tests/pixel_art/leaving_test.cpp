@@ -144,6 +144,69 @@ TEST_F(Leaving, HalfColouredPictureComesBackByteForByte) {
     EXPECT_EQ(fileBytes("List/3/7c.png"), savedFile);
 }
 
+// A picture too large to save in a frame is written over several; home comes only once the files and
+// the record are stored, and between two frames the stored state is the old one or the new one whole.
+TEST_F(Leaving, ALargePictureIsStoredOverFramesBeforeHomeComes) {
+    constexpr int n = 640;
+    addPicture(3, 9, pixel_test::largePicture(n));
+    auto& g = open(3, 9);
+    select(0);
+    tapCell(5, 0);
+    tapCell(6, 1);
+    const std::vector<std::uint8_t> layer = g.colorTexture->image().bytes();
+    const pg::Color32 greyAtUncoloured = g.greyTexture->image().pixel32(7, 0);
+    g.back();
+    int framesSaving = 0;
+    while (!leftForHome() && framesSaving < 600) {
+        const bool layerThere = data->exists("List/3/9c.png"), previewThere = data->exists("List/3/9.png");
+        const bool recorded = store.hasKey("P3-9");
+        EXPECT_TRUE(layerThere == recorded && previewThere == recorded) << "frame " << framesSaving;
+        frames(1);
+        ++framesSaving;
+    }
+    EXPECT_GT(framesSaving, 3) << "saved in a frame or two: the test does not spread the save";
+    ASSERT_TRUE(leftForHome());
+    EXPECT_NEAR(store.getFloat("P3-9", 0), 200.0f / (n * n), 1e-4);
+    EXPECT_EQ(store.getString("Progress", ""), "3-9");
+    auto saved = pg::decodePng(fileBytes("List/3/9c.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->bytes(), layer);
+    auto preview = pg::decodePng(fileBytes("List/3/9.png"));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->pixel32(5, 0), (pg::Color32{204, 0, 0, 255}));
+    EXPECT_EQ(preview->pixel32(7, 0), greyAtUncoloured);
+}
+
+// The same save cut short by the screen going at once (a scene loaded directly, the game quitting),
+// or asked for at once (the app going to the background): it is finished then and there, whole.
+TEST_F(Leaving, ALargeSaveCutShortIsFinishedAtOnce) {
+    constexpr int n = 640;
+    addPicture(3, 9, pixel_test::largePicture(n));
+    for (const bool askedAtOnce : {false, true}) {
+        SCOPED_TRACE(askedAtOnce ? "asked at once" : "screen gone");
+        store.deleteAll();
+        for (const auto& f : files()) data->remove("List/3/" + f);
+        auto& g = open(3, 9);
+        select(0);
+        tapCell(5, 0);
+        const std::vector<std::uint8_t> layer = g.colorTexture->image().bytes();
+        g.back();
+        frames(1);
+        ASSERT_FALSE(store.hasKey("P3-9")) << "saved in the leaving frame: the test does not spread the save";
+        if (askedAtOnce) {
+            EXPECT_TRUE(g.savePicture());
+        } else {
+            engine->loadScene("Home");
+        }
+        EXPECT_NEAR(store.getFloat("P3-9", 0), 100.0f / (n * n), 1e-4);
+        auto saved = pg::decodePng(fileBytes("List/3/9c.png"));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->bytes(), layer);
+        EXPECT_TRUE(data->exists("List/3/9.png"));
+        seconds(2);  // the scene change runs out
+    }
+}
+
 TEST_F(Leaving, CompletePictureReopensFinishedWithoutCountingAgain) {
     GlobalValues::specialEvent = true;
     std::vector<int> refreshed;

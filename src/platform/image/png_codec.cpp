@@ -331,6 +331,7 @@ PngEncoder::PngEncoder(PngEncoder&&) noexcept = default;
 PngEncoder& PngEncoder::operator=(PngEncoder&&) noexcept = default;
 
 bool PngEncoder::finished() const { return s_->finished; }
+int PngEncoder::rowsLeft() const { return s_->finished ? 0 : static_cast<int>(s_->height - s_->done); }
 
 bool PngEncoder::step(std::size_t maxPixels) {
     State& s = *s_;

@@ -79,6 +79,7 @@ public:
     // Encodes whole rows, about maxPixels pixels (at least one row); true once finished.
     bool step(std::size_t maxPixels);
     bool finished() const;
+    int rowsLeft() const;
     // The file's bytes once finished (as encodePng gives them); empty and a reason on failure.
     std::vector<std::uint8_t> take(std::string* error = nullptr);
 
