@@ -119,44 +119,81 @@ std::size_t progressFileByteLimit(int width, int height) {
     return (std::size_t{1} << 20) + 2 * h * (1 + 4 * w);
 }
 
-void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
-                         const std::string& file) {
-    auto damaged = [&](const std::string& why) {
-        pg::log::error("colour progress " + file + " " + why + "; the picture starts fresh and the file is kept");
-        result.damaged = true;
-    };
-    if (bytes.empty()) return;
+namespace {
+
+void progressDamaged(ColorProgressRead& result, const std::string& file, const std::string& why) {
+    pg::log::error("colour progress " + file + " " + why + "; the picture starts fresh and the file is kept");
+    result.damaged = true;
+}
+
+// The header's size against the picture's, before anything is decoded; false (damaged, logged)
+// when the file cannot be this picture's.
+bool progressHeaderFits(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
+                        const std::string& file) {
     const auto size = pg::readPngSize(bytes);
-    if (!size) return damaged("is not a PNG");
-    if (size->width != width || size->height != height) {
-        return damaged("is " + num(size->width) + "x" + num(size->height) + ", the picture " + num(width) + "x" +
-                       num(height));
+    if (!size) {
+        progressDamaged(result, file, "is not a PNG");
+        return false;
     }
-    std::string error;
-    auto image = pg::decodePng(bytes, &error);
-    if (!image) return damaged("is damaged (" + error + ")");
+    if (size->width != width || size->height != height) {
+        progressDamaged(result, file, "is " + num(size->width) + "x" + num(size->height) + ", the picture " + num(width) + "x" +
+                                          num(height));
+        return false;
+    }
+    return true;
+}
+
+void acceptDecoded(std::optional<pg::Image> image, const std::string& error, ColorProgressRead& result,
+                   const std::string& file) {
+    if (!image) return progressDamaged(result, file, "is damaged (" + error + ")");
     if (image->format() != pg::PixelFormat::RGBA32) image = pg::convert(*image, pg::PixelFormat::RGBA32);
     image->setFilter(pg::FilterMode::Nearest);
     result.image = std::move(image);
 }
 
-ColorProgressRead readColorProgress(int category, int model, int width, int height) {
-    ColorProgressRead result;
-    const std::string file = colorProgressFile(category, model);
-    std::vector<std::uint8_t> bytes;
-    switch (dataFolder().readFileChecked(file, progressFileByteLimit(width, height), bytes)) {
-        case pg::DataFolder::ReadStatus::Missing: return result;
+}  // namespace
+
+void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
+                         const std::string& file) {
+    if (bytes.empty() || !progressHeaderFits(bytes, width, height, result, file)) return;
+    std::string error;
+    auto image = pg::decodePng(bytes, &error);
+    acceptDecoded(std::move(image), error, result, file);
+}
+
+ColorProgressReader::ColorProgressReader(int category, int model, int width, int height)
+    : file_(colorProgressFile(category, model)) {
+    switch (dataFolder().readFileChecked(file_, progressFileByteLimit(width, height), bytes_)) {
+        case pg::DataFolder::ReadStatus::Missing: return;
         case pg::DataFolder::ReadStatus::Ok: break;
         case pg::DataFolder::ReadStatus::Unreadable:
         case pg::DataFolder::ReadStatus::TooLarge:
             // The data folder has said why; the file stays as it is.
-            result.fileExists = result.damaged = true;
-            pg::log::error("colour progress " + file + " cannot be used; the picture starts fresh and the file is kept");
-            return result;
+            result_.fileExists = result_.damaged = true;
+            pg::log::error("colour progress " + file_ + " cannot be used; the picture starts fresh and the file is kept");
+            return;
     }
-    result.fileExists = true;
-    decodeColorProgress(bytes, width, height, result, file);
-    return result;
+    result_.fileExists = true;
+    // An empty file holds nothing: a fresh puzzle, and nothing damaged.
+    if (bytes_.empty() || !progressHeaderFits(bytes_, width, height, result_, file_)) return;
+    decoder_ = std::make_unique<pg::PngDecoder>(bytes_);
+}
+
+bool ColorProgressReader::step(std::size_t maxPixels) {
+    if (!decoder_) return true;
+    if (!decoder_->step(maxPixels)) return false;
+    std::string error;
+    auto image = decoder_->take(&error);
+    decoder_.reset();
+    acceptDecoded(std::move(image), error, result_, file_);
+    return true;
+}
+
+ColorProgressRead readColorProgress(int category, int model, int width, int height) {
+    ColorProgressReader reader(category, model, width, height);
+    while (!reader.step(SIZE_MAX)) {
+    }
+    return reader.take();
 }
 
 std::optional<pg::Image> decodeStoredImage(std::span<const std::uint8_t> bytes, const std::string& file) {

@@ -65,6 +65,25 @@ std::size_t progressFileByteLimit(int width, int height);
 // The decoding half of readColorProgress, on bytes already read (fileExists is set by the caller).
 void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
                          const std::string& file);
+// readColorProgress with the decoding a few rows at a time, for a large picture built over frames:
+// the file is read and its header checked when the reader is made.
+class ColorProgressReader {
+public:
+    ColorProgressReader(int category, int model, int width, int height);
+    ColorProgressReader(const ColorProgressReader&) = delete;
+    ColorProgressReader& operator=(const ColorProgressReader&) = delete;
+    // About maxPixels pixels decoded (at least a row); true once finished.
+    bool step(std::size_t maxPixels);
+    int rowsLeft() const { return decoder_ ? decoder_->rowsLeft() : 0; }
+    // What was found, once finished.
+    ColorProgressRead take() { return std::move(result_); }
+
+private:
+    std::string file_;
+    ColorProgressRead result_;
+    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<pg::PngDecoder> decoder_;
+};
 
 // Stored previews and thumbnails larger than this on a side are refused before they are decoded;
 // the game's own are the size of their picture. Files are read up to kStoredImageByteLimit.

@@ -33,6 +33,8 @@ class NumberLayer;
 
 class GameManager : public pg::Component {
 public:
+    GameManager();
+    ~GameManager() override;
     // ---- configured references (set by the screen's layout) ----
     pg::GameObject* rewardObject = nullptr;
     pg::Transform* canvas = nullptr;             // parent of the "Font" number chunks
@@ -103,6 +105,7 @@ public:
     void onDestroy() override;
 
     // ---- building the puzzle ----
+    // All of it at once; the screen's start builds the same a few rows a frame (kPixelsPerFrame).
     void initilization();
     void loadColorTexture();
     void texutreReading();
@@ -189,6 +192,21 @@ public:
 
 private:
     pg::Sequence screenStart();
+    struct Build;
+    struct Scan;
+    pg::Sequence buildInFrames();
+    void beginBuilding();
+    // About budget pixels of decoding or scanning; true once the puzzle is built.
+    bool continueBuilding(std::size_t budget);
+    void setUpLayers(std::optional<pg::Image> grey);
+    void takeColorProgress(artwork::ColorProgressRead read);
+    void beginScan();
+    bool scanRows(std::size_t maxCells);
+    void endScan();
+    std::unique_ptr<Build> build_;
+    std::unique_ptr<Scan> scan_;
+    // Held from the screen's start until the puzzle is built: the loader keeps it covered.
+    std::optional<LoadingScript::Hold> buildHold_;
     void showOnLayer(pg::SpriteRenderer* renderer, const std::shared_ptr<pg::Texture>& texture);
     void createPaletteButton(int p, pg::ColorF q);
     void setButtonLabelChecked(pg::Transform* button);

@@ -250,6 +250,7 @@ PngDecoder& PngDecoder::operator=(PngDecoder&&) noexcept = default;
 
 std::optional<PngSize> PngDecoder::size() const { return s_->size; }
 bool PngDecoder::finished() const { return s_->finished; }
+int PngDecoder::rowsLeft() const { return s_->finished ? 0 : static_cast<int>(s_->calls - s_->done); }
 
 bool PngDecoder::step(std::size_t maxPixels) {
     State& s = *s_;

@@ -60,6 +60,8 @@ public:
     // the picture came out or the data proved broken.
     bool step(std::size_t maxPixels);
     bool finished() const;
+    // Rows still to read (each pass of an interlaced file reads every row once).
+    int rowsLeft() const;
     // The picture once finished (as decodePng gives it); nullopt and a reason if it is broken.
     std::optional<Image> take(std::string* error = nullptr);
 
