@@ -106,7 +106,7 @@ void GameManager::showOnLayer(pg::SpriteRenderer* renderer, const std::shared_pt
 
 // The stages of building a puzzle, each done a few rows a frame for a large picture.
 struct GameManager::Build {
-    enum class Stage { Grey, Reference, Layers, Progress, ScanStart, Scan, Done };
+    enum class Stage { Grey, Reference, Layers, Progress, ScanStart, Scan };
     Stage stage = Stage::Grey;
     std::string path;                      // of the picture being decoded
     std::vector<std::uint8_t> bytes;       // its file, which the decoder reads
@@ -195,10 +195,11 @@ void GameManager::beginBuilding() {
 }
 
 bool GameManager::continueBuilding(std::size_t budget) {
+    if (!build_) return built_;
     const int c = GlobalValues::currentCategory, m = GlobalValues::currentModel;
     const std::string base = "List/" + std::to_string(c);
     Build& b = *build_;
-    while (budget > 0 && b.stage != Build::Stage::Done) {
+    while (budget > 0) {
         switch (b.stage) {
             case Build::Stage::Grey:
                 if (b.decoder && !b.decode(budget, b.grey)) break;
@@ -251,7 +252,6 @@ bool GameManager::continueBuilding(std::size_t budget) {
                 if (cameraHandler) cameraHandler->setEnabled(true);
                 return true;
             }
-            case Build::Stage::Done: break;
         }
     }
     return false;
