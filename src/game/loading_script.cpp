@@ -23,17 +23,19 @@ void LoadingScript::onDestroy() {
         instance = nullptr;
         sceneLoading = false;
         changes_ = 0;
+        covering_ = false;
     }
 }
 
 LoadingScript::Hold::~Hold() {
-    --holds_;
-    if (covered_ && instance && changes_ == 0 && holds_ == 0) instance->StopPlayback();
+    if (--holds_ > 0 || !covering_) return;
+    covering_ = false;
+    if (instance && changes_ == 0) instance->StopPlayback();
 }
 
 void LoadingScript::Hold::cover() {
-    if (covered_ || !instance || sceneLoading) return;
-    covered_ = true;
+    if (!instance || sceneLoading) return;
+    covering_ = true;
     instance->StartPlayback();
 }
 
@@ -87,6 +89,7 @@ pg::Sequence LoadingScript::changeScene(std::string sceneName) {
     // The new screen is built before the player can touch it.
     co_await pg::WaitUntil{[] { return holds_ == 0; }};
     --changes_;
+    covering_ = false;
     if (sceneName == "Home" && GlobalValues::specialEvent) {
         GlobalValues::specialEvent = false;
         if (!GlobalValues::myWork || GlobalValues::fromSpecialEvent) {

@@ -33,12 +33,9 @@ public:
         ~Hold();
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
-        // Shows the overlay (blocking input) while held when no scene change shows it already, as
-        // for a screen that is the first of the run.
+        // Shows the overlay (blocking input) when no scene change shows it already, as for a screen
+        // that is the first of the run, until the last hold goes.
         void cover();
-
-    private:
-        bool covered_ = false;
     };
     static int holds() { return holds_; }
 
@@ -53,6 +50,7 @@ private:
     pg::Sequence changeScene(std::string sceneName);
     static inline int holds_ = 0;
     static inline int changes_ = 0;  // scene changes under way
+    static inline bool covering_ = false;  // the overlay is up for holds, not for a change
 };
 
 // The overlay object with its loader: a full-screen canvas above every screen, transparent until a

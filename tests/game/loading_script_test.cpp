@@ -84,12 +84,16 @@ TEST_F(LoaderTest, HoldsKeepTheSceneAndTheOverlayUntilTheirWorkIsDone) {
     building.reset();
     EXPECT_EQ(framesUntilDone(), 1);
 
-    // The first screen of a run: no change under way, so the hold itself covers the screen.
+    // The first screen of a run: no change under way, so the hold itself covers the screen, until
+    // the last hold goes.
     building.emplace();
     building->cover();
+    saving.emplace();
     EXPECT_TRUE(LoadingScript::sceneLoading);
     EXPECT_EQ(loader->canvasGroup->alpha(), 1.0f);
     building.reset();
+    EXPECT_TRUE(LoadingScript::sceneLoading);
+    saving.reset();
     EXPECT_FALSE(LoadingScript::sceneLoading);
     EXPECT_EQ(loader->canvasGroup->alpha(), 0.0f);
     EXPECT_EQ(LoadingScript::holds(), 0);
