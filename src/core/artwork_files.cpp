@@ -369,7 +369,9 @@ bool PictureSave::step(std::size_t maxPixels) {
                 } else {
                     encoded("preview", previewBytes_);
                     encoder_.reset();
+                    // The store waits on the disk: it begins in a step of its own.
                     stage_ = Stage::Store;
+                    budget = 0;
                 }
                 break;
             }

@@ -133,8 +133,9 @@ bool savePicture(int category, int model, const pg::Image& colorLayer, const pg:
                  bool keepDamaged = false);
 
 // The same save spread over frames: the preview is made and both files are encoded a few rows at a
-// time, then everything is stored as savePicture does, one step of the SaveTransaction a frame. The
-// colour layer is copied when the save is made; the grey layer must outlive it unchanged.
+// time, then everything is stored as savePicture does, one step of the SaveTransaction a step, the
+// first after the encoding's last. The colour layer is copied when the save is made; the grey layer
+// must outlive it unchanged.
 class PictureSave {
 public:
     PictureSave(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,

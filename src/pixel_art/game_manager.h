@@ -212,9 +212,12 @@ private:
     void setButtonLabelChecked(pg::Transform* button);
     void leave(bool fromHome);
     pg::Sequence finishLeaveSave();
+    // "Could not save" once, when the leave's save stored nothing.
+    void tellLeaveSave();
     // The save begun by leaving: the scene changes once it is stored.
     std::unique_ptr<artwork::PictureSave> leaveSave_;
     std::optional<LoadingScript::Hold> leaveHold_;
+    bool leaveSaveTold_ = false;
     // The whole-picture progress fill, 0 to 1.
     float pictureFill() const;
     void runFloatAnimation(pg::GameObject* floatText, pg::Text* label, float rise);

@@ -165,17 +165,14 @@ void GameManager::leave(bool fromHome) {
     if (IsUserColorTheTexture && built_ && colorTexture && greyTexture) {
         if (fromHome && !GlobalValues::specialEvent)
             artwork::clearLibraryCacheSlot(GlobalValues::currentCategory, GlobalValues::indexOfCurrentModel);
-        order_.sync();
+        // Encoded here, stored in the next frames, each waiting on the disk at most once or twice;
+        // the loader changes scene once everything is stored.
         leaveSave_ = std::make_unique<artwork::PictureSave>(GlobalValues::currentCategory, GlobalValues::currentModel,
                                                             colorTexture->image(), greyTexture->image(), pictureFill(),
                                                             progressFileDamaged_);
-        if (leaveSave_->step(kPixelsPerFrame)) {
-            saved = leaveSave_->saved();
-        } else {
-            // A large picture: the loader changes scene once the rest is stored.
-            leaveHold_.emplace();
-            startSequence(finishLeaveSave());
-        }
+        leaveSave_->step(kPixelsPerFrame);
+        leaveHold_.emplace();
+        startSequence(finishLeaveSave());
     } else if (IsUserColorTheTexture && built_) {
         saved = false;
     }
@@ -193,19 +190,30 @@ void GameManager::leave(bool fromHome) {
 }
 
 pg::Sequence GameManager::finishLeaveSave() {
-    do {
+    while (!leaveSave_->finished()) {
         co_await pg::NextFrame{};
-    } while (!leaveSave_->step(kPixelsPerFrame));
+        leaveSave_->step(kPixelsPerFrame);
+    }
+    tellLeaveSave();
+    // The colouring order's side file, in a frame of its own.
+    co_await pg::NextFrame{};
+    order_.sync();
     leaveHold_.reset();
+}
+
+void GameManager::tellLeaveSave() {
+    if (leaveSaveTold_) return;
+    leaveSaveTold_ = true;
     if (!leaveSave_->saved()) postToast(artwork::kCouldNotSave, 2.0f);
 }
 
 void GameManager::onDestroy() {
     // The scene goes while a save is still being written (a scene loaded directly, the game
     // quitting): it is finished now, so the player's work is stored whole.
-    if (leaveSave_ && !leaveSave_->finished()) {
+    if (leaveHold_) {
         leaveSave_->finish();
-        if (!leaveSave_->saved()) postToast(artwork::kCouldNotSave, 2.0f);
+        tellLeaveSave();
+        order_.sync();
     }
 }
 
