@@ -178,12 +178,14 @@ TEST_F(Leaving, ALargePictureIsStoredOverFramesBeforeHomeComes) {
 }
 
 // The same save cut short by the screen going at once (a scene loaded directly, the game quitting),
-// or asked for at once (the app going to the background): it is finished then and there, whole.
+// or asked for at once (the save's entry point, the app going to the background): it is finished
+// then and there, whole.
 TEST_F(Leaving, ALargeSaveCutShortIsFinishedAtOnce) {
     constexpr int n = 640;
     addPicture(3, 9, pixel_test::largePicture(n));
-    for (const bool askedAtOnce : {false, true}) {
-        SCOPED_TRACE(askedAtOnce ? "asked at once" : "screen gone");
+    enum class Cut { ScreenGone, SaveAsked, Background };
+    for (const Cut cut : {Cut::ScreenGone, Cut::SaveAsked, Cut::Background}) {
+        SCOPED_TRACE(static_cast<int>(cut));
         store.deleteAll();
         for (const auto& f : files()) data->remove("List/3/" + f);
         auto& g = open(3, 9);
@@ -193,10 +195,13 @@ TEST_F(Leaving, ALargeSaveCutShortIsFinishedAtOnce) {
         g.back();
         frames(1);
         ASSERT_FALSE(store.hasKey("P3-9")) << "saved in the leaving frame: the test does not spread the save";
-        if (askedAtOnce) {
-            EXPECT_TRUE(g.savePicture());
-        } else {
-            engine->loadScene("Home");
+        switch (cut) {
+            case Cut::ScreenGone: engine->loadScene("Home"); break;
+            case Cut::SaveAsked: EXPECT_TRUE(g.savePicture()); break;
+            case Cut::Background:
+                ads->notifyAppState(pg::AppState::Background);
+                ads->tick(0);
+                break;
         }
         EXPECT_NEAR(store.getFloat("P3-9", 0), 100.0f / (n * n), 1e-4);
         auto saved = pg::decodePng(fileBytes("List/3/9c.png"));
@@ -308,6 +313,53 @@ TEST_F(Leaving, FailedSaveKeepsTheOldStateAndTellsThePlayer) {
     EXPECT_EQ(store.getFloat("P3-7", 0), oldPercent);
     EXPECT_EQ(store.getString("Progress", ""), "3-7");
     EXPECT_FALSE(data->exists(artwork::nextStagedName("List/3/7c.png")));
+}
+
+// The system may end a game in the background without another frame: the notice stores the
+// visit's cells as a leave would, on the main thread, and the player stays on the picture.
+TEST_F(Leaving, GoingToTheBackgroundStoresTheVisitAndStaysOnThePicture) {
+    auto& g = open();
+    select(0);
+    tapCell(3, 0);
+    ads->notifyAppState(pg::AppState::Background);
+    EXPECT_TRUE(files().empty()) << "nothing is written off the main thread";
+    ads->tick(0);
+    EXPECT_EQ(files(), (std::vector<std::string>{"7.png", "7c.png"}));
+    const auto saved = pg::decodePng(fileBytes("List/3/7c.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->bytes(), g.colorTexture->image().bytes());
+    EXPECT_NEAR(store.getFloat("P3-7", 0), 100.0f / 11.0f, 1e-4);
+    EXPECT_EQ(store.getString("Progress", ""), "3-7");
+    EXPECT_FALSE(leftForHome());
+
+    // Back in front the player colours on; the game is then ended unseen (no leave) and started again.
+    ads->notifyAppState(pg::AppState::Foreground);
+    tapCell(0, 0);
+    ads->notifyAppState(pg::AppState::Background);
+    ads->tick(0);
+    auto& again = open();
+    EXPECT_EQ(again.totalColorPixels, 2);
+    EXPECT_EQ(again.colorTexture->image().pixel32(0, 0), (pg::Color32{204, 0, 0, 255}));
+}
+
+// Nothing to store, or no screen left to store it: an untouched picture, and a notice still on its
+// way to the main thread when the screen goes.
+TEST_F(Leaving, ABackgroundNoticeWithNothingToStoreWritesNothing) {
+    for (bool coloured : {false, true}) {
+        open();
+        if (coloured) {
+            select(0);
+            tapCell(3, 0);
+        }
+        ads->notifyAppState(pg::AppState::Background);
+        if (coloured) {
+            engine->loadScene("Home");
+            frames(1);
+        }
+        ads->tick(0);
+        EXPECT_TRUE(files().empty()) << coloured;
+        EXPECT_FALSE(store.hasKey("P3-7")) << coloured;
+    }
 }
 
 TEST_F(Leaving, InterstitialOnLeaveAfterTwoCompletedColours) {
