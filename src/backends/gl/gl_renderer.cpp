@@ -244,6 +244,7 @@ struct GlRenderer::Impl {
     std::vector<Vec2> uiPoly;  // fill outline of the image being added, reused
     std::vector<UiDrawItem> uiItems;
     std::vector<TextVertex> textScratch;
+    std::vector<MeshVertex> meshScratch;
 
     Material defaultMaterial{"Standard"};
 
@@ -604,7 +605,8 @@ struct GlRenderer::Impl {
         const auto& n = m.normals();
         const auto& uv = m.uvs();
         const auto& c = m.colors();
-        std::vector<MeshVertex> verts(p.size());
+        std::vector<MeshVertex>& verts = meshScratch;  // kept: a mesh remade every frame allocates nothing
+        verts.resize(p.size());
         for (std::size_t i = 0; i < p.size(); ++i) {
             MeshVertex& v = verts[i];
             v.pos[0] = p[i].x, v.pos[1] = p[i].y, v.pos[2] = p[i].z;
@@ -695,8 +697,9 @@ struct GlRenderer::Impl {
             const float h = std::fabs(line.box.height);
             const float baseline = bottom + (h - (asc - desc)) * 0.5f - desc;
             float pen = line.box.x;
-            for (char32_t cp : decodeUtf8(line.text)) {
-                const FontLibrary::GlyphRef g = lib.glyph(face, cp);
+            const std::string_view utf8 = line.text;
+            for (std::size_t i = 0; i < utf8.size();) {
+                const FontLibrary::GlyphRef g = lib.glyph(face, nextCodePoint(utf8, i));
                 if (g.face < 0) continue;
                 const GlyphAtlas::Slot s = atlas.slot(g);
                 if (s.drawn) {
@@ -974,9 +977,13 @@ struct GlRenderer::Impl {
             it.object = w;
             sortItems.push_back(it);
         }
+        // Room for every live effect at its most particles, so a burst bigger than any before
+        // finds the vertex and index memory there.
+        std::size_t quads = 0;
         for (ParticleSystem* p : RenderRegistry::instance().particleSystems()) {
             if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject()) || !inView(p->bounds(), cs.viewProj)) continue;
             if (partial && !inView(billboardReach(*p), cs.cullViewProj)) continue;
+            quads += static_cast<std::size_t>(std::max(p->particleCount(), p->settings().maxParticles));
             SortItem it;
             it.kind = ItemKind::Particles;
             it.layer = p->sortingLayerId();
@@ -996,6 +1003,9 @@ struct GlRenderer::Impl {
         // Vertices for every sprite and particle, with one command per run of one texture.
         spriteVerts.clear();
         commands.clear();
+        quads += RenderRegistry::instance().spriteRenderers().size();
+        spriteVerts.reserve(quads * 4);
+        ensureQuads(quads);
         for (const SortItem& it : sortItems) {
             if (it.kind == ItemKind::Sprite || it.kind == ItemKind::Particles) {
                 GLuint tex = whiteTex;
@@ -1447,13 +1457,22 @@ bool GlRenderer::readPixels(Rect rect, Image& out) {
     const int y1 = std::clamp(static_cast<int>(std::ceil(rect.yMax())), 0, d.height);
     if (x1 <= x0 || y1 <= y0) return false;
     const int w = x1 - x0, h = y1 - y0;
+    auto read = [&](std::span<std::uint8_t> bytes) {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.target());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        d.check("read pixels");
+        // The frame has no meaningful alpha; a copy is opaque like the screen it shows.
+        for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    };
+    // A copy of the same size goes into the image's own memory (a probe read every frame allocates nothing).
+    if (out.width() == w && out.height() == h && out.format() == PixelFormat::RGBA32) {
+        read(out.bytesForWriting());
+        out.apply();
+        return true;
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.target());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    d.check("read pixels");
-    // The frame has no meaningful alpha; a copy is opaque like the screen it shows.
-    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    read(bytes);
     auto img = Image::fromBytes(w, h, PixelFormat::RGBA32, std::move(bytes));
     if (!img) return false;
     out = std::move(*img);
