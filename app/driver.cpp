@@ -272,6 +272,7 @@ const std::vector<Driver::Command>& Driver::commands() {
     static const std::vector<Command> table = {
         {"frames", "frames N", &Driver::step},
         {"seconds", "seconds S", &Driver::step},
+        {"settle", "settle [MAX_FRAMES]", &Driver::settle},
         {"load", "load SCENE", &Driver::scene},
         {"drop", "drop FILE", &Driver::drop},
         {"change", "change SCENE", &Driver::scene},
@@ -350,6 +351,22 @@ json Driver::step(const Args& args) {
     if (args.size() != 2 || !toFloat(args[1], n) || n < 0 || n > 1e6) return fail(cmd + " wants a count");
     int frames = cmd == "frames" ? static_cast<int>(n) : static_cast<int>(std::lround(n * 60.0f));
     return advance(frames);
+}
+
+// Frames until nothing holds the scene loader (a save being written, a picture being built): the
+// end of a spread-out save or build, and no frame more.
+json Driver::settle(const Args& args) {
+    int most = 600;
+    if (args.size() > 2 || (args.size() == 2 && (!toInt(args[1], most) || most < 0))) return fail("settle wants a frame count");
+    int frames = 0;
+    while (LoadingScript::holds() > 0 && frames < most && !app_.quitRequested()) {
+        app_.frame();
+        ++frames;
+    }
+    json j = advance(0);
+    j["frames"] = frames;
+    j["settled"] = LoadingScript::holds() == 0;
+    return j;
 }
 
 json Driver::drop(const Args& args) {

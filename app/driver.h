@@ -44,6 +44,7 @@ private:
 
     nlohmann::json run(const Args& args);
     nlohmann::json step(const Args& args);
+    nlohmann::json settle(const Args& args);
     nlohmann::json scene(const Args& args);
     nlohmann::json pointer(const Args& args);
     nlohmann::json release(const Args& args);

@@ -183,6 +183,9 @@ bool GameApp::start(std::string& error) {
     pg::Assets::setSpriteBorder("UI/Panel", {48, 56, 48, 48});
     // Every screen shows the interface sprites again; decoding them on each scene load made leaving slow.
     pg::Assets::keepAcrossScenes("UI/");
+    // So do the home screen's four banners (about 5 MB): decoding them again took most of the frame
+    // home is built in after a picture.
+    pg::Assets::keepAcrossScenes("Banner/");
 
     engine_ = std::make_unique<pg::Engine>();
     engine_->setScreenSize(options_.width, options_.height);

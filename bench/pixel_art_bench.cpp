@@ -62,7 +62,8 @@ public:
             });
         engine_->registerScene("Main", [this](pg::Scene&) { gm_ = &PixelArtProject::buildMainScene(); });
         engine_->loadScene("Main");
-        for (int i = 0; i < 3; ++i) engine_->step();
+        // A large picture is built over several frames.
+        for (int i = 0; i < 3 || (gm_ && !gm_->built() && i < 600); ++i) engine_->step();
     }
     ~Screen() { shutDown(); }
     pg::Engine& engine() { return *engine_; }

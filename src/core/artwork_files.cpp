@@ -66,27 +66,27 @@ bool saveTextureToFile(const pg::Image& image, std::string_view folderName, std:
     return true;
 }
 
-pg::Image combineTwoTexture(const pg::Image& colorLayer, const pg::Image& greyLayer) {
+namespace {
+
+// Rows [y0, y1) of the preview into out (of the colour layer's size).
+void combineRows(const pg::Image& colorLayer, const pg::Image& greyLayer, pg::Image& out, int y0, int y1) {
     const int w = colorLayer.width(), h = colorLayer.height();
-    pg::Image out(w, h, pg::PixelFormat::RGBA32);
-    out.setFilter(pg::FilterMode::Nearest);
-    const bool greyUsable = !greyLayer.empty();
     const bool rowsMatch = colorLayer.format() == pg::PixelFormat::RGBA32 && greyLayer.format() == pg::PixelFormat::RGBA32 &&
                            greyLayer.width() == w && greyLayer.height() == h;
     if (rowsMatch) {
         // Whole rows at once: the grey row first, then the coloured cells over it.
+        const std::size_t from = static_cast<std::size_t>(y0) * static_cast<std::size_t>(w);
+        const std::size_t to = static_cast<std::size_t>(y1) * static_cast<std::size_t>(w);
         const std::uint8_t* colour = colorLayer.bytes().data();
-        const std::uint8_t* grey = greyLayer.bytes().data();
         std::uint8_t* dst = out.bytesForWriting().data();
-        const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-        std::memcpy(dst, grey, cells * 4);
-        for (std::size_t i = 0; i < cells; ++i)
+        std::memcpy(dst + from * 4, greyLayer.bytes().data() + from * 4, (to - from) * 4);
+        for (std::size_t i = from; i < to; ++i)
             if (colour[i * 4 + 3] >= 128) std::memcpy(dst + i * 4, colour + i * 4, 4);
-        out.apply();
-        return out;
+        return;
     }
     // Alpha above 0.5 as a float is a byte of 128 or more.
-    for (int y = 0; y < h; ++y) {
+    const bool greyUsable = !greyLayer.empty();
+    for (int y = y0; y < y1; ++y) {
         for (int x = 0; x < w; ++x) {
             const pg::Color32 c = colorLayer.pixel32(x, y);
             if (c.a >= 128) {
@@ -96,6 +96,19 @@ pg::Image combineTwoTexture(const pg::Image& colorLayer, const pg::Image& greyLa
             }
         }
     }
+}
+
+pg::Image previewCanvas(const pg::Image& colorLayer) {
+    pg::Image out(colorLayer.width(), colorLayer.height(), pg::PixelFormat::RGBA32);
+    out.setFilter(pg::FilterMode::Nearest);
+    return out;
+}
+
+}  // namespace
+
+pg::Image combineTwoTexture(const pg::Image& colorLayer, const pg::Image& greyLayer) {
+    pg::Image out = previewCanvas(colorLayer);
+    combineRows(colorLayer, greyLayer, out, 0, colorLayer.height());
     out.apply();
     return out;
 }
@@ -106,44 +119,81 @@ std::size_t progressFileByteLimit(int width, int height) {
     return (std::size_t{1} << 20) + 2 * h * (1 + 4 * w);
 }
 
-void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
-                         const std::string& file) {
-    auto damaged = [&](const std::string& why) {
-        pg::log::error("colour progress " + file + " " + why + "; the picture starts fresh and the file is kept");
-        result.damaged = true;
-    };
-    if (bytes.empty()) return;
+namespace {
+
+void progressDamaged(ColorProgressRead& result, const std::string& file, const std::string& why) {
+    pg::log::error("colour progress " + file + " " + why + "; the picture starts fresh and the file is kept");
+    result.damaged = true;
+}
+
+// The header's size against the picture's, before anything is decoded; false (damaged, logged)
+// when the file cannot be this picture's.
+bool progressHeaderFits(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
+                        const std::string& file) {
     const auto size = pg::readPngSize(bytes);
-    if (!size) return damaged("is not a PNG");
-    if (size->width != width || size->height != height) {
-        return damaged("is " + num(size->width) + "x" + num(size->height) + ", the picture " + num(width) + "x" +
-                       num(height));
+    if (!size) {
+        progressDamaged(result, file, "is not a PNG");
+        return false;
     }
-    std::string error;
-    auto image = pg::decodePng(bytes, &error);
-    if (!image) return damaged("is damaged (" + error + ")");
+    if (size->width != width || size->height != height) {
+        progressDamaged(result, file, "is " + num(size->width) + "x" + num(size->height) + ", the picture " + num(width) + "x" +
+                                          num(height));
+        return false;
+    }
+    return true;
+}
+
+void acceptDecoded(std::optional<pg::Image> image, const std::string& error, ColorProgressRead& result,
+                   const std::string& file) {
+    if (!image) return progressDamaged(result, file, "is damaged (" + error + ")");
     if (image->format() != pg::PixelFormat::RGBA32) image = pg::convert(*image, pg::PixelFormat::RGBA32);
     image->setFilter(pg::FilterMode::Nearest);
     result.image = std::move(image);
 }
 
-ColorProgressRead readColorProgress(int category, int model, int width, int height) {
-    ColorProgressRead result;
-    const std::string file = colorProgressFile(category, model);
-    std::vector<std::uint8_t> bytes;
-    switch (dataFolder().readFileChecked(file, progressFileByteLimit(width, height), bytes)) {
-        case pg::DataFolder::ReadStatus::Missing: return result;
+}  // namespace
+
+void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
+                         const std::string& file) {
+    if (bytes.empty() || !progressHeaderFits(bytes, width, height, result, file)) return;
+    std::string error;
+    auto image = pg::decodePng(bytes, &error);
+    acceptDecoded(std::move(image), error, result, file);
+}
+
+ColorProgressReader::ColorProgressReader(int category, int model, int width, int height)
+    : file_(colorProgressFile(category, model)) {
+    switch (dataFolder().readFileChecked(file_, progressFileByteLimit(width, height), bytes_)) {
+        case pg::DataFolder::ReadStatus::Missing: return;
         case pg::DataFolder::ReadStatus::Ok: break;
         case pg::DataFolder::ReadStatus::Unreadable:
         case pg::DataFolder::ReadStatus::TooLarge:
             // The data folder has said why; the file stays as it is.
-            result.fileExists = result.damaged = true;
-            pg::log::error("colour progress " + file + " cannot be used; the picture starts fresh and the file is kept");
-            return result;
+            result_.fileExists = result_.damaged = true;
+            pg::log::error("colour progress " + file_ + " cannot be used; the picture starts fresh and the file is kept");
+            return;
     }
-    result.fileExists = true;
-    decodeColorProgress(bytes, width, height, result, file);
-    return result;
+    result_.fileExists = true;
+    // An empty file holds nothing: a fresh puzzle, and nothing damaged.
+    if (bytes_.empty() || !progressHeaderFits(bytes_, width, height, result_, file_)) return;
+    decoder_ = std::make_unique<pg::PngDecoder>(bytes_);
+}
+
+bool ColorProgressReader::step(std::size_t maxPixels) {
+    if (!decoder_) return true;
+    if (!decoder_->step(maxPixels)) return false;
+    std::string error;
+    auto image = decoder_->take(&error);
+    decoder_.reset();
+    acceptDecoded(std::move(image), error, result_, file_);
+    return true;
+}
+
+ColorProgressRead readColorProgress(int category, int model, int width, int height) {
+    ColorProgressReader reader(category, model, width, height);
+    while (!reader.step(SIZE_MAX)) {
+    }
+    return reader.take();
 }
 
 std::optional<pg::Image> decodeStoredImage(std::span<const std::uint8_t> bytes, const std::string& file) {
@@ -260,16 +310,98 @@ void recordPictureProgress(int category, int model, float percent) {
 
 bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
                  bool keepDamaged) {
-    SaveTransaction save;
-    // Both are flat cells: the pixel-art encoding keeps the leaving frame short.
-    save.writeImage(colorProgressFile(category, model), colorLayer, pg::PngWriteSettings::pixelArt());
-    save.writeImage(previewFile(category, model), combineTwoTexture(colorLayer, greyLayer), pg::PngWriteSettings::pixelArt());
-    if (keepDamaged) save.keepAsideFirst(colorProgressFile(category, model));
-    save.setFloat(keys::progress(category, model), fill * 100.0f);
-    save.listAtEnd(ProgressEntry::picture(category, model));
-    if (!save.commit()) return false;
-    refreshAfterChange(category, model);
-    return true;
+    PictureSave save(category, model, colorLayer, greyLayer, fill, keepDamaged);
+    save.finish();
+    return save.saved();
+}
+
+PictureSave::PictureSave(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
+                         bool keepDamaged)
+    : category_(category), model_(model), fill_(fill), keepDamaged_(keepDamaged), layer_(colorLayer), grey_(greyLayer),
+      preview_(previewCanvas(colorLayer)) {}
+
+PictureSave::~PictureSave() = default;
+
+void PictureSave::finish() {
+    while (!step(SIZE_MAX)) {
+    }
+}
+
+bool PictureSave::step(std::size_t maxPixels) {
+    const std::size_t width = static_cast<std::size_t>(std::max(layer_.width(), 1));
+    std::size_t budget = std::max(maxPixels, width);
+    // Whole rows of what is left of the budget, at least one; the budget is used up by as many.
+    auto takeRows = [&](int rowsLeft) {
+        const int rows = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(rowsLeft), std::max<std::size_t>(budget / width, 1)));
+        budget -= std::min(budget, static_cast<std::size_t>(rows) * width);
+        return rows;
+    };
+    // Both files are flat cells: the pixel-art encoding keeps them quick to write.
+    auto encoded = [&](const char* what, std::vector<std::uint8_t>& into) {
+        std::string error;
+        into = encoder_->take(&error);
+        if (into.empty()) {
+            pg::log::error(std::string("cannot encode the ") + what + " of picture " + std::to_string(model_) + ": " + error);
+            encodeFailed_ = true;
+        }
+    };
+    while (stage_ != Stage::Finished && budget > 0) {
+        switch (stage_) {
+            case Stage::Preview: {
+                const int rows = takeRows(layer_.height() - previewRows_);
+                combineRows(layer_, grey_, preview_, previewRows_, previewRows_ + rows);
+                previewRows_ += rows;
+                if (previewRows_ >= layer_.height()) {
+                    preview_.apply();
+                    encoder_ = std::make_unique<pg::PngEncoder>(layer_, pg::PngWriteSettings::pixelArt());
+                    stage_ = Stage::EncodeLayer;
+                }
+                break;
+            }
+            case Stage::EncodeLayer:
+            case Stage::EncodePreview: {
+                const int rows = takeRows(encoder_->rowsLeft());
+                if (!encoder_->step(static_cast<std::size_t>(rows) * width)) break;
+                if (stage_ == Stage::EncodeLayer) {
+                    encoded("colour layer", layerBytes_);
+                    encoder_ = std::make_unique<pg::PngEncoder>(preview_, pg::PngWriteSettings::pixelArt());
+                    stage_ = Stage::EncodePreview;
+                } else {
+                    encoded("preview", previewBytes_);
+                    encoder_.reset();
+                    // The store waits on the disk: it begins in a step of its own.
+                    stage_ = Stage::Store;
+                    budget = 0;
+                }
+                break;
+            }
+            case Stage::Store: {
+                // One step of the store a frame: each waits on the disk.
+                budget = 0;
+                if (encodeFailed_) {
+                    pg::log::error("save abandoned: a file could not be encoded; nothing was changed");
+                    stage_ = Stage::Finished;
+                    break;
+                }
+                if (!store_) {
+                    store_ = std::make_unique<SaveTransaction>();
+                    store_->writeFile(colorProgressFile(category_, model_), std::move(layerBytes_));
+                    store_->writeFile(previewFile(category_, model_), std::move(previewBytes_));
+                    if (keepDamaged_) store_->keepAsideFirst(colorProgressFile(category_, model_));
+                    store_->setFloat(keys::progress(category_, model_), fill_ * 100.0f);
+                    store_->listAtEnd(ProgressEntry::picture(category_, model_));
+                }
+                if (!store_->step()) break;
+                saved_ = store_->committed();
+                store_.reset();
+                stage_ = Stage::Finished;
+                if (saved_) refreshAfterChange(category_, model_);
+                break;
+            }
+            case Stage::Finished: break;
+        }
+    }
+    return finished();
 }
 
 bool saveVoxelModel(int category, int voxelModel, const pg::Image& thumbnail, float percent, const std::string& stateRecord) {

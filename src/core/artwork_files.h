@@ -1,8 +1,9 @@
 // Saved artwork of started pictures and models: file names, PNG writers, progress records and the progress list.
 #pragma once
 
-#include <functional>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/image/image.h"
+#include "platform/image/png_codec.h"
 #include "platform/storage/data_folder.h"
 
 // The persistent data folder the game writes artwork into. The app sets it at start-up; until then
@@ -18,6 +20,8 @@ pg::DataFolder& dataFolder();
 void setDataFolder(pg::DataFolder* folder);
 
 namespace artwork {
+
+class SaveTransaction;
 
 // ---- names (relative to dataFolder(); decimal numbers, no padding) ----
 
@@ -61,6 +65,25 @@ std::size_t progressFileByteLimit(int width, int height);
 // The decoding half of readColorProgress, on bytes already read (fileExists is set by the caller).
 void decodeColorProgress(std::span<const std::uint8_t> bytes, int width, int height, ColorProgressRead& result,
                          const std::string& file);
+// readColorProgress with the decoding a few rows at a time, for a large picture built over frames:
+// the file is read and its header checked when the reader is made.
+class ColorProgressReader {
+public:
+    ColorProgressReader(int category, int model, int width, int height);
+    ColorProgressReader(const ColorProgressReader&) = delete;
+    ColorProgressReader& operator=(const ColorProgressReader&) = delete;
+    // About maxPixels pixels decoded (at least a row); true once finished.
+    bool step(std::size_t maxPixels);
+    int rowsLeft() const { return decoder_ ? decoder_->rowsLeft() : 0; }
+    // What was found, once finished.
+    ColorProgressRead take() { return std::move(result_); }
+
+private:
+    std::string file_;
+    ColorProgressRead result_;
+    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<pg::PngDecoder> decoder_;
+};
 
 // Stored previews and thumbnails larger than this on a side are refused before they are decoded;
 // the game's own are the size of their picture. Files are read up to kStoredImageByteLimit.
@@ -108,6 +131,43 @@ void recordPictureProgress(int category, int model, float percent);
 // was changed (the caller tells the player).
 bool savePicture(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
                  bool keepDamaged = false);
+
+// The same save spread over frames: the preview is made and both files are encoded a few rows at a
+// time, then everything is stored as savePicture does, one step of the SaveTransaction a step, the
+// first after the encoding's last. The colour layer is copied when the save is made; the grey layer
+// must outlive it unchanged.
+class PictureSave {
+public:
+    PictureSave(int category, int model, const pg::Image& colorLayer, const pg::Image& greyLayer, float fill,
+                bool keepDamaged = false);
+    ~PictureSave();
+    PictureSave(const PictureSave&) = delete;
+    PictureSave& operator=(const PictureSave&) = delete;
+
+    // About maxPixels pixels of work (at least a row); true once finished, stored or not.
+    bool step(std::size_t maxPixels);
+    // Whatever is left, at once.
+    void finish();
+    bool finished() const { return stage_ == Stage::Finished; }
+    // Finished and stored; false until then, and when nothing could be changed.
+    bool saved() const { return saved_; }
+
+private:
+    enum class Stage { Preview, EncodeLayer, EncodePreview, Store, Finished };
+    int category_, model_;
+    float fill_;
+    bool keepDamaged_;
+    pg::Image layer_;
+    const pg::Image& grey_;
+    pg::Image preview_;
+    int previewRows_ = 0;
+    std::unique_ptr<pg::PngEncoder> encoder_;
+    std::vector<std::uint8_t> layerBytes_, previewBytes_;
+    std::unique_ptr<SaveTransaction> store_;
+    bool encodeFailed_ = false;
+    Stage stage_ = Stage::Preview;
+    bool saved_ = false;
+};
 
 // Saving a voxel model when the player leaves, as one SaveTransaction: the thumbnail
 // "List/c/Voxel/v.png", "S" + c + "-" + v = stateRecord, "V" + c + "-" + v = percent and the list

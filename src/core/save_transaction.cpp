@@ -2,6 +2,7 @@
 #include "core/save_transaction.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
@@ -13,31 +14,53 @@ namespace artwork {
 
 namespace {
 
-// Moves committed earlier and not yet done; true when none is left owing. A move whose staged file
-// is gone was done before the process stopped.
-bool finishOwedMoves(int* finished = nullptr) {
+// The folder of a data-relative name ("" for the root).
+std::string folderOf(const std::string& relative) {
+    const std::size_t slash = relative.rfind('/');
+    return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+
+// Each folder once, however many names changed in it. A folder that cannot be synced is logged by
+// the data folder; the names are in place all the same.
+void syncFolders(std::vector<std::string> folders) {
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const auto& f : folders) dataFolder().syncFolder(f);
+}
+
+// Puts the moves in place (a removal when the source is empty) and syncs their folders. A move
+// whose staged file is gone was done before. False when one could not be made.
+bool makeMoves(const std::vector<pg::PendingMove>& moves, int* finished = nullptr) {
     auto& data = dataFolder();
-    auto& store = pg::PreferenceStore::current();
-    const auto moves = store.pendingMoves();
-    if (moves.empty()) return true;
     bool ok = true;
+    std::vector<std::string> touched;
     for (const auto& m : moves) {
-        // No source: the target is to go (restart, delete).
         if (m.source.empty()) {
-            if (!data.remove(m.target)) ok = false;
+            if (!data.exists(m.target)) continue;
+            if (data.remove(m.target)) touched.push_back(folderOf(m.target));
+            else ok = false;
             continue;
         }
         if (!data.exists(m.source)) continue;
-        if (data.move(m.source, m.target)) {
+        if (data.move(m.source, m.target, pg::DataFolder::FolderSync::Later)) {
             if (finished) ++*finished;
+            touched.push_back(folderOf(m.target));
         } else {
             ok = false;
         }
     }
-    return ok && store.clearPendingMoves();
+    syncFolders(std::move(touched));
+    return ok;
 }
 
 }  // namespace
+
+std::string nextStagedName(const std::string& target) {
+    // The moves the last commit recorded name one of two generations; this save takes the other.
+    for (const auto& m : pg::PreferenceStore::current().pendingMoves())
+        if (!m.source.empty() && !m.source.ends_with(kSecondGeneration)) return target + kSecondGeneration;
+    return target + kStagedSuffix;
+}
 
 bool SaveTransaction::writeImage(std::string relative, const pg::Image& image, const pg::PngWriteSettings& settings) {
     std::string error;
@@ -69,82 +92,113 @@ void SaveTransaction::setInt(std::string key, std::int32_t value) {
 }
 void SaveTransaction::erase(std::string key) { changes_.push_back(pg::PreferenceChange::erase(std::move(key))); }
 
-void SaveTransaction::listAtEnd(const ProgressEntry& entry) {
-    listWithout(entry);
-    list_->push_back(entry.text());
-}
-
-void SaveTransaction::listWithout(const ProgressEntry& entry) {
-    if (!list_) list_ = currentProgressList();
-    const std::string e = entry.text();
-    list_->erase(std::remove(list_->begin(), list_->end(), e), list_->end());
-}
-
+void SaveTransaction::listAtEnd(const ProgressEntry& entry) { listSteps_.push_back({ListStep::Kind::AtEnd, entry.text()}); }
+void SaveTransaction::listWithout(const ProgressEntry& entry) { listSteps_.push_back({ListStep::Kind::Without, entry.text()}); }
 void SaveTransaction::listVoxelModel(int category, int voxelModel, float percent) {
-    const auto entry = ProgressEntry::voxelModel(category, voxelModel);
-    // Left alone (not even stored) when the model neither is listed nor has progress.
-    const auto list = list_ ? *list_ : currentProgressList();
-    const bool listed = std::find(list.begin(), list.end(), entry.text()) != list.end();
-    if (listed || percent > 0) listAtEnd(entry);
+    listSteps_.push_back({ListStep::Kind::Voxel, ProgressEntry::voxelModel(category, voxelModel).text(), percent});
 }
 
 bool SaveTransaction::commit() {
-    if (broken_) {
-        pg::log::error("save abandoned: a file could not be encoded; nothing was changed");
-        return false;
+    while (!step()) {
     }
+    return committed_;
+}
+
+bool SaveTransaction::abandon(const std::string& why) {
+    for (const auto& m : moves_)
+        if (!m.source.empty()) dataFolder().remove(m.source);
+    moves_.clear();
+    pg::log::error("save abandoned (" + why + "); the old files and records are kept");
+    phase_ = Phase::Finished;
+    return true;
+}
+
+bool SaveTransaction::step() {
     auto& data = dataFolder();
-    // An earlier save's moves go first: the staged names below may be theirs.
-    if (!finishOwedMoves()) {
-        pg::log::error("save abandoned: an earlier save's files could not be moved into place");
-        return false;
+    auto& store = pg::PreferenceStore::current();
+    switch (phase_) {
+        case Phase::Stage: {
+            if (broken_) return abandon("a file could not be encoded");
+            if (nextFile_ < files_.size()) {
+                const File& f = files_[nextFile_++];
+                const std::string staged = nextStagedName(f.target);
+                if (!data.writeNewFile(staged, f.bytes)) return abandon("cannot write " + staged);
+                moves_.push_back({staged, f.target});
+                stagedFolders_.push_back(folderOf(staged));
+                if (nextFile_ == files_.size()) phase_ = Phase::SyncStaged;
+                return false;
+            }
+            phase_ = Phase::Store;
+            return step();
+        }
+        case Phase::SyncStaged:
+            // The staged names must be on disk before a record names them.
+            syncFolders(std::move(stagedFolders_));
+            phase_ = Phase::Store;
+            return false;
+        case Phase::Store: {
+            // An earlier save's moves go first: this commit replaces the record of them.
+            if (!makeMoves(store.pendingMoves())) return abandon("an earlier save's files could not be moved into place");
+            for (const auto& name : removals_) moves_.push_back({std::string(), name});
+            for (const auto& name : keepAside_) {
+                if (!data.exists(name)) continue;
+                const auto aside = data.keepAside(name, kDamagedSuffix);
+                if (!aside) return abandon("cannot keep the damaged " + name);
+                pg::log::error("the unreadable " + name + " is kept as " + *aside + " before it is replaced");
+            }
+            std::vector<pg::PreferenceChange> changes = changes_;
+            std::optional<std::vector<std::string>> list;
+            bool listChanged = false;
+            std::string joined;
+            for (const auto& step : listSteps_) {
+                if (!list) list = currentProgressList();
+                const bool listed = std::find(list->begin(), list->end(), step.entry) != list->end();
+                // A voxel model neither listed nor with progress is left alone (the list not even stored).
+                if (step.kind == ListStep::Kind::Voxel && !listed && !(step.percent > 0)) continue;
+                list->erase(std::remove(list->begin(), list->end(), step.entry), list->end());
+                if (step.kind != ListStep::Kind::Without) list->push_back(step.entry);
+                listChanged = true;
+            }
+            if (listChanged) {
+                joined = joinProgressList(*list);
+                changes.push_back(pg::PreferenceChange::setString(std::string(keys::Progress), joined));
+            }
+            switch (store.commit(changes, moves_, true)) {
+                case pg::PreferenceStore::CommitResult::Committed: break;
+                case pg::PreferenceStore::CommitResult::Busy: return abandon("the preference store is busy");
+                case pg::PreferenceStore::CommitResult::Failed: return abandon("the records could not be stored");
+            }
+            committed_ = true;
+            if (listChanged) {
+                GlobalValues::trackList = std::move(*list);
+                GlobalValues::progressString = std::move(joined);
+            }
+            // Committed: the save holds from here on. The moves follow at once, so that between two
+            // steps a reader meets the old state or the new. A move that fails now is finished at the
+            // next start.
+            if (!makeMoves(moves_)) {
+                pg::log::error("saved files not yet in place; the next start finishes them");
+            } else if (!removals_.empty()) {
+                // A removal done must not stay recorded: run again it would take a file made since.
+                store.clearPendingMoves();
+            }
+            phase_ = Phase::Finished;
+            return true;
+        }
+        case Phase::Finished: return true;
     }
-    std::vector<pg::PendingMove> moves;
-    auto abandon = [&](const std::string& why) {
-        for (const auto& m : moves)
-            if (!m.source.empty()) data.remove(m.source);
-        pg::log::error("save abandoned (" + why + "); the old files and records are kept");
-        return false;
-    };
-    for (const auto& f : files_) {
-        const std::string staged = f.target + kStagedSuffix;
-        if (!data.writeFileAtomic(staged, f.bytes)) return abandon("cannot write " + staged);
-        moves.push_back({staged, f.target});
-    }
-    for (const auto& name : removals_) moves.push_back({std::string(), name});
-    for (const auto& name : keepAside_) {
-        if (!data.exists(name)) continue;
-        const auto aside = data.keepAside(name, kDamagedSuffix);
-        if (!aside) return abandon("cannot keep the damaged " + name);
-        pg::log::error("the unreadable " + name + " is kept as " + *aside + " before it is replaced");
-    }
-    std::vector<pg::PreferenceChange> changes = changes_;
-    std::string joined;
-    if (list_) {
-        joined = joinProgressList(*list_);
-        changes.push_back(pg::PreferenceChange::setString(std::string(keys::Progress), joined));
-    }
-    switch (pg::PreferenceStore::current().commit(changes, moves)) {
-        case pg::PreferenceStore::CommitResult::Committed: break;
-        case pg::PreferenceStore::CommitResult::Busy: return abandon("the preference store is busy");
-        case pg::PreferenceStore::CommitResult::Failed: return abandon("the records could not be stored");
-    }
-    if (list_) {
-        GlobalValues::trackList = std::move(*list_);
-        GlobalValues::progressString = std::move(joined);
-    }
-    // Committed: the save holds from here on. A move that fails now is finished at the next start.
-    if (!finishOwedMoves()) pg::log::error("saved files not yet in place; the next start finishes them");
     return true;
 }
 
 StartupRepair finishInterruptedSaves() {
     StartupRepair r;
     auto& data = dataFolder();
-    finishOwedMoves(&r.movesFinished);
+    auto& store = pg::PreferenceStore::current();
+    const auto moves = store.pendingMoves();
+    if (makeMoves(moves, &r.movesFinished) && !moves.empty()) store.clearPendingMoves();
     // What is still owed (a move that failed again) keeps its staged file for the next try.
     std::vector<std::string> owed;
-    for (const auto& m : pg::PreferenceStore::current().pendingMoves())
+    for (const auto& m : store.pendingMoves())
         if (!m.source.empty()) owed.push_back(m.source);
     for (const auto& staged : data.findFiles(kStagedSuffix)) {
         if (std::find(owed.begin(), owed.end(), staged) != owed.end()) continue;

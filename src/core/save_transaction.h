@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +13,14 @@
 
 namespace artwork {
 
-// A write-ahead save. Each file is first written whole beside its target (target + kStagedSuffix);
-// then the records, the progress list and the moves still owed are committed in one preference
-// store transaction; then the files are moved into place and the owed moves cleared. A process
-// killed before the commit leaves the old state (the staged files are removed at the next start);
-// killed after it, the next start finishes the moves (finishInterruptedSaves) before any screen reads.
+// A write-ahead save. Each file is first written whole and synced beside its target
+// (nextStagedName); then the records, the progress list and the moves they owe are committed in one
+// preference store transaction; then the files are moved into place. A process killed before the
+// commit leaves the old state (the staged files are removed at the next start); killed after it, the
+// next start finishes the moves (finishInterruptedSaves) before any screen reads. The moves stay
+// recorded until the next commit replaces them in its own transaction; that save stages under the
+// other of two names, so a move recorded and done never takes a file of a save not yet committed.
+// (Removals, of restart and delete, are cleared once done.)
 //
 //     artwork::SaveTransaction save;
 //     save.writeImage(artwork::voxelThumbnailFile(c, v), thumbnail);
@@ -42,16 +44,25 @@ public:
     void setInt(std::string key, std::int32_t value);
     void erase(std::string key);
 
-    // The progress list with the entry moved to (or appended at) its end.
+    // List steps, applied in order to the progress list as it stands when commit() runs (so a save
+    // made ready over several frames cannot undo a list change committed meanwhile).
+    // The entry moved to (or appended at) the end.
     void listAtEnd(const ProgressEntry& entry);
     // The voxel rule: an entry already listed moves to the end even at 0 %; a new one joins only above 0.
     void listVoxelModel(int category, int voxelModel, float percent);
-    // The progress list without the entry.
+    // The list without the entry.
     void listWithout(const ProgressEntry& entry);
 
     // Stores everything or nothing. False (logged): nothing the player had is changed (old files,
     // old records, old list in memory); the caller tells the player.
     bool commit();
+    // The same in steps, each with one or two syncs (a staged file; the staged folder; the records
+    // with the moves), for a save spread over frames; true once finished, then committed() says how.
+    // Between two steps a reader meets the old state or the new, and so does the next start after
+    // a kill at any moment, as for commit().
+    bool step();
+    bool finished() const { return phase_ == Phase::Finished; }
+    bool committed() const { return committed_; }
 
 private:
     struct File {
@@ -62,12 +73,29 @@ private:
     std::vector<std::string> keepAside_;
     std::vector<std::string> removals_;
     std::vector<pg::PreferenceChange> changes_;
-    std::optional<std::vector<std::string>> list_;
+    struct ListStep {
+        enum class Kind { AtEnd, Without, Voxel } kind;
+        std::string entry;
+        float percent = 0;
+    };
+    std::vector<ListStep> listSteps_;
     bool broken_ = false;
+
+    enum class Phase { Stage, SyncStaged, Store, Finished };
+    bool abandon(const std::string& why);
+    Phase phase_ = Phase::Stage;
+    std::size_t nextFile_ = 0;
+    std::vector<pg::PendingMove> moves_;
+    std::vector<std::string> stagedFolders_;
+    bool committed_ = false;
 };
 
-// Staged files of a save: "List/3/7c.png" is staged as "List/3/7c.png.pgnew".
+// Staged files of a save end with kStagedSuffix: "List/3/7c.png" is staged as "List/3/7c.png.pgnew",
+// or as "List/3/7c.png.2.pgnew" when the moves last recorded name the first.
 inline constexpr const char* kStagedSuffix = ".pgnew";
+inline constexpr const char* kSecondGeneration = ".2.pgnew";
+// The name the next save stages target under.
+std::string nextStagedName(const std::string& target);
 // What a damaged file kept aside is called after: "List/3/7c.png.damaged".
 inline constexpr const char* kDamagedSuffix = ".damaged";
 // What the player reads when leaving did not save.

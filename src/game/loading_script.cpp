@@ -22,7 +22,21 @@ void LoadingScript::onDestroy() {
     if (instance == this) {
         instance = nullptr;
         sceneLoading = false;
+        changes_ = 0;
+        covering_ = false;
     }
+}
+
+LoadingScript::Hold::~Hold() {
+    if (--holds_ > 0 || !covering_) return;
+    covering_ = false;
+    if (instance && changes_ == 0) instance->StopPlayback();
+}
+
+void LoadingScript::Hold::cover() {
+    if (!instance || sceneLoading) return;
+    covering_ = true;
+    instance->StartPlayback();
 }
 
 void changeSceneTo(const std::string& name) {
@@ -66,9 +80,16 @@ pg::Sequence LoadingScript::changeScene(std::string sceneName) {
         s.x = sceneName == "Home" ? std::fabs(s.x) : -std::fabs(s.x);
         t.setLocalScale(s);
     }
+    ++changes_;
+    // The screen left finishes what it holds (its save) before the next one reads.
+    co_await pg::WaitUntil{[] { return holds_ == 0; }};
     auto load = pg::Engine::current().loadSceneAsync(sceneName);
     co_await pg::WaitUntil{[&load] { return load->isDone(); }};
     co_await pg::WaitSeconds{1.0f};
+    // The new screen is built before the player can touch it.
+    co_await pg::WaitUntil{[] { return holds_ == 0; }};
+    --changes_;
+    covering_ = false;
     if (sceneName == "Home" && GlobalValues::specialEvent) {
         GlobalValues::specialEvent = false;
         if (!GlobalValues::myWork || GlobalValues::fromSpecialEvent) {

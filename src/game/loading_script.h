@@ -24,6 +24,21 @@ public:
     pg::Animator* anim = nullptr;
     pg::OpacityGroup* canvasGroup = nullptr;
 
+    // Work that must be done before the scene changes or the overlay lifts (a picture being saved,
+    // a picture being built) holds the loader while it runs: ChangeScene loads the next scene only
+    // once no hold is left, and lifts the overlay only once the new screen's holds are gone too.
+    class Hold {
+    public:
+        Hold() { ++holds_; }
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        // Shows the overlay (blocking input) when no scene change shows it already, as for a screen
+        // that is the first of the run, until the last hold goes.
+        void cover();
+    };
+    static int holds() { return holds_; }
+
     void awake() override;
     void onDestroy() override;
 
@@ -33,6 +48,9 @@ public:
 
 private:
     pg::Sequence changeScene(std::string sceneName);
+    static inline int holds_ = 0;
+    static inline int changes_ = 0;  // scene changes under way
+    static inline bool covering_ = false;  // the overlay is up for holds, not for a change
 };
 
 // The overlay object with its loader: a full-screen canvas above every screen, transparent until a

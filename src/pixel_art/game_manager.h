@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/artwork_files.h"
 #include "core/colouring_order.h"
 #include "game/background_save.h"
+#include "game/loading_script.h"
 #include "pixel_art/mouse_gesture.h"
 #include "pixel_art/palette.h"
 #include "platform/core/engine.h"
@@ -32,6 +34,8 @@ class NumberLayer;
 
 class GameManager : public pg::Component {
 public:
+    GameManager();
+    ~GameManager() override;
     // ---- configured references (set by the screen's layout) ----
     pg::GameObject* rewardObject = nullptr;
     pg::Transform* canvas = nullptr;             // parent of the "Font" number chunks
@@ -99,8 +103,10 @@ public:
     // ---- hooks ----
     void awake() override;
     void start() override;
+    void onDestroy() override;
 
     // ---- building the puzzle ----
+    // All of it at once; the screen's start builds the same a few rows a frame (kPixelsPerFrame).
     void initilization();
     void loadColorTexture();
     void texutreReading();
@@ -153,7 +159,8 @@ public:
     void hideAlertMessage();
     void privacyPolicy();
     void termofUse();
-    // Saving on leave (colour progress file, preview file, progressRecord()); false if a file failed.
+    // Saving on leave (colour progress file, preview file, progressRecord()), at once; false if a
+    // file failed. A save begun by leaving and still being written is finished instead.
     bool savePicture();
     // The same save when the app goes to the background, staying on the picture (a started one only).
     void saveInBackground();
@@ -182,13 +189,38 @@ public:
     bool pressStartedOverUi() const { return pressOverUi_; }
     static constexpr float kDefaultHintTime = 1.0f;
     static constexpr float kDefaultResetTime = 0.5f;
+    // Pixels of decoding, scanning or encoding a frame may take while a picture is built or saved:
+    // a large picture is spread over frames, a small one done in the frame it starts.
+    static constexpr std::size_t kPixelsPerFrame = std::size_t{1} << 18;
 
 private:
     pg::Sequence screenStart();
+    struct Build;
+    struct Scan;
+    pg::Sequence buildInFrames();
+    void beginBuilding();
+    // About budget pixels of decoding or scanning; true once the puzzle is built.
+    bool continueBuilding(std::size_t budget);
+    void setUpLayers(std::optional<pg::Image> grey);
+    void takeColorProgress(artwork::ColorProgressRead read);
+    void beginScan();
+    bool scanRows(std::size_t maxCells);
+    void endScan();
+    std::unique_ptr<Build> build_;
+    std::unique_ptr<Scan> scan_;
+    // Held from the screen's start until the puzzle is built: the loader keeps it covered.
+    std::optional<LoadingScript::Hold> buildHold_;
     void showOnLayer(pg::SpriteRenderer* renderer, const std::shared_ptr<pg::Texture>& texture);
     void createPaletteButton(int p, pg::ColorF q);
     void setButtonLabelChecked(pg::Transform* button);
     void leave(bool fromHome);
+    pg::Sequence finishLeaveSave();
+    // "Could not save" once, when the leave's save stored nothing.
+    void tellLeaveSave();
+    // The save begun by leaving: the scene changes once it is stored.
+    std::unique_ptr<artwork::PictureSave> leaveSave_;
+    std::optional<LoadingScript::Hold> leaveHold_;
+    bool leaveSaveTold_ = false;
     // The whole-picture progress fill, 0 to 1.
     float pictureFill() const;
     void runFloatAnimation(pg::GameObject* floatText, pg::Text* label, float rise);

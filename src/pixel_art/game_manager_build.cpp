@@ -28,21 +28,6 @@ namespace PixelArtProject {
 
 namespace {
 
-// A catalogue picture as an RGBA image; nullopt when the asset is missing or unreadable.
-std::optional<pg::Image> loadPicture(const std::string& path) {
-    auto bytes = pg::Resources::instance().loadBytes(path, {".png"});
-    if (!bytes) return std::nullopt;
-    std::string error;
-    auto image = pg::decodePng(*bytes, &error);
-    if (!image) {
-        pg::log::error("picture " + path + " cannot be read: " + error);
-        return std::nullopt;
-    }
-    if (image->format() != pg::PixelFormat::RGBA32) image = pg::convert(*image, pg::PixelFormat::RGBA32);
-    image->setFilter(pg::FilterMode::Nearest);
-    return image;
-}
-
 // The text run of one cell: six space-widths, a digit counting two. Made once per palette number;
 // its text is padded with spaces to six characters so it can be copied whole.
 struct Run {
@@ -85,7 +70,10 @@ void GameManager::awake() {
     backgroundSave_.emplace([this] { saveInBackground(); });
 }
 
-void GameManager::start() { startSequence(screenStart()); }
+void GameManager::start() {
+    buildHold_.emplace();
+    startSequence(screenStart());
+}
 
 pg::Sequence GameManager::screenStart() {
     if (CustomAds && CustomAds->childCount() > 0) {
@@ -103,7 +91,8 @@ pg::Sequence GameManager::screenStart() {
                                                           std::to_string(GlobalValues::currentModel)));
     }
     co_await pg::NextFrame{};
-    initilization();
+    // initilization(), a few rows a frame for a large picture.
+    co_await buildInFrames();
     co_await pg::NextFrame{};
     gridMapping();
     startSequence(promotion::interstitialTimer());
@@ -116,23 +105,162 @@ void GameManager::showOnLayer(pg::SpriteRenderer* renderer, const std::shared_pt
     renderer->setSprite(std::move(sprite));
 }
 
+// The stages of building a puzzle, each done a few rows a frame for a large picture.
+struct GameManager::Build {
+    enum class Stage { Grey, Reference, Layers, Progress, ScanStart, Scan };
+    Stage stage = Stage::Grey;
+    std::string path;                      // of the picture being decoded
+    std::vector<std::uint8_t> bytes;       // its file, which the decoder reads
+    std::unique_ptr<pg::PngDecoder> decoder;
+    int greyNames = 0;                     // names of the grey art tried
+    std::optional<pg::Image> grey;
+    std::unique_ptr<artwork::ColorProgressReader> progress;
+
+    // Starts decoding the catalogue picture at path; false when there is no such asset.
+    bool startDecoding(std::string assetPath) {
+        path = std::move(assetPath);
+        auto file = pg::Resources::instance().loadBytes(path, {".png"});
+        if (!file) return false;
+        bytes = std::move(*file);
+        decoder = std::make_unique<pg::PngDecoder>(bytes);
+        return true;
+    }
+    // About budget pixels more of it; the picture (RGBA, nearest) once done, or nullopt when broken.
+    bool decode(std::size_t& budget, std::optional<pg::Image>& out) {
+        const int width = decoder->size() ? decoder->size()->width : 1;
+        if (!decoder->step(take(budget, decoder->rowsLeft(), width))) return false;
+        std::string error;
+        out = decoder->take(&error);
+        decoder.reset();
+        bytes = {};
+        if (!out) {
+            pg::log::error("picture " + path + " cannot be read: " + error);
+        } else {
+            if (out->format() != pg::PixelFormat::RGBA32) out = pg::convert(*out, pg::PixelFormat::RGBA32);
+            out->setFilter(pg::FilterMode::Nearest);
+        }
+        return true;
+    }
+    // Whole rows of width out of the budget (at least one), as a pixel count for a step.
+    static std::size_t take(std::size_t& budget, int rowsLeft, int width) {
+        const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
+        const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(std::max(rowsLeft, 0)), std::max<std::size_t>(budget / w, 1));
+        budget -= std::min(budget, rows * w);
+        return rows * w;
+    }
+};
+
+// What the cell scan carries from one row to the next.
+struct GameManager::Scan {
+    bool loaded = false;
+    std::vector<Run> runs;
+    const std::uint8_t* ref = nullptr;
+    std::uint8_t* col = nullptr;            // the fresh colour layer being written, or null
+    const std::uint8_t* colRead = nullptr;  // the colour layer read from the progress file
+    int noColourKey = 0;
+    // Pictures are runs of one colour: the last pixel's key and number serve the next while it repeats.
+    std::uint32_t lastPixel = 0;
+    int lastKey = -1, lastNumber = -1;
+    int p = 0, j = 0, y = 0;
+    long long d = 0;
+    // The chunk's text is written in place: every run fits in kRunWidth characters, and the buffer
+    // is cut to what was written when the chunk ends.
+    std::string buffer;
+    std::size_t used = 0;
+    pg::Text* chunk = nullptr;
+};
+
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
+
 void GameManager::initilization() {
+    beginBuilding();
+    while (!continueBuilding(SIZE_MAX)) {
+    }
+}
+
+pg::Sequence GameManager::buildInFrames() {
+    beginBuilding();
+    if (!continueBuilding(kPixelsPerFrame)) {
+        // A large picture: the screen stays covered until its last row is in.
+        if (buildHold_) buildHold_->cover();
+        do {
+            co_await pg::NextFrame{};
+        } while (!continueBuilding(kPixelsPerFrame));
+    }
+}
+
+void GameManager::beginBuilding() {
     if (GlobalValues::IsLearning.get() == 0) invoke("opentutorial", 2.0f, [this] { opentutorial(); });
+    build_ = std::make_unique<Build>();
+}
+
+bool GameManager::continueBuilding(std::size_t budget) {
+    if (!build_) return built_;
     const int c = GlobalValues::currentCategory, m = GlobalValues::currentModel;
     const std::string base = "List/" + std::to_string(c);
-
-    auto reference = loadPicture(base + "/Color/" + std::to_string(m));
-    if (!reference) {
-        // The catalogue offers only pictures it has; a missing one leaves an empty screen to back out of.
-        pg::log::error("no colour picture " + base + "/Color/" + std::to_string(m) + "; nothing to colour");
-        reference = pg::Image();
+    Build& b = *build_;
+    while (budget > 0) {
+        switch (b.stage) {
+            case Build::Stage::Grey:
+                if (b.decoder && !b.decode(budget, b.grey)) break;
+                // The grey art; when it is missing or unreadable, the replaced picture's, named with the suffix "n".
+                if (!b.grey && b.greyNames < 2) {
+                    b.startDecoding(base + "/Grey/" + std::to_string(m) + (b.greyNames++ ? "n" : ""));
+                    break;
+                }
+                b.stage = Build::Stage::Reference;
+                if (!b.startDecoding(base + "/Color/" + std::to_string(m))) {
+                    // The catalogue offers only pictures it has; a missing one leaves an empty screen to back out of.
+                    pg::log::error("no colour picture " + b.path + "; nothing to colour");
+                    b.stage = Build::Stage::Layers;
+                }
+                break;
+            case Build::Stage::Reference: {
+                std::optional<pg::Image> reference;
+                if (!b.decode(budget, reference)) break;
+                if (reference) referenceTexture = std::move(*reference);
+                b.stage = Build::Stage::Layers;
+                break;
+            }
+            case Build::Stage::Layers:
+                // Fresh layers cost about a pixel of decoding per cell (the memory is new).
+                setUpLayers(std::move(b.grey));
+                Build::take(budget, height(), width());
+                b.progress = std::make_unique<artwork::ColorProgressReader>(c, m, width(), height());
+                b.stage = Build::Stage::Progress;
+                break;
+            case Build::Stage::Progress:
+                if (!b.progress->step(Build::take(budget, b.progress->rowsLeft(), width()))) break;
+                takeColorProgress(b.progress->take());
+                b.progress.reset();
+                b.stage = Build::Stage::ScanStart;
+                break;
+            case Build::Stage::ScanStart:
+                // The layers cleared and the cell table made: again about a pixel per cell.
+                beginScan();
+                Build::take(budget, height(), width());
+                b.stage = Build::Stage::Scan;
+                break;
+            case Build::Stage::Scan: {
+                // A cell of the scan costs about two pixels of decoding.
+                std::size_t cells = budget / 2 + 1;
+                budget = 0;
+                if (!scanRows(cells)) break;
+                endScan();
+                build_.reset();
+                buildHold_.reset();
+                if (cameraHandler) cameraHandler->setEnabled(true);
+                return true;
+            }
+        }
     }
-    referenceTexture = std::move(*reference);
+    return false;
+}
+
+void GameManager::setUpLayers(std::optional<pg::Image> grey) {
     const int W = referenceTexture.width(), H = referenceTexture.height();
     textureSize = {static_cast<float>(W), static_cast<float>(H)};
-
-    auto grey = loadPicture(base + "/Grey/" + std::to_string(m));
-    if (!grey) grey = loadPicture(base + "/Grey/" + std::to_string(m) + "n");
     if (!grey || grey->empty()) {
         // No grey art: an empty layer of the picture's size, so the picture's bounds still hold.
         grey = pg::Image(std::max(W, 1), std::max(H, 1), pg::PixelFormat::RGBA32);
@@ -161,21 +289,22 @@ void GameManager::initilization() {
     colorTexture = pg::Texture::create(std::max(W, 1), std::max(H, 1));
     colorTexture->setName("colorTexture");
     colorTexture->setFilterMode(pg::FilterMode::Nearest);
-    loadColorTexture();
-    if (cameraHandler) cameraHandler->setEnabled(true);
 }
 
 void GameManager::loadColorTexture() {
-    const auto read = artwork::readColorProgress(GlobalValues::currentCategory, GlobalValues::currentModel, width(), height());
+    takeColorProgress(artwork::readColorProgress(GlobalValues::currentCategory, GlobalValues::currentModel, width(), height()));
+    texutreReading();
+}
+
+void GameManager::takeColorProgress(artwork::ColorProgressRead read) {
     // A damaged file counts as started only once the player colours again, so leaving never writes
     // a blank layer over what may still be recoverable.
     if (read.fileExists && !read.damaged) IsUserColorTheTexture = true;
     progressFileDamaged_ = read.damaged;
     if (read.image && colorTexture) {
-        colorTexture->image() = *read.image;
+        colorTexture->image() = std::move(*read.image);
         isColorTextureExist = true;
     }
-    texutreReading();
 }
 
 void GameManager::createPaletteButton(int p, pg::ColorF q) {
@@ -208,6 +337,13 @@ void GameManager::setButtonLabelChecked(pg::Transform* button) {
 }
 
 void GameManager::texutreReading() {
+    beginScan();
+    while (!scanRows(SIZE_MAX)) {
+    }
+    endScan();
+}
+
+void GameManager::beginScan() {
     if (spriteController && spriteController->childCount() > 0)
         showOnLayer(spriteController->getChild(0)->gameObject().getComponent<pg::SpriteRenderer>(), colorTexture);
     const int W = width(), H = height();
@@ -219,88 +355,82 @@ void GameManager::texutreReading() {
     currentColorButton = nullptr;
     cellPositions_.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), -1);
 
-    const bool loaded = isColorTextureExist;
-    pg::Image& highlight = highlightedTexture->image();
-    auto highlightBytes = highlight.bytesForWriting();
+    scan_ = std::make_unique<Scan>();
+    Scan& s = *scan_;
+    s.loaded = isColorTextureExist;
+    auto highlightBytes = highlightedTexture->image().bytesForWriting();
     std::memset(highlightBytes.data(), 0, highlightBytes.size());  // every cell transparent
-    std::vector<Run> runs;
-    const std::uint8_t* ref = referenceTexture.bytes().data();
+    s.ref = referenceTexture.bytes().data();
     pg::Image& colour = colorTexture->image();
-    std::uint8_t* col = nullptr;
-    if (!loaded) {
+    if (!s.loaded) {
         // A fresh layer: every cell transparent; empty cells turn white in the scan.
         auto bytes = colour.bytesForWriting();
         std::memset(bytes.data(), 0, bytes.size());
-        col = bytes.data();
+        s.col = bytes.data();
     }
-    const std::uint8_t* colRead = colour.bytes().data();
-    const int noColourKey = QuantizedKey::ofBytes({0, 0, 0, 0});
-    const auto& steps = QuantizedKey::byteSteps();
-    // Pictures are runs of one colour: the last pixel's key and number serve the next while it repeats.
-    std::uint32_t lastPixel = 0;
-    int lastKey = -1, lastNumber = -1;
+    s.colRead = colour.bytes().data();
+    s.noColourKey = QuantizedKey::ofBytes({0, 0, 0, 0});
+}
 
-    int p = 0, j = 0;
-    long long d = 0;
-    // The chunk's text is written in place: every run fits in kRunWidth characters, and the buffer
-    // is cut to what was written when the chunk ends.
-    std::string buffer;
-    std::size_t used = 0;
-    pg::Text* chunk = nullptr;
+bool GameManager::scanRows(std::size_t maxCells) {
+    Scan& s = *scan_;
+    const int W = width(), H = height();
+    const auto& steps = QuantizedKey::byteSteps();
     auto flush = [&] {
-        buffer.resize(used);
-        if (chunk) chunk->setText(std::move(buffer));
-        buffer = std::string();
-        used = 0;
+        s.buffer.resize(s.used);
+        if (s.chunk) s.chunk->setText(std::move(s.buffer));
+        s.buffer = std::string();
+        s.used = 0;
     };
-    int y = 0;
+    std::size_t cells = 0;
+    // The row body runs at least once, even for a picture without rows.
     do {
-        if (j == d / 2500) {
+        if (s.j == s.d / 2500) {
             flush();
             if (textTemplate && canvas) {
                 pg::GameObject* font = pg::instantiate(textTemplate, canvas);
                 font->setName("Font");
-                font->transform().setLocalPosition({-offset.x, static_cast<float>(y) - offset.y + 0.285f, 0});
-                chunk = font->getComponent<pg::Text>();
+                font->transform().setLocalPosition({-offset.x, static_cast<float>(s.y) - offset.y + 0.285f, 0});
+                s.chunk = font->getComponent<pg::Text>();
             }
-            ++j;
+            ++s.j;
         }
         // Room for this row's runs and its line break (a chunk may run past 2500 cells to its row's end).
         const std::size_t rowChars = static_cast<std::size_t>(W) * kRunWidth + 1;
-        if (buffer.size() < used + rowChars)
-            buffer.resize(std::max(used + rowChars, std::min<std::size_t>(2600 * kRunWidth, rowChars * 4) + used));
-        char* out = buffer.data() + used;
-        const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(W);
+        if (s.buffer.size() < s.used + rowChars)
+            s.buffer.resize(std::max(s.used + rowChars, std::min<std::size_t>(2600 * kRunWidth, rowChars * 4) + s.used));
+        char* out = s.buffer.data() + s.used;
+        const std::size_t rowStart = static_cast<std::size_t>(s.y) * static_cast<std::size_t>(W);
         for (int x = 0; x < W; ++x) {
             const std::size_t i = rowStart + static_cast<std::size_t>(x);
-            const std::uint8_t* o = ref + i * 4;
+            const std::uint8_t* o = s.ref + i * 4;
             if (o[3] < 128) {  // alpha below 0.5: an empty cell
                 std::memcpy(out, kBlankRun, kRunWidth);
                 out += kRunWidth;
-                if (col) std::memset(col + i * 4, 255, 4);
+                if (s.col) std::memset(s.col + i * 4, 255, 4);
                 continue;
             }
             std::uint32_t pixel;
             std::memcpy(&pixel, o, 4);
-            if (pixel != lastPixel || lastKey < 0) {
-                lastPixel = pixel;
-                lastKey = QuantizedKey::ofBytes({o[0], o[1], o[2], o[3]}, steps);
-                lastNumber = colorTrack.findKey(lastKey);
-                if (lastNumber < 0) {
-                    lastNumber = p;
-                    colorTrack.add(lastKey, p);
+            if (pixel != s.lastPixel || s.lastKey < 0) {
+                s.lastPixel = pixel;
+                s.lastKey = QuantizedKey::ofBytes({o[0], o[1], o[2], o[3]}, steps);
+                s.lastNumber = colorTrack.findKey(s.lastKey);
+                if (s.lastNumber < 0) {
+                    s.lastNumber = s.p;
+                    colorTrack.add(s.lastKey, s.p);
                     mapping.emplace_back(&cellPositions_);
                     colorCountList.push_back(0);
-                    createPaletteButton(p, QuantizedKey::colorOf(lastKey));
-                    runs.push_back(makeRun(p));
-                    ++p;
+                    createPaletteButton(s.p, QuantizedKey::colorOf(s.lastKey));
+                    s.runs.push_back(makeRun(s.p));
+                    ++s.p;
                 }
             }
-            const int q = lastKey, k = lastNumber;
-            int qs = noColourKey;
-            if (loaded) {
-                const std::uint8_t* s = colRead + i * 4;
-                qs = QuantizedKey::ofBytes({s[0], s[1], s[2], s[3]}, steps);
+            const int q = s.lastKey, k = s.lastNumber;
+            int qs = s.noColourKey;
+            if (s.loaded) {
+                const std::uint8_t* c = s.colRead + i * 4;
+                qs = QuantizedKey::ofBytes({c[0], c[1], c[2], c[3]}, steps);
             }
             ++totalPixels;
             ++colorCountList[static_cast<std::size_t>(k)];
@@ -310,20 +440,27 @@ void GameManager::texutreReading() {
                 out += kRunWidth;
             } else {
                 mapping[static_cast<std::size_t>(k)].push_back(static_cast<int>(i));
-                const Run& run = runs[static_cast<std::size_t>(k)];
+                const Run& run = s.runs[static_cast<std::size_t>(k)];
                 std::memcpy(out, run.text, kRunWidth);  // whole width copied, only the run's length kept
                 out += run.length;
             }
         }
-        d = static_cast<long long>(W) * (y + 1) - 1;
+        s.d = static_cast<long long>(W) * (s.y + 1) - 1;
         *out++ = '\n';
-        used = static_cast<std::size_t>(out - buffer.data());
-        ++y;
-    } while (y < H);
+        s.used = static_cast<std::size_t>(out - s.buffer.data());
+        ++s.y;
+        cells += static_cast<std::size_t>(W);
+    } while (s.y < H && cells < maxCells);
+    if (s.y < H) return false;
     flush();
+    return true;
+}
 
+void GameManager::endScan() {
+    scan_.reset();
+    const int W = width(), H = height();
     highlightedTexture->apply();
-    if (!loaded) colorTexture->apply();
+    if (!isColorTextureExist) colorTexture->apply();
 
     isTextureComplete = true;
     for (int k = 0; k < static_cast<int>(mapping.size()); ++k) {

@@ -142,6 +142,10 @@ void GameManager::progressRecord() {
 }
 
 bool GameManager::savePicture() {
+    if (leaveSave_ && !leaveSave_->finished()) {
+        leaveSave_->finish();
+        return leaveSave_->saved();
+    }
     if (!colorTexture || !greyTexture) return false;
     order_.sync();
     return artwork::savePicture(GlobalValues::currentCategory, GlobalValues::currentModel, colorTexture->image(),
@@ -149,8 +153,16 @@ bool GameManager::savePicture() {
 }
 
 void GameManager::saveInBackground() {
-    // A leave under way has saved already; an untouched picture has nothing to keep.
-    if (leaving_ || !built_ || !IsUserColorTheTexture) return;
+    // A leave under way finishes its save now (it tells the player itself); an untouched picture has
+    // nothing to keep.
+    if (leaving_) {
+        if (leaveHold_) {
+            leaveSave_->finish();
+            order_.sync();
+        }
+        return;
+    }
+    if (!built_ || !IsUserColorTheTexture) return;
     if (!savePicture()) postToast(artwork::kCouldNotSave, 2.0f);
 }
 
@@ -164,10 +176,19 @@ void GameManager::leave(bool fromHome) {
         promotion::requestInterstitial();
     }
     bool saved = true;
-    if (IsUserColorTheTexture && built_) {
+    if (IsUserColorTheTexture && built_ && colorTexture && greyTexture) {
         if (fromHome && !GlobalValues::specialEvent)
             artwork::clearLibraryCacheSlot(GlobalValues::currentCategory, GlobalValues::indexOfCurrentModel);
-        saved = savePicture();
+        // Encoded here, stored in the next frames, each waiting on the disk at most once or twice;
+        // the loader changes scene once everything is stored.
+        leaveSave_ = std::make_unique<artwork::PictureSave>(GlobalValues::currentCategory, GlobalValues::currentModel,
+                                                            colorTexture->image(), greyTexture->image(), pictureFill(),
+                                                            progressFileDamaged_);
+        leaveSave_->step(kPixelsPerFrame);
+        leaveHold_.emplace();
+        startSequence(finishLeaveSave());
+    } else if (IsUserColorTheTexture && built_) {
+        saved = false;
     }
     if (LoadingScript::instance) {
         LoadingScript::instance->ChangeScene("Home");
@@ -180,6 +201,34 @@ void GameManager::leave(bool fromHome) {
     }
     // After the change has begun, so the home screen shows it rather than this screen's last frame.
     if (!saved) postToast(artwork::kCouldNotSave, 2.0f);
+}
+
+pg::Sequence GameManager::finishLeaveSave() {
+    while (!leaveSave_->finished()) {
+        co_await pg::NextFrame{};
+        leaveSave_->step(kPixelsPerFrame);
+    }
+    tellLeaveSave();
+    // The colouring order's side file, in a frame of its own.
+    co_await pg::NextFrame{};
+    order_.sync();
+    leaveHold_.reset();
+}
+
+void GameManager::tellLeaveSave() {
+    if (leaveSaveTold_) return;
+    leaveSaveTold_ = true;
+    if (!leaveSave_->saved()) postToast(artwork::kCouldNotSave, 2.0f);
+}
+
+void GameManager::onDestroy() {
+    // The scene goes while a save is still being written (a scene loaded directly, the game
+    // quitting): it is finished now, so the player's work is stored whole.
+    if (leaveHold_) {
+        leaveSave_->finish();
+        tellLeaveSave();
+        order_.sync();
+    }
 }
 
 void GameManager::back() {

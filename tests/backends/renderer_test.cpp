@@ -570,6 +570,14 @@ TEST(Renderer, TexturesFollowTheirImageOnApply) {
     EXPECT_TRUE(near(off.frame().getPixel(32, 32), {1, 0, 0, 1})) << "pending writes are not shown";
     t->apply();
     EXPECT_TRUE(near(off.frame().getPixel(32, 32), {0, 1, 0, 1}));
+    // A picture put in its place (a progress file read into the colour layer) is drawn, even when
+    // it was applied as often as the one it replaces.
+    Image blue(2, 2, PixelFormat::RGBA32);
+    blue.fill({0, 0, 1, 1});
+    blue.apply();
+    blue.apply();
+    t->image() = blue;
+    EXPECT_TRUE(near(off.frame().getPixel(32, 32), {0, 0, 1, 1}));
 }
 
 // A picture layer coloured a cell at a time sends only those cells, and they land where they belong;

@@ -83,9 +83,53 @@ TEST_F(SaveTransactionTest, StoresFilesRecordsAndListTogether) {
     EXPECT_EQ(state(), kNew);
     EXPECT_EQ(GlobalValues::progressString, "1-1,3-7");
     EXPECT_TRUE(folder->findFiles(artwork::kStagedSuffix).empty());
-    EXPECT_TRUE(store->pendingMoves().empty());
+    // The moves stay recorded until the next commit, all of them done.
+    for (const auto& m : store->pendingMoves()) EXPECT_FALSE(folder->exists(m.source)) << m.source;
     openStore();
     EXPECT_EQ(state(), kNew);
+}
+
+// The moves a commit leaves recorded must never take the files of a later save that was cut before
+// its own commit: that save stages under the other name, and its files are dropped at the next start.
+TEST_F(SaveTransactionTest, ALaterSaveCutBeforeItsCommitKeepsTheEarlierOne) {
+    oldState();
+    ASSERT_TRUE(newSave().commit());
+    ASSERT_FALSE(store->pendingMoves().empty());
+    const std::string laterLayer = artwork::nextStagedName("List/3/7c.png");
+    const std::string laterPreview = artwork::nextStagedName("List/3/7.png");
+    EXPECT_NE(laterLayer, store->pendingMoves().front().source);
+    folder->writeTextAtomic(laterLayer, "later layer");
+    folder->writeTextAtomic(laterPreview, "later preview");
+    openStore();
+    artwork::finishInterruptedSaves();
+    EXPECT_EQ(state(), kNew);
+    EXPECT_TRUE(folder->findFiles(artwork::kStagedSuffix).empty());
+    // Saves go on alternating names, each committed whole.
+    for (const char* percent : {"70", "80", "90"}) {
+        artwork::SaveTransaction save;
+        save.writeFile("List/3/7c.png", bytes(std::string("layer ") + percent));
+        save.setFloat("P3-7", std::stof(percent));
+        ASSERT_TRUE(save.commit());
+        EXPECT_EQ(text("List/3/7c.png"), std::string("layer ") + percent);
+        EXPECT_TRUE(folder->findFiles(artwork::kStagedSuffix).empty());
+    }
+}
+
+// A save made ready over several frames applies its list steps to the list as it stands when it
+// commits: a change committed meanwhile (a delete) is not undone.
+TEST_F(SaveTransactionTest, ListStepsApplyToTheListAtCommit) {
+    oldState();
+    GlobalValues::trackList = {"1-1", "3-7"};
+    auto save = newSave();
+    artwork::SaveTransaction drop;
+    drop.listWithout(ProgressEntry::picture(1, 1));
+    drop.listVoxelModel(2, 0, 0);  // neither listed nor started: left out
+    drop.listVoxelModel(2, 1, 5);
+    ASSERT_TRUE(drop.commit());
+    EXPECT_EQ(store->getString("Progress", ""), "3-7,V2-1");
+    ASSERT_TRUE(save.commit());
+    EXPECT_EQ(store->getString("Progress", ""), "V2-1,3-7");
+    EXPECT_EQ(GlobalValues::trackList, (std::vector<std::string>{"V2-1", "3-7"}));
 }
 
 // Each step of the save done by hand up to a cut, then the next start's repair: the reader never
@@ -143,7 +187,7 @@ TEST_F(SaveTransactionTest, ASaveThatCannotFinishChangesNothing) {
     sqlite3* other = nullptr;
     const Case cases[] = {
         // A folder where the second staged file goes: no write lands there, for root too.
-        {"second file cannot be written", [&] { fs::create_directories(root / "List/3/7.png.pgnew/x"); }},
+        {"second file cannot be written", [&] { fs::create_directories(root / artwork::nextStagedName("List/3/7.png") / "x"); }},
         // Another process holds the store's write lock.
         {"store busy",
          [&] {
@@ -160,7 +204,7 @@ TEST_F(SaveTransactionTest, ASaveThatCannotFinishChangesNothing) {
         EXPECT_EQ(state(), kOld);
         EXPECT_EQ(GlobalValues::trackList, (std::vector<std::string>{"1-1", "3-7"}));
         EXPECT_TRUE(folder->findFiles(artwork::kStagedSuffix).empty());
-        fs::remove_all(root / "List/3/7.png.pgnew");
+        fs::remove_all(root / artwork::nextStagedName("List/3/7.png"));
         if (other) {
             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(other);
@@ -200,7 +244,7 @@ TEST_F(SaveTransactionTest, VoxelModelSavesAllOrNothing) {
     EXPECT_EQ(store->getFloat("V1-4", 0), 25.0f);
     EXPECT_EQ(store->getString("Progress", ""), "3-7,V1-4");
 
-    fs::create_directories(root / "List/1/Voxel/4.png.pgnew/x");
+    fs::create_directories(root / artwork::nextStagedName("List/1/Voxel/4.png") / "x");
     EXPECT_FALSE(artwork::saveVoxelModel(1, 4, thumb, 80, "0-1,1,1"));
     EXPECT_EQ(store->getString("S1-4", "0"), "2-0,0,1");
     EXPECT_EQ(store->getFloat("V1-4", 0), 25.0f);

@@ -1,6 +1,8 @@
 // The scene loader's overlay and timing, the special-event hand-over, and toast timing.
 #include "game_fixture.h"
 
+#include <optional>
+
 #include "game/loading_script.h"
 #include "game/toast.h"
 #include "platform/render/animator.h"
@@ -61,6 +63,40 @@ TEST_F(LoaderTest, OverlayCoversTheChangeAndMirrorsByDestination) {
         EXPECT_FALSE(loader->canvasGroup->blocksInput());
         EXPECT_FALSE(loader->anim->isPlaying());
     }
+}
+
+// Work held by the screen being left (its save) keeps the next scene from loading; work held by the
+// new screen (its build) keeps the overlay up; a hold on a screen that no change covers shows the
+// overlay itself until released.
+TEST_F(LoaderTest, HoldsKeepTheSceneAndTheOverlayUntilTheirWorkIsDone) {
+    std::optional<LoadingScript::Hold> saving;
+    saving.emplace();
+    loader->ChangeScene("Home");
+    frames(10);
+    EXPECT_NE(engine->find("MainRoot"), nullptr) << "loaded before the leaving screen's work was done";
+    saving.reset();
+    frames(2);
+    EXPECT_NE(engine->find("HomeRoot"), nullptr);
+    std::optional<LoadingScript::Hold> building;
+    building.emplace();
+    frames(90);
+    EXPECT_TRUE(LoadingScript::sceneLoading) << "input back before the new screen was built";
+    building.reset();
+    EXPECT_EQ(framesUntilDone(), 1);
+
+    // The first screen of a run: no change under way, so the hold itself covers the screen, until
+    // the last hold goes.
+    building.emplace();
+    building->cover();
+    saving.emplace();
+    EXPECT_TRUE(LoadingScript::sceneLoading);
+    EXPECT_EQ(loader->canvasGroup->alpha(), 1.0f);
+    building.reset();
+    EXPECT_TRUE(LoadingScript::sceneLoading);
+    saving.reset();
+    EXPECT_FALSE(LoadingScript::sceneLoading);
+    EXPECT_EQ(loader->canvasGroup->alpha(), 0.0f);
+    EXPECT_EQ(LoadingScript::holds(), 0);
 }
 
 TEST_F(LoaderTest, ASecondLoaderRemovesItselfAndTheFirstStaysInCharge) {

@@ -6,7 +6,7 @@
 //                [--voxel] [--boundaries] [--random N] [--readonly] [--seed S]
 //
 // --boundaries kills once before every file system call of the save (counted by the preloaded shim),
-// --random N kills N times at a random moment of the frame that saves, --readonly saves into a folder
+// --random N kills N times at a random moment of the frames that save, --readonly saves into a folder
 // that refuses writes and expects the old state and the "Could not save" message. Prints the figures;
 // exits 1 when any run found a mixed or broken state or a temp file left after the next start.
 #include <signal.h>
@@ -150,7 +150,7 @@ struct Subject {
     std::string list(const State& s) const { return s.parts.back(); }
 };
 
-// Red cells by column of the bottom row; the save runs in the frame "back" steps.
+// Red cells by column of the bottom row; the save begins in the frame "back" steps.
 std::vector<std::string> colourCells(std::initializer_list<int> redColumns) {
     std::vector<std::string> c = {"pref set int IsLearning 1", "frames 3", "tap UICanvas/palettePanel/colorButtonList/0"};
     for (int x : redColumns) c.push_back("tapworld " + std::to_string(x - 2.5) + " -1 0");
@@ -164,7 +164,8 @@ Subject picture() {
     s.colourOld = colourCells({0, 1, 2});
     s.colourOther = colourCells({0});
     s.colourNew = colourCells({3, 4});
-    s.save = {"back", "frames 1"};
+    // The save is written over a few frames; the scene changes once it is stored.
+    s.save = {"back", "settle"};
     s.files = {"List/3/7c.png", "List/3/7.png"};
     s.records = {{"P3-7", true}};
     s.lay = [](const fs::path& assets, const fs::path&) {
@@ -466,7 +467,7 @@ int main(int argc, char** argv) {
     }
     if (o.random > 0) {
         const Tally t = h.killAtRandom(o.random);
-        t.print("random moments of the saving frame");
+        t.print("random moments of the saving frames");
         ok = ok && t.clean();
     }
     if (o.readonly) ok = h.readOnlySave() && ok;

@@ -5,8 +5,9 @@
  * PG_KILL_COUNT=f  on disarming, the number of calls counted is written to f.
  *
  * Counting starts at the first open of a staged file (a name containing ".pgnew": before it the save
- * has touched nothing on disk) and stops at the next flush of standard output, the driver's answer
- * to the frame that saved. */
+ * has touched nothing on disk) and stops at the first flush of standard output (a driver's answer)
+ * once every staged file opened has been moved into place or removed: a save spread over frames is
+ * counted whole. Writes to standard input, output and error are not the save's and are not counted. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -24,6 +25,27 @@ static int done = 0;
 static long counted = 0;
 static long killAt = -1;
 
+/* Staged files opened for writing and not yet moved or removed. */
+#define MAX_STAGED 16
+static char staged[MAX_STAGED][4096];
+static int stagedCount = 0;
+
+static int stagedIndex(const char* path) {
+    for (int i = 0; i < stagedCount; ++i)
+        if (strcmp(staged[i], path) == 0) return i;
+    return -1;
+}
+static void stagedOpened(const char* path, int flags) {
+    if (!path || !strstr(path, ".pgnew") || !(flags & (O_WRONLY | O_RDWR | O_CREAT))) return;
+    if (stagedIndex(path) >= 0 || stagedCount >= MAX_STAGED || strlen(path) >= sizeof staged[0]) return;
+    strcpy(staged[stagedCount++], path);
+}
+static void stagedGone(const char* path) {
+    const int i = path ? stagedIndex(path) : -1;
+    if (i < 0) return;
+    --stagedCount;
+    if (i != stagedCount) memcpy(staged[i], staged[stagedCount], sizeof staged[i]);
+}
 static void* next(const char* name) { return dlsym(RTLD_NEXT, name); }
 
 static void boundary(void) {
@@ -49,12 +71,13 @@ static void note(const char* text) {
     realClose(fd);
 }
 
-static void maybeArm(const char* path) {
+static void maybeArm(const char* path, int flags) {
     if (!armed && !done && path && strstr(path, ".pgnew")) {
         armed = 1;
         note("armed\n");
     }
     boundary();
+    if (armed) stagedOpened(path, flags);
 }
 
 static void disarm(void) {
@@ -76,25 +99,25 @@ static void disarm(void) {
 
 int open(const char* path, int flags, ...) {
     MODE_ARG(flags)
-    maybeArm(path);
+    maybeArm(path, flags);
     return ((int (*)(const char*, int, ...))next("open"))(path, flags, mode);
 }
 int open64(const char* path, int flags, ...) {
     MODE_ARG(flags)
-    maybeArm(path);
+    maybeArm(path, flags);
     return ((int (*)(const char*, int, ...))next("open64"))(path, flags, mode);
 }
 int openat(int dir, const char* path, int flags, ...) {
     MODE_ARG(flags)
-    maybeArm(path);
+    maybeArm(path, flags);
     return ((int (*)(int, const char*, int, ...))next("openat"))(dir, path, flags, mode);
 }
 int fflush(FILE* f) {
-    if (f == stdout && armed) disarm();
+    if (f == stdout && armed && stagedCount == 0) disarm();
     return ((int (*)(FILE*))next("fflush"))(f);
 }
 ssize_t write(int fd, const void* buf, size_t n) {
-    boundary();
+    if (fd > 2) boundary();
     return ((ssize_t(*)(int, const void*, size_t))next("write"))(fd, buf, n);
 }
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
@@ -127,7 +150,9 @@ int ftruncate64(int fd, off64_t size) {
 }
 int rename(const char* from, const char* to) {
     boundary();
-    return ((int (*)(const char*, const char*))next("rename"))(from, to);
+    const int r = ((int (*)(const char*, const char*))next("rename"))(from, to);
+    if (r == 0) stagedGone(from);
+    return r;
 }
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
     boundary();
@@ -139,7 +164,15 @@ int link(const char* from, const char* to) {
 }
 int unlink(const char* path) {
     boundary();
-    return ((int (*)(const char*))next("unlink"))(path);
+    const int r = ((int (*)(const char*))next("unlink"))(path);
+    if (r == 0) stagedGone(path);
+    return r;
+}
+int remove(const char* path) {
+    boundary();
+    const int r = ((int (*)(const char*))next("remove"))(path);
+    if (r == 0) stagedGone(path);
+    return r;
 }
 int mkdir(const char* path, mode_t mode) {
     boundary();

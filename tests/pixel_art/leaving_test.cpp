@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
+#include "core/save_transaction.h"
 #include "core/colouring_order.h"
 #include "pixel_fixture.h"
 #include "platform/render/animator.h"
@@ -143,6 +144,74 @@ TEST_F(Leaving, HalfColouredPictureComesBackByteForByte) {
     EXPECT_EQ(fileBytes("List/3/7c.png"), savedFile);
 }
 
+// A picture too large to save in a frame is written over several; home comes only once the files and
+// the record are stored, and between two frames the stored state is the old one or the new one whole.
+TEST_F(Leaving, ALargePictureIsStoredOverFramesBeforeHomeComes) {
+    constexpr int n = 640;
+    addPicture(3, 9, pixel_test::largePicture(n));
+    auto& g = open(3, 9);
+    select(0);
+    tapCell(5, 0);
+    tapCell(6, 1);
+    const std::vector<std::uint8_t> layer = g.colorTexture->image().bytes();
+    const pg::Color32 greyAtUncoloured = g.greyTexture->image().pixel32(7, 0);
+    g.back();
+    int framesSaving = 0;
+    while (!leftForHome() && framesSaving < 600) {
+        const bool layerThere = data->exists("List/3/9c.png"), previewThere = data->exists("List/3/9.png");
+        const bool recorded = store.hasKey("P3-9");
+        EXPECT_TRUE(layerThere == recorded && previewThere == recorded) << "frame " << framesSaving;
+        frames(1);
+        ++framesSaving;
+    }
+    EXPECT_GT(framesSaving, 3) << "saved in a frame or two: the test does not spread the save";
+    ASSERT_TRUE(leftForHome());
+    EXPECT_NEAR(store.getFloat("P3-9", 0), 200.0f / (n * n), 1e-4);
+    EXPECT_EQ(store.getString("Progress", ""), "3-9");
+    auto saved = pg::decodePng(fileBytes("List/3/9c.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->bytes(), layer);
+    auto preview = pg::decodePng(fileBytes("List/3/9.png"));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->pixel32(5, 0), (pg::Color32{204, 0, 0, 255}));
+    EXPECT_EQ(preview->pixel32(7, 0), greyAtUncoloured);
+}
+
+// The same save cut short by the screen going at once (a scene loaded directly, the game quitting),
+// or asked for at once (the save's entry point, the app going to the background): it is finished
+// then and there, whole.
+TEST_F(Leaving, ALargeSaveCutShortIsFinishedAtOnce) {
+    constexpr int n = 640;
+    addPicture(3, 9, pixel_test::largePicture(n));
+    enum class Cut { ScreenGone, SaveAsked, Background };
+    for (const Cut cut : {Cut::ScreenGone, Cut::SaveAsked, Cut::Background}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        store.deleteAll();
+        for (const auto& f : files()) data->remove("List/3/" + f);
+        auto& g = open(3, 9);
+        select(0);
+        tapCell(5, 0);
+        const std::vector<std::uint8_t> layer = g.colorTexture->image().bytes();
+        g.back();
+        frames(1);
+        ASSERT_FALSE(store.hasKey("P3-9")) << "saved in the leaving frame: the test does not spread the save";
+        switch (cut) {
+            case Cut::ScreenGone: engine->loadScene("Home"); break;
+            case Cut::SaveAsked: EXPECT_TRUE(g.savePicture()); break;
+            case Cut::Background:
+                ads->notifyAppState(pg::AppState::Background);
+                ads->tick(0);
+                break;
+        }
+        EXPECT_NEAR(store.getFloat("P3-9", 0), 100.0f / (n * n), 1e-4);
+        auto saved = pg::decodePng(fileBytes("List/3/9c.png"));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->bytes(), layer);
+        EXPECT_TRUE(data->exists("List/3/9.png"));
+        seconds(2);  // the scene change runs out
+    }
+}
+
 TEST_F(Leaving, CompletePictureReopensFinishedWithoutCountingAgain) {
     GlobalValues::specialEvent = true;
     std::vector<int> refreshed;
@@ -230,7 +299,7 @@ TEST_F(Leaving, FailedSaveKeepsTheOldStateAndTellsThePlayer) {
     const auto oldLayer = fileBytes("List/3/7c.png"), oldPreview = fileBytes("List/3/7.png");
     const float oldPercent = store.getFloat("P3-7", 0);
 
-    std::filesystem::create_directories(dataRoot / "List/3/7.png.pgnew/blocker");
+    std::filesystem::create_directories(dataRoot / artwork::nextStagedName("List/3/7.png") / "blocker");
     auto& again = open();
     select(0);
     tapCell(0, 0);
@@ -243,7 +312,7 @@ TEST_F(Leaving, FailedSaveKeepsTheOldStateAndTellsThePlayer) {
     EXPECT_EQ(fileBytes("List/3/7.png"), oldPreview);
     EXPECT_EQ(store.getFloat("P3-7", 0), oldPercent);
     EXPECT_EQ(store.getString("Progress", ""), "3-7");
-    EXPECT_FALSE(data->exists("List/3/7c.png.pgnew"));
+    EXPECT_FALSE(data->exists(artwork::nextStagedName("List/3/7c.png")));
 }
 
 // The system may end a game in the background without another frame: the notice stores the

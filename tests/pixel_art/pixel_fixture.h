@@ -47,6 +47,16 @@ inline pg::Image picture(const std::vector<std::string>& rowsTopDown, const std:
 
 inline std::vector<std::uint8_t> png(const pg::Image& img) { return pg::encodePng(img); }
 
+// An n x n picture too large to build or save in one frame: stripes of red, green and blue, two
+// cells high, from the bottom row up.
+inline pg::Image largePicture(int n) {
+    pg::Image img(n, n, pg::PixelFormat::RGBA32);
+    const pg::Color32 stripes[] = {{204, 0, 0, 255}, {0, 204, 0, 255}, {0, 0, 204, 255}};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) img.setPixel32(x, y, stripes[(y / 2) % 3]);
+    return img;
+}
+
 // Plain colours that quantise to themselves, by letter.
 inline const std::map<char, pg::Color32>& basicKey() {
     static const std::map<char, pg::Color32> k = {
@@ -88,13 +98,15 @@ protected:
         }
     }
 
-    // Opens scene "Main" on picture (c, m) and runs the frames until the puzzle is built.
+    // Opens scene "Main" on picture (c, m) and runs the frames until the puzzle is built (three for
+    // a small picture; a large one is built over more).
     PixelArtProject::GameManager& open(int c = 3, int m = 7) {
         GlobalValues::currentCategory = c;
         GlobalValues::currentModel = m;
         gm = nullptr;
         engine->loadScene("Main");
         frames(3);
+        for (int i = 0; i < 300 && gm && !gm->built(); ++i) frames(1);
         EXPECT_TRUE(gm && gm->built());
         return *gm;
     }

@@ -8,6 +8,7 @@
 #include "pixel_art/number_layer.h"
 #include "pixel_art/palette.h"
 #include "pixel_fixture.h"
+#include "game/loading_script.h"
 #include "platform/heap/heap_count.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/sprite_renderer.h"
@@ -132,6 +133,52 @@ TEST_F(PuzzleBuild, NumberChunksOfAbout2500Cells) {
                 EXPECT_EQ(layer->numberAt(x, y), g.colorTrack.find(q)) << x << "," << y;
             }
     }
+}
+
+// A picture too large to build in a frame is built a few rows a frame: covered by the loading
+// overlay and out of the player's reach until its last row is in, then whole, with the coloured
+// cells of its progress file counted.
+TEST_F(PuzzleBuild, ALargePictureIsBuiltOverFramesOutOfReachUntilDone) {
+    constexpr int n = 640;
+    addPicture(3, 9, pixel_test::largePicture(n));
+    // Saved before: the bottom stripe (red, two rows) coloured.
+    pg::Image layer(n, n, pg::PixelFormat::RGBA32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < n; ++x) layer.setPixel32(x, y, {204, 0, 0, 255});
+    ASSERT_TRUE(data->writeFileAtomic("List/3/9c.png", pixel_test::png(layer)));
+    GlobalValues::currentCategory = 3;
+    GlobalValues::currentModel = 9;
+    gm = nullptr;
+    engine->loadScene("Main");
+    frames(2);
+    ASSERT_NE(gm, nullptr);
+    int framesBuilding = 0;
+    while (!gm->built() && framesBuilding < 300) {
+        EXPECT_TRUE(LoadingScript::sceneLoading) << "frame " << framesBuilding << ": the half-built picture shows";
+        EXPECT_FALSE(gm->cameraHandler->enabled()) << "frame " << framesBuilding;
+        frames(1);
+        ++framesBuilding;
+    }
+    EXPECT_GT(framesBuilding, 3) << "built in a frame or two: the test does not spread the build";
+    ASSERT_TRUE(gm->built());
+    EXPECT_FALSE(LoadingScript::sceneLoading);
+    EXPECT_TRUE(gm->cameraHandler->enabled());
+    // Stripes of two rows from the bottom: 214 rows red, 214 green, 212 blue.
+    EXPECT_EQ(gm->colorCountList, (std::vector<int>{214 * n, 214 * n, 212 * n}));
+    EXPECT_EQ(gm->totalColorPixels, 2 * n);
+    EXPECT_EQ(gm->mapping[0].size(), 212 * n);
+    EXPECT_TRUE(gm->IsUserColorTheTexture);
+    EXPECT_EQ(gm->colorTexture->image().pixel32(3, 1), (pg::Color32{204, 0, 0, 255}));
+    int lines = 0;
+    for (int i = 0; i < gm->canvas->childCount(); ++i) {
+        const std::string& t = gm->canvas->getChild(i)->gameObject().getComponent<pg::Text>()->text();
+        lines += static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+    }
+    EXPECT_EQ(lines, n);
+    auto* numbers = gm->canvas->gameObject().getComponent<PixelArtProject::NumberLayer>();
+    EXPECT_EQ(numbers->numberAt(0, 1), -1);  // coloured: blank
+    EXPECT_EQ(numbers->numberAt(7, 2), 1);
+    EXPECT_EQ(numbers->numberAt(n - 1, n - 1), 1);
 }
 
 TEST_F(PuzzleBuild, CameraFitWidensForWideAndTallPictures) {

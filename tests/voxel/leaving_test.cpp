@@ -1,6 +1,7 @@
 // Leaving a model: what is stored, the preview, the back key, interstitials, captures and the thumbnail frame.
 #include "voxel_fixture.h"
 
+#include "core/save_transaction.h"
 #include "platform/image/png_codec.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/texture.h"
@@ -103,7 +104,7 @@ TEST_F(Leaving, AFailedSaveKeepsTheLastVisitAndTellsThePlayer) {
     ASSERT_TRUE(oldThumbnail);
     ASSERT_GT(oldPercent, 0);
 
-    std::filesystem::create_directories(dataRoot / "List/1/Voxel/0.png.pgnew/blocker");
+    std::filesystem::create_directories(dataRoot / artwork::nextStagedName("List/1/Voxel/0.png") / "blocker");
     open();
     seconds(1);  // the stored colouring comes back over a few frames
     ASSERT_TRUE(gm->isVideoComplete);

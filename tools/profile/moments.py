@@ -5,9 +5,11 @@ Opens and leaves a small and a 1024 x 1024 picture, strokes, pinch-zooms from fi
 zoom and back, and scrolls Home; prints the driver's `profile` figures for each, and resident memory
 at fit and zoomed in. Run it with several programs to compare them in one run:
 
-    tools/profile/moments.py build-before/paint-garage build/paint-garage [--drawn]
+    tools/profile/moments.py build-before/paint-garage build/paint-garage [--drawn] [--runs=N]
 
 --drawn draws every frame offscreen (llvmpipe on a server), so the figures include drawing.
+--runs=N runs every program N times, taking turns, and prints each figure's median over the runs
+(a shared machine's busy moments otherwise decide the largest frames).
 """
 import json
 import os
@@ -237,28 +239,47 @@ def session(program, assets, drawn, play):
     return out
 
 
+def median_of(runs):
+    """Each figure's median over the runs (nested figures alike); lists are taken from the first run."""
+    first = runs[0]
+    if isinstance(first, dict):
+        return {k: median_of([r.get(k) for r in runs]) for k in first}
+    if isinstance(first, (int, float)) and not isinstance(first, bool):
+        ordered = sorted(runs)
+        m = ordered[len(ordered) // 2]
+        return round(m, 3) if isinstance(m, float) else m
+    return first
+
+
 def compare(play, picture):
     """A session of play for every program named on the command line, on a copy of its build's
-    assets whose picture 5 of category 6 is picture(grey); prints the figures side by side."""
+    assets whose picture 5 of category 6 is picture(grey); prints the figures side by side.
+    --runs=N plays N sessions of every program, taking turns, and prints each figure's median."""
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     drawn = "--drawn" in sys.argv
+    runs = next((int(a.split("=", 1)[1]) for a in sys.argv[1:] if a.startswith("--runs=")), 1)
     programs = args or ["build/paint-garage"]
-    results = {}
-    for program in programs:
-        src = os.path.join(os.path.dirname(os.path.abspath(program)), "assets")
-        assets = tempfile.mkdtemp(prefix="pg-moments-assets-")
-        shutil.copytree(src, assets, dirs_exist_ok=True)
-        open(os.path.join(assets, "List/6/Color/5.png"), "wb").write(picture(False))
-        open(os.path.join(assets, "List/6/Grey/5.png"), "wb").write(picture(True))
-        try:
-            results[program] = session(program, assets, drawn, play)
-        finally:
-            shutil.rmtree(assets, ignore_errors=True)
-    keys = list(next(iter(results.values())).keys())
+    results = {program: [] for program in programs}
+    # Programs take turns run by run, so a busy moment of the machine falls on all of them alike.
+    for _ in range(runs):
+        for program in programs:
+            src = os.path.join(os.path.dirname(os.path.abspath(program)), "assets")
+            assets = tempfile.mkdtemp(prefix="pg-moments-assets-")
+            shutil.copytree(src, assets, dirs_exist_ok=True)
+            open(os.path.join(assets, "List/6/Color/5.png"), "wb").write(picture(False))
+            open(os.path.join(assets, "List/6/Grey/5.png"), "wb").write(picture(True))
+            try:
+                results[program].append(session(program, assets, drawn, play))
+            finally:
+                shutil.rmtree(assets, ignore_errors=True)
+    merged = {program: median_of(r) for program, r in results.items()}
+    if runs > 1:
+        print(f"medians of {runs} runs")
+    keys = list(next(iter(merged.values())).keys())
     for k in keys:
         print(k)
         for program in programs:
-            print(f"  {program}: {json.dumps(results[program].get(k))}")
+            print(f"  {program}: {json.dumps(merged[program].get(k))}")
 
 
 def main():

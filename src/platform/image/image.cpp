@@ -57,6 +57,26 @@ std::optional<Image> Image::fromBytes(int width, int height, PixelFormat format,
     return image;
 }
 
+Image& Image::operator=(const Image& other) {
+    if (this != &other) *this = Image(other);
+    return *this;
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this == &other) return *this;
+    const std::uint64_t seen = revision_;
+    log_ = other.log_;  // a new history: nothing is known of it but the whole
+    width_ = other.width_;
+    height_ = other.height_;
+    format_ = other.format_;
+    filter_ = other.filter_;
+    bytes_ = std::move(other.bytes_);
+    dirty_ = other.dirty_;
+    revision_ = std::max(seen, other.revision_) + 1;
+    other.width_ = other.height_ = 0;
+    return *this;
+}
+
 std::span<std::uint8_t> Image::bytesForWriting() {
     markWhole();
     return bytes_;

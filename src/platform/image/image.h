@@ -55,6 +55,13 @@ public:
     static std::optional<Image> fromBytes(int width, int height, PixelFormat format,
                                           std::vector<std::uint8_t> bytes);
 
+    Image(const Image&) = default;
+    Image(Image&&) = default;
+    // An image assigned over another publishes a revision the target never had (past both its own
+    // and the source's), so whoever saw the old pixels at some revision takes the new ones whole.
+    Image& operator=(const Image& other);
+    Image& operator=(Image&& other) noexcept;
+
     int width() const { return width_; }
     int height() const { return height_; }
     PixelFormat format() const { return format_; }

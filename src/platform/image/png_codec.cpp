@@ -120,25 +120,47 @@ bool readHeader(png_structp png, png_infop info, DecodedLayout* layout) {
     return true;
 }
 
-bool readRows(png_structp png, png_bytepp rows) {
+// Row calls [from, to) of the whole read: with interlacing each of the passes runs over every row.
+bool readRowCalls(png_structp png, png_bytepp rows, png_uint_32 height, png_uint_32 from, png_uint_32 to) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_read_image(png, rows);
-    // Reads on to IEND so that a file cut after its pixel data still counts as broken.
+    for (png_uint_32 k = from; k < to; ++k) png_read_row(png, rows[k % height], nullptr);
+    return true;
+}
+
+// Reads on to IEND so that a file cut after its pixel data still counts as broken.
+bool readEnd(png_structp png) {
+    if (setjmp(png_jmpbuf(png))) return false;
     png_read_end(png, nullptr);
     return true;
 }
 
-bool writeImage(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
-                int colorType, png_bytepp rows, const PngWriteSettings& settings) {
+bool writeHeader(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height, int colorType,
+                 const PngWriteSettings& settings) {
     if (setjmp(png_jmpbuf(png))) return false;
     if (settings.filters == PngWriteSettings::Filters::None) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     if (settings.level >= 0) png_set_compression_level(png, std::min(settings.level, 9));
     png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    png_write_image(png, rows);
+    return true;
+}
+
+bool writeRows(png_structp png, png_bytepp rows, png_uint_32 from, png_uint_32 to) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (png_uint_32 k = from; k < to; ++k) png_write_row(png, rows[k]);
+    return true;
+}
+
+bool writeEnd(png_structp png) {
+    if (setjmp(png_jmpbuf(png))) return false;
     png_write_end(png, nullptr);
     return true;
+}
+
+// Whole rows of about maxPixels pixels, at least one.
+png_uint_32 rowsFor(std::size_t maxPixels, png_uint_32 width) {
+    const std::size_t rows = width ? maxPixels / width : maxPixels;
+    return static_cast<png_uint_32>(std::clamp<std::size_t>(rows, 1, 0x7fffffff));
 }
 
 // PNG rows run top-down, ours bottom-up: row i of the file is row (height - 1 - i) of the image.
@@ -163,84 +185,187 @@ std::optional<PngSize> readPngSize(std::span<const std::uint8_t> data) {
     return PngSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
-std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string* error) {
-    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
-        failWith(error, "not a PNG file (bad signature)");
-        return std::nullopt;
-    }
+struct PngDecoder::State {
     PngContext ctx;
-    ctx.data = data.data();
-    ctx.size = data.size();
-
-    ReadStructs s;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, onPngError, onPngWarning);
-    if (s.png) s.info = png_create_info_struct(s.png);
-    if (!s.png || !s.info) {
-        failWith(error, "PNG decoder could not start (out of memory)");
-        return std::nullopt;
-    }
-    png_set_read_fn(s.png, &ctx, readFromMemory);
-    png_set_user_limits(s.png, kMaxImageDimension, kMaxImageDimension);
-
+    ReadStructs structs;
     DecodedLayout layout;
-    if (!readHeader(s.png, s.info, &layout)) {
-        failWith(error, std::string("corrupt PNG: ") + ctx.message);
-        return std::nullopt;
+    PixelFormat format = PixelFormat::RGBA32;
+    std::vector<std::uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    png_uint_32 calls = 0, done = 0;  // row calls of the whole read, and made so far
+    bool finished = false;
+    std::string error;
+    std::optional<PngSize> size;
+
+    void fail(const std::string& why) {
+        error = why;
+        finished = true;
+        pixels.clear();
     }
-    const PixelFormat format = layout.alpha ? PixelFormat::RGBA32 : PixelFormat::RGB24;
+};
+
+PngDecoder::PngDecoder(std::span<const std::uint8_t> data) : s_(std::make_unique<State>()) {
+    State& s = *s_;
+    s.size = readPngSize(data);
+    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
+        s.fail("not a PNG file (bad signature)");
+        return;
+    }
+    s.ctx.data = data.data();
+    s.ctx.size = data.size();
+    s.structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s.ctx, onPngError, onPngWarning);
+    if (s.structs.png) s.structs.info = png_create_info_struct(s.structs.png);
+    if (!s.structs.png || !s.structs.info) {
+        s.fail("PNG decoder could not start (out of memory)");
+        return;
+    }
+    png_set_read_fn(s.structs.png, &s.ctx, readFromMemory);
+    png_set_user_limits(s.structs.png, kMaxImageDimension, kMaxImageDimension);
+    if (!readHeader(s.structs.png, s.structs.info, &s.layout)) {
+        s.fail(std::string("corrupt PNG: ") + s.ctx.message);
+        return;
+    }
+    const DecodedLayout& layout = s.layout;
+    s.format = layout.alpha ? PixelFormat::RGBA32 : PixelFormat::RGB24;
     if (layout.width > static_cast<png_uint_32>(kMaxImageDimension) ||
         layout.height > static_cast<png_uint_32>(kMaxImageDimension) ||
-        !imageSizeAllowed(static_cast<int>(layout.width), static_cast<int>(layout.height),
-                          format)) {
-        failWith(error, "PNG too large: " + std::to_string(layout.width) + " x " +
-                            std::to_string(layout.height));
-        return std::nullopt;
+        !imageSizeAllowed(static_cast<int>(layout.width), static_cast<int>(layout.height), s.format)) {
+        s.fail("PNG too large: " + std::to_string(layout.width) + " x " + std::to_string(layout.height));
+        return;
     }
-    const std::size_t stride = static_cast<std::size_t>(layout.width) * bytesPerPixel(format);
-    if (layout.channels != bytesPerPixel(format) || layout.rowBytes != stride) {
-        failWith(error, "PNG decoder produced an unexpected pixel layout");
-        return std::nullopt;
+    const std::size_t stride = static_cast<std::size_t>(layout.width) * bytesPerPixel(s.format);
+    if (layout.channels != bytesPerPixel(s.format) || layout.rowBytes != stride) {
+        s.fail("PNG decoder produced an unexpected pixel layout");
+        return;
     }
+    s.pixels.assign(stride * layout.height, 0);
+    s.rows = flippedRows(s.pixels.data(), layout.height, stride);
+    const int passes = png_get_interlace_type(s.structs.png, s.structs.info) == PNG_INTERLACE_ADAM7 ? 7 : 1;
+    s.calls = layout.height * static_cast<png_uint_32>(passes);
+}
 
-    std::vector<std::uint8_t> pixels(stride * layout.height);
-    std::vector<png_bytep> rows = flippedRows(pixels.data(), layout.height, stride);
-    if (!readRows(s.png, rows.data())) {
-        failWith(error, std::string("corrupt PNG: ") + ctx.message);
+PngDecoder::~PngDecoder() = default;
+PngDecoder::PngDecoder(PngDecoder&&) noexcept = default;
+PngDecoder& PngDecoder::operator=(PngDecoder&&) noexcept = default;
+
+std::optional<PngSize> PngDecoder::size() const { return s_->size; }
+bool PngDecoder::finished() const { return s_->finished; }
+int PngDecoder::rowsLeft() const { return s_->finished ? 0 : static_cast<int>(s_->calls - s_->done); }
+
+bool PngDecoder::step(std::size_t maxPixels) {
+    State& s = *s_;
+    if (s.finished) return true;
+    const png_uint_32 to = std::min(s.calls, s.done + rowsFor(maxPixels, s.layout.width));
+    if (!readRowCalls(s.structs.png, s.rows.data(), s.layout.height, s.done, to)) {
+        s.fail(std::string("corrupt PNG: ") + s.ctx.message);
+        return true;
+    }
+    s.done = to;
+    if (s.done < s.calls) return false;
+    if (!readEnd(s.structs.png)) {
+        s.fail(std::string("corrupt PNG: ") + s.ctx.message);
+        return true;
+    }
+    s.finished = true;
+    return true;
+}
+
+std::optional<Image> PngDecoder::take(std::string* error) {
+    State& s = *s_;
+    if (!s.finished || !s.error.empty()) {
+        failWith(error, s.finished ? s.error : "PNG decoding not finished");
         return std::nullopt;
     }
-    return Image::fromBytes(static_cast<int>(layout.width), static_cast<int>(layout.height), format,
-                            std::move(pixels));
+    return Image::fromBytes(static_cast<int>(s.layout.width), static_cast<int>(s.layout.height), s.format,
+                            std::move(s.pixels));
+}
+
+std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string* error) {
+    PngDecoder decoder(data);
+    while (!decoder.step(SIZE_MAX)) {
+    }
+    return decoder.take(error);
+}
+
+struct PngEncoder::State {
+    PngContext ctx;
+    WriteStructs structs;
+    std::vector<std::uint8_t> out;
+    std::vector<png_bytep> rows;
+    png_uint_32 width = 0, height = 0, done = 0;
+    bool finished = false;
+    std::string error;
+
+    void fail(const std::string& why) {
+        error = why;
+        finished = true;
+        out.clear();
+    }
+};
+
+PngEncoder::PngEncoder(const Image& image, const PngWriteSettings& settings) : s_(std::make_unique<State>()) {
+    State& s = *s_;
+    if (image.empty()) {
+        s.fail("cannot encode an empty image as PNG");
+        return;
+    }
+    s.ctx.out = &s.out;
+    s.structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s.ctx, onPngError, onPngWarning);
+    if (s.structs.png) s.structs.info = png_create_info_struct(s.structs.png);
+    if (!s.structs.png || !s.structs.info) {
+        s.fail("PNG encoder could not start (out of memory)");
+        return;
+    }
+    png_set_write_fn(s.structs.png, &s.ctx, writeToMemory, flushMemory);
+    s.width = static_cast<png_uint_32>(image.width());
+    s.height = static_cast<png_uint_32>(image.height());
+    const std::size_t stride = static_cast<std::size_t>(image.width()) * image.bytesPerPixel();
+    // libpng takes non-const rows but only reads them when writing.
+    s.rows = flippedRows(const_cast<std::uint8_t*>(image.bytes().data()), s.height, stride);
+    const int colorType = image.format() == PixelFormat::RGBA32 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
+    if (!writeHeader(s.structs.png, s.structs.info, s.width, s.height, colorType, settings))
+        s.fail(std::string("PNG encoding failed: ") + s.ctx.message);
+}
+
+PngEncoder::~PngEncoder() = default;
+PngEncoder::PngEncoder(PngEncoder&&) noexcept = default;
+PngEncoder& PngEncoder::operator=(PngEncoder&&) noexcept = default;
+
+bool PngEncoder::finished() const { return s_->finished; }
+int PngEncoder::rowsLeft() const { return s_->finished ? 0 : static_cast<int>(s_->height - s_->done); }
+
+bool PngEncoder::step(std::size_t maxPixels) {
+    State& s = *s_;
+    if (s.finished) return true;
+    const png_uint_32 to = std::min(s.height, s.done + rowsFor(maxPixels, s.width));
+    if (!writeRows(s.structs.png, s.rows.data(), s.done, to)) {
+        s.fail(std::string("PNG encoding failed: ") + s.ctx.message);
+        return true;
+    }
+    s.done = to;
+    if (s.done < s.height) return false;
+    if (!writeEnd(s.structs.png)) {
+        s.fail(std::string("PNG encoding failed: ") + s.ctx.message);
+        return true;
+    }
+    s.finished = true;
+    return true;
+}
+
+std::vector<std::uint8_t> PngEncoder::take(std::string* error) {
+    State& s = *s_;
+    if (!s.finished || !s.error.empty()) {
+        failWith(error, s.finished ? s.error : "PNG encoding not finished");
+        return {};
+    }
+    return std::move(s.out);
 }
 
 std::vector<std::uint8_t> encodePng(const Image& image, std::string* error, const PngWriteSettings& settings) {
-    std::vector<std::uint8_t> out;
-    if (image.empty()) {
-        failWith(error, "cannot encode an empty image as PNG");
-        return out;
+    PngEncoder encoder(image, settings);
+    while (!encoder.step(SIZE_MAX)) {
     }
-    PngContext ctx;
-    ctx.out = &out;
-
-    WriteStructs s;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, onPngError, onPngWarning);
-    if (s.png) s.info = png_create_info_struct(s.png);
-    if (!s.png || !s.info) {
-        failWith(error, "PNG encoder could not start (out of memory)");
-        return out;
-    }
-    png_set_write_fn(s.png, &ctx, writeToMemory, flushMemory);
-
-    const std::size_t stride = static_cast<std::size_t>(image.width()) * image.bytesPerPixel();
-    // libpng takes non-const rows but only reads them when writing.
-    std::vector<png_bytep> rows =
-        flippedRows(const_cast<std::uint8_t*>(image.bytes().data()), image.height(), stride);
-    const int colorType =
-        image.format() == PixelFormat::RGBA32 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
-    if (!writeImage(s.png, s.info, image.width(), image.height(), colorType, rows.data(), settings)) {
-        failWith(error, std::string("PNG encoding failed: ") + ctx.message);
-        out.clear();
-    }
-    return out;
+    return encoder.take(error);
 }
 
 std::optional<Image> loadPngFile(const std::filesystem::path& path, std::string* error) {

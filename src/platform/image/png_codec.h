@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,55 @@ struct PngWriteSettings {
 // (an empty image cannot be a PNG).
 std::vector<std::uint8_t> encodePng(const Image& image, std::string* error = nullptr,
                                     const PngWriteSettings& settings = {});
+
+// The same decoding a few rows at a time, so that a large picture can be read over several frames.
+// The data must outlive the decoder.
+//
+//     PngDecoder d(bytes);
+//     while (!d.step(budget)) co_await pg::NextFrame{};
+//     auto image = d.take(&error);
+class PngDecoder {
+public:
+    explicit PngDecoder(std::span<const std::uint8_t> data);
+    ~PngDecoder();
+    PngDecoder(PngDecoder&&) noexcept;
+    PngDecoder& operator=(PngDecoder&&) noexcept;
+
+    // The size the header states (known once constructed, unless the data is not a PNG).
+    std::optional<PngSize> size() const;
+    // Decodes whole rows, about maxPixels pixels (at least one row); true once finished, whether
+    // the picture came out or the data proved broken.
+    bool step(std::size_t maxPixels);
+    bool finished() const;
+    // Rows still to read (each pass of an interlaced file reads every row once).
+    int rowsLeft() const;
+    // The picture once finished (as decodePng gives it); nullopt and a reason if it is broken.
+    std::optional<Image> take(std::string* error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// Encoding a few rows at a time; the image must outlive the encoder and stay unchanged meanwhile.
+class PngEncoder {
+public:
+    explicit PngEncoder(const Image& image, const PngWriteSettings& settings = {});
+    ~PngEncoder();
+    PngEncoder(PngEncoder&&) noexcept;
+    PngEncoder& operator=(PngEncoder&&) noexcept;
+
+    // Encodes whole rows, about maxPixels pixels (at least one row); true once finished.
+    bool step(std::size_t maxPixels);
+    bool finished() const;
+    int rowsLeft() const;
+    // The file's bytes once finished (as encodePng gives them); empty and a reason on failure.
+    std::vector<std::uint8_t> take(std::string* error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 std::optional<Image> loadPngFile(const std::filesystem::path& path, std::string* error = nullptr);
 

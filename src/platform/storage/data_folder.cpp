@@ -53,17 +53,34 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-void syncFolder(const fs::path& folder) {
+bool syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         logError(describe(folder, "cannot open folder to sync", errno));
-        return;
+        return false;
     }
     // Some file systems do not sync folders; the file itself is already in place then.
+    bool ok = true;
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         logError(describe(folder, "cannot sync folder", errno));
+        ok = false;
     }
     ::close(fd);
+    return ok;
+}
+
+// Creates the missing folders down to folder; the new names are synced into their parents, so a
+// file synced into a new folder cannot vanish with the folder after a power cut.
+bool createFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return true;
+    if (folder.has_parent_path() && folder.parent_path() != folder && !createFolders(folder.parent_path())) return false;
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        logError(describe(folder, "cannot create", errno));
+        return false;
+    }
+    syncFolder(folder.has_parent_path() ? folder.parent_path() : fs::path("."));
+    return true;
 }
 
 }  // namespace
@@ -122,8 +139,33 @@ bool DataFolder::writeFileAtomicAbsolute(const fs::path& file, std::span<const s
     }
     if (::close(fd) != 0) return abandon("cannot close");
     if (::rename(temp.c_str(), file.c_str()) != 0) return abandon("cannot replace");
-    syncFolder(folder);
+    pg::syncFolder(folder);
     return true;
+}
+
+bool DataFolder::writeNewFile(std::string_view relative, std::span<const std::uint8_t> bytes) const {
+    const auto file = path(relative);
+    if (!file || relative.empty()) return false;
+    if (!createFolders(file->parent_path())) return false;
+    const int fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        logError(describe(*file, "cannot create", errno));
+        return false;
+    }
+    const char* step = nullptr;
+    if (!writeAll(fd, bytes)) step = "cannot write";
+    else if (::fsync(fd) != 0) step = "cannot sync";
+    const int error = errno;
+    if (::close(fd) != 0 && !step) step = "cannot close";
+    if (!step) return true;
+    ::unlink(file->c_str());
+    logError(describe(*file, step, error));
+    return false;
+}
+
+bool DataFolder::syncFolder(std::string_view relative) const {
+    const auto folder = path(relative);
+    return folder && pg::syncFolder(*folder);
 }
 
 bool DataFolder::writeFileAtomic(std::string_view relative, std::span<const std::uint8_t> bytes) const {
@@ -211,7 +253,7 @@ DataFolder::ReadStatus DataFolder::readFileChecked(std::string_view relative, st
     return readBounded(*file, maxBytes, out);
 }
 
-bool DataFolder::move(std::string_view from, std::string_view to) const {
+bool DataFolder::move(std::string_view from, std::string_view to, FolderSync sync) const {
     const auto source = path(from);
     const auto target = path(to);
     if (!source || !target) return false;
@@ -219,7 +261,7 @@ bool DataFolder::move(std::string_view from, std::string_view to) const {
         logError(describe(*source, ("cannot move to " + target->string() + ":").c_str(), errno));
         return false;
     }
-    syncFolder(target->parent_path());
+    if (sync == FolderSync::Now) pg::syncFolder(target->parent_path());
     return true;
 }
 
@@ -231,7 +273,7 @@ std::optional<std::string> DataFolder::keepAside(std::string_view relative, std:
         const auto target = path(name);
         if (!target) return std::nullopt;
         if (::link(source->c_str(), target->c_str()) == 0) {
-            syncFolder(target->parent_path());
+            pg::syncFolder(target->parent_path());
             return name;
         }
         if (errno == EEXIST) continue;
@@ -240,7 +282,7 @@ std::optional<std::string> DataFolder::keepAside(std::string_view relative, std:
             struct stat info {};
             if (::lstat(target->c_str(), &info) == 0) continue;
             if (::rename(source->c_str(), target->c_str()) == 0) {
-                syncFolder(target->parent_path());
+                pg::syncFolder(target->parent_path());
                 return name;
             }
         }

@@ -41,8 +41,19 @@ public:
     enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };
     ReadStatus readFileChecked(std::string_view relative, std::size_t maxBytes, std::vector<std::uint8_t>& out) const;
 
-    // Renames from over to (both relative), then syncs the folder so the move survives a power cut.
-    bool move(std::string_view from, std::string_view to) const;
+    // A file no reader knows of yet (a save's staged file): created or truncated, written and synced,
+    // with missing parent folders made. Its folder is not synced, so a caller
+    // writing several syncs each folder once (syncFolder) before anything names the files. On failure
+    // nothing is left behind.
+    bool writeNewFile(std::string_view relative, std::span<const std::uint8_t> bytes) const;
+    // Makes the names created, renamed or removed in the folder (relative; empty for the root) survive
+    // a power cut. False (logged) when the folder cannot be opened or synced.
+    bool syncFolder(std::string_view relative) const;
+
+    // Renames from over to (both relative), then syncs the folder so the move survives a power cut;
+    // FolderSync::Later leaves that to the caller (one syncFolder after several moves).
+    enum class FolderSync { Now, Later };
+    bool move(std::string_view from, std::string_view to, FolderSync sync = FolderSync::Now) const;
     // Keeps a second name for the file (a hard link, or a rename where links are not offered) so
     // that replacing it cannot lose its bytes: name + suffix, or name + suffix + "-2", "-3" ... when taken.
     // The name used, or nullopt (logged).

@@ -364,7 +364,7 @@ int PreferenceStore::applyInTransaction(std::span<const PreferenceChange> change
 }
 
 PreferenceStore::CommitResult PreferenceStore::commit(std::span<const PreferenceChange> changes,
-                                                      std::span<const PendingMove> moves) {
+                                                      std::span<const PendingMove> moves, bool replaceOwedMoves) {
     if (!db_) {
         logError("preferences: commit on a closed store");
         return CommitResult::Failed;
@@ -375,7 +375,8 @@ PreferenceStore::CommitResult PreferenceStore::commit(std::span<const Preference
         fail(rc, "begin");
         return CommitResult::Failed;
     }
-    rc = applyInTransaction(changes, moves);
+    rc = replaceOwedMoves ? exec("DELETE FROM pending_moves") : SQLITE_OK;
+    if (rc == SQLITE_OK) rc = applyInTransaction(changes, moves);
     if (rc == SQLITE_DONE) rc = exec("COMMIT");
     if (rc == SQLITE_OK) {
         pending_.clear();

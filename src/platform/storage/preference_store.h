@@ -83,8 +83,11 @@ public:
 
     // Several changes and the file moves they depend on, in one transaction: all are stored or none.
     // Busy: another process holds the file; nothing was written and the caller may try again later.
+    // replaceOwedMoves: every move owed before is done, and these take their place in the same
+    // transaction (no separate clearing afterwards).
     enum class CommitResult { Committed, Busy, Failed };
-    CommitResult commit(std::span<const PreferenceChange> changes, std::span<const PendingMove> moves = {});
+    CommitResult commit(std::span<const PreferenceChange> changes, std::span<const PendingMove> moves = {},
+                        bool replaceOwedMoves = false);
     // Moves committed by commit() and not yet cleared, in the order they were committed.
     std::vector<PendingMove> pendingMoves() const;
     bool clearPendingMoves();

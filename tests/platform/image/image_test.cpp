@@ -208,6 +208,36 @@ TEST(ImageChanges, CopiesStartANewHistory) {
     EXPECT_EQ(r.x, 2);
 }
 
+// A renderer that uploaded an image at some revision must never take a replaced image for the one
+// it has: an assignment publishes a revision past the target's and the source's, copied or moved.
+TEST(ImageChanges, AnAssignedImageNeverRepeatsARevision) {
+    struct Case {
+        const char* name;
+        int targetApplies, sourceApplies;
+        bool move;
+    };
+    const Case cases[] = {
+        {"fresh over once applied", 1, 0, false}, {"same count", 1, 1, false}, {"same count, moved", 1, 1, true},
+        {"older over newer", 5, 2, true},         {"newer over older", 2, 5, false},
+    };
+    for (const Case& c : cases) {
+        Image target(2, 2, PixelFormat::RGBA32), source(2, 2, PixelFormat::RGBA32);
+        for (int i = 0; i < c.targetApplies; ++i) target.apply();
+        for (int i = 0; i < c.sourceApplies; ++i) source.apply();
+        source.setPixel(0, 0, {0, 0, 1, 1});
+        const std::uint64_t seen = target.revision(), sourceRevision = source.revision();
+        if (c.move)
+            target = std::move(source);
+        else
+            target = source;
+        EXPECT_GT(target.revision(), seen) << c.name;
+        EXPECT_GT(target.revision(), sourceRevision) << c.name;
+        EXPECT_EQ(target.pixel32(0, 0), (Color32{0, 0, 255, 255})) << c.name;
+        Image::Region r;
+        EXPECT_FALSE(target.changedSince(seen, r)) << c.name << ": only known whole";
+    }
+}
+
 TEST(ImageAccess, OutsideReadsClampAndOutsideWritesAreIgnored) {
     Image image = makeFixture(PixelFormat::RGBA32);
     EXPECT_EQ(image.pixel32(-5, -1), kFixture[0][0]);

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,6 +85,31 @@ TEST(PngEncode, PixelArtSettingsKeepEveryByteAndStaySmall) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->bytes(), image.bytes());
     EXPECT_LE(fast.size(), thorough.size() * 2) << fast.size() << " against " << thorough.size();
+}
+
+// A file written a few rows at a time (as a save is spread over frames) is the very file written at
+// once, whatever the step; a step never writes less than a row.
+TEST(PngEncode, WrittenAFewRowsAtATimeGivesTheSameFile) {
+    Image image(37, 23, PixelFormat::RGBA32);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            image.setPixel32(x, y, {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11), 90, static_cast<std::uint8_t>(x ^ y)});
+    for (const auto& settings : {PngWriteSettings{}, PngWriteSettings::pixelArt()}) {
+        const std::vector<std::uint8_t> whole = encodePng(image, nullptr, settings);
+        for (std::size_t budget : {std::size_t{1}, std::size_t{37 * 5}, std::size_t{1000}}) {
+            PngEncoder encoder(image, settings);
+            int steps = 1;
+            while (!encoder.step(budget)) ++steps;
+            EXPECT_EQ(encoder.take(), whole) << budget;
+            const int rowsPerStep = static_cast<int>(std::max<std::size_t>(budget / 37, 1));
+            EXPECT_EQ(steps, (23 + rowsPerStep - 1) / rowsPerStep) << budget;
+        }
+    }
+    std::string error;
+    PngEncoder empty{Image()};
+    EXPECT_TRUE(empty.step(100));
+    EXPECT_TRUE(empty.take(&error).empty());
+    EXPECT_FALSE(error.empty());
 }
 
 std::vector<Color32> opaque(std::initializer_list<std::uint8_t> greys) {
@@ -181,6 +207,13 @@ TEST(PngDecode, EveryTruncationOfAValidFileIsRejectedWithAReason) {
             decodePng(std::span<const std::uint8_t>(png.data(), length), &error);
         EXPECT_FALSE(image) << "cut at " << length << " of " << png.size();
         EXPECT_FALSE(error.empty()) << "cut at " << length;
+        // Read a row at a time, the cut shows in whichever step meets it.
+        PngDecoder stepped(std::span<const std::uint8_t>(png.data(), length));
+        while (!stepped.step(16)) {
+        }
+        std::string steppedError;
+        EXPECT_FALSE(stepped.take(&steppedError)) << "cut at " << length << ", a row at a time";
+        EXPECT_FALSE(steppedError.empty()) << "cut at " << length;
     }
 }
 

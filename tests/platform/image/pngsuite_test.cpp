@@ -45,13 +45,24 @@ TEST_P(PngSuiteFile, DecodesFaithfullyOrIsRefused) {
     ASSERT_FALSE(bytes.empty());
     std::string error;
     const std::optional<Image> image = decodePng(bytes, &error);
+    // Read a row at a time (as a picture is read over several frames): the same pixels, or refused.
+    PngDecoder stepped(bytes);
+    int steps = 1;
+    while (!stepped.step(1)) ++steps;
+    std::string steppedError;
+    const std::optional<Image> byRows = stepped.take(&steppedError);
 
     if (name[0] == 'x') {
         EXPECT_FALSE(image) << "corrupt file accepted";
         EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(byRows) << "corrupt file accepted a row at a time";
+        EXPECT_FALSE(steppedError.empty());
         return;
     }
     ASSERT_TRUE(image) << error;
+    ASSERT_TRUE(byRows) << steppedError;
+    EXPECT_TRUE(byRows->bytes() == image->bytes()) << "rows read one at a time differ";
+    EXPECT_GE(steps, image->height()) << "more than a row in a step";
     const test::FileHeader header = test::readFileHeader(bytes);
     EXPECT_EQ(image->width(), static_cast<int>(header.width));
     EXPECT_EQ(image->height(), static_cast<int>(header.height));
