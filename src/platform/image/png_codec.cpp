@@ -42,6 +42,10 @@ void setMessage(PngContext& ctx, const char* text) {
 // Warnings concern chunks we do not use (text, colour profiles); the game must not print them.
 void onPngWarning(png_structp, png_const_charp) {}
 
+// libpng's own buffers come from operator new, so the heap counter sees them with the game's.
+png_voidp pngAllocate(png_structp, png_alloc_size_t size) { return ::operator new(size, std::nothrow); }
+void pngRelease(png_structp, png_voidp block) { ::operator delete(block); }
+
 void readFromMemory(png_structp png, png_bytep dest, png_size_t length) {
     auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
     if (length > ctx->size - ctx->pos) png_error(png, "unexpected end of data (truncated file)");
@@ -173,7 +177,8 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string* 
     ctx.size = data.size();
 
     ReadStructs s;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, onPngError, onPngWarning);
+    s.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &ctx, onPngError, onPngWarning, nullptr, pngAllocate,
+                                     pngRelease);
     if (s.png) s.info = png_create_info_struct(s.png);
     if (!s.png || !s.info) {
         failWith(error, "PNG decoder could not start (out of memory)");
@@ -181,6 +186,9 @@ std::optional<Image> decodePng(std::span<const std::uint8_t> data, std::string* 
     }
     png_set_read_fn(s.png, &ctx, readFromMemory);
     png_set_user_limits(s.png, kMaxImageDimension, kMaxImageDimension);
+    // Text, colour profiles and the other extra chunks are never used: skipped unread, since libpng
+    // would otherwise allocate whatever length a damaged file claims for one before finding it short.
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
     DecodedLayout layout;
     if (!readHeader(s.png, s.info, &layout)) {
