@@ -1,5 +1,6 @@
 // The GL renderer on small scenes read back pixel by pixel: layer order, tiling, cameras, instancing, interface, effects, copies.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <filesystem>
@@ -276,6 +277,32 @@ TEST(Renderer, BatchesFollowTheirMaterialsFromFrameToFrame) {
     EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {-4, 0, 0})), {1, 1, 0, 1}));
     EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {4, 0, 0})), {0, 1, 0, 1}));
     EXPECT_EQ(off.stats().meshBatches, 2);
+}
+
+// Each visit of a scene makes its materials afresh: what the renderer kept for the last visit's
+// batches goes once they are no longer drawn, so visit after visit holds no more memory.
+TEST(Renderer, BatchesOfMaterialsNoLongerDrawnLetTheirMemoryGo) {
+    Offscreen off(64, 64);
+    PG_OPEN_OFFSCREEN(off);
+    orthoCamera(10);
+    std::vector<MeshRenderer*> blocks;
+    for (int i = 0; i < 1000; ++i) blocks.push_back(&cube("block", {-9.5f + (i % 40) * 0.5f, -6 + (i / 40) * 0.5f, 0}, 0.4f, nullptr));
+    std::vector<std::shared_ptr<Material>> kept;  // alive, so no visit's material shares an address with another's
+    auto heapInUse = [] {
+        const auto m = ::mallinfo2();
+        return static_cast<long>(m.uordblks + m.hblkhd);
+    };
+    long afterFive = 0;
+    for (int visit = 1; visit <= 30; ++visit) {
+        kept.push_back(material("Unlit", {1, 0, 0, 1}));
+        for (MeshRenderer* b : blocks) b->setSharedMaterial(kept.back());
+        for (int i = 0; i < 150; ++i) off.engine.step(1.0f / 60.0f);  // a visit's frames, drawn only now and then
+        off.frame();
+        off.frame();
+        if (visit == 5) afterFive = heapInUse();
+    }
+    EXPECT_EQ(off.stats().meshBatches, 1);
+    EXPECT_LT(heapInUse() - afterFive, 512 * 1024) << "bytes held after 25 more visits";
 }
 
 // Meshes in the sorted pass ("Sprites/Default", or translucent) go by sorting order with sprites.

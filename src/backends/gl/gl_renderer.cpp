@@ -206,8 +206,9 @@ struct GlRenderer::Impl {
     };
     // A batch keeps its slot (and its matrix buffer) from frame to frame, so a steady scene finds
     // every batch without inserting anything; a scene that keeps making materials is cleared now
-    // and then.
+    // and then. Batches no longer drawn let their buffers go with the garbage collection.
     static constexpr std::size_t kMaxBatchSlots = 1024;
+    std::uint64_t lastGcPass = 0;
     std::vector<std::size_t> batchOrder;
     std::vector<std::pair<float, std::uint32_t>> depthKeys;
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
@@ -807,7 +808,7 @@ struct GlRenderer::Impl {
     void collectMeshes(const Camera& cam, const CameraState& cs, std::uint32_t& seq) {
         ++collectPass;
         activeBatches.clear();
-        if (batchIndex.size() > kMaxBatchSlots) {
+        if (batches.size() > kMaxBatchSlots) {
             batchIndex.clear();
             batches.clear();
         }
@@ -1387,6 +1388,17 @@ struct GlRenderer::Impl {
                 ++it;
             }
         }
+        // Their materials or meshes are gone (a scene left) or unused: the slot stays empty.
+        for (auto it = batchIndex.begin(); it != batchIndex.end();) {
+            Batch& b = batches[it->second];
+            if (b.pass <= lastGcPass) {
+                std::vector<Mat4>().swap(b.matrices);
+                it = batchIndex.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        lastGcPass = collectPass;
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > kGcInterval) {
                 freeText(it->second);
