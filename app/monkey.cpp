@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <random>
 #include <string_view>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of bytes handed out (its header is not shipped with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "game/loading_script.h"
 #include "game_app.h"
@@ -42,10 +48,14 @@ void residentSplitKb(long& anon, long& file) {
     }
 }
 
-// Malloc's blocks in use, small and mmapped alike.
+// Malloc's blocks in use, small and mmapped alike (the sanitizer's allocator answers for itself).
 long heapInUseKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     const auto m = ::mallinfo2();
     return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
 }
 
 const char* const kScenes[] = {"Home", "Main", "Voxel", "CarSort", "CarSortTutorial"};
