@@ -8,10 +8,13 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "game_app.h"
+#include "platform/services/services.h"
+#include "web_downloads.h"
 
 namespace {
 
 std::unique_ptr<GameApp> app;
+pg::SdlBackend* backend = nullptr;
 bool firstFrameShown = false;
 
 void frame() {
@@ -26,6 +29,15 @@ void frame() {
 }
 
 }  // namespace
+
+// The page calls this when it is hidden (1: a closed tab, a reload, another app in front) and shown
+// again (0). A hidden page may never draw another frame, so what the notice asks of the game (the
+// screens store the player's work) runs before this returns and the page copies the storage.
+extern "C" EMSCRIPTEN_KEEPALIVE void pg_app_state(int background) {
+    if (!app || !backend) return;
+    backend->noticeAppState(background ? pg::AppState::Background : pg::AppState::Foreground);
+    if (background) pg::Services::ads().drainMainThread();
+}
 
 int main(int argc, char** argv) {
     // The page mounts the player's storage at /data and packs the assets at /assets; the page's
@@ -43,11 +55,16 @@ int main(int argc, char** argv) {
     options->width = 540;
     options->height = 960;
     pg::SdlBackend::Options backendOptions{pg::SdlBackend::Mode::Window};
-    app = std::make_unique<GameApp>(*options, std::make_unique<pg::SdlBackend>(backendOptions));
+    auto window = std::make_unique<pg::SdlBackend>(backendOptions);
+    backend = window.get();
+    app = std::make_unique<GameApp>(*options, std::move(window));
     if (!app->start(error)) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 1;
     }
+    // Gallery saves and shares written into the page's memory would be lost with it: download them.
+    pg::Services::setGallery(std::make_shared<DownloadGallery>());
+    pg::Services::setShare(std::make_shared<DownloadShareSheet>());
     // The browser paces the frames (once per display refresh); main returns to it and the game lives on.
     emscripten_set_main_loop(frame, 0, 1);
     return 0;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test. With --sanitize: an ASan + UBSan build in build-asan/.
-# With --web, the browser test runs after them (the page in headless Chromium; see tests/web/run.sh).
+# Installs what is needed, builds, and runs every test: the suite, then the browser test (the page
+# built for the web and played in headless Chromium beside the native game; see tests/web/run.sh).
+#   --native    the suite only
+#   --sanitize  the suite only, built with ASan + UBSan into build-asan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -16,6 +18,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Tests must not write into the user's real folders.
 export XDG_PICTURES_DIR="$(mktemp -d)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${PG_JOBS:-$(nproc)}"
-if [ "${1:-}" = "--web" ]; then
-  PG_BUILD_DIR="$BUILD_DIR" ./tests/web/run.sh
-fi
+case "${1:-}" in
+  --native | --sanitize) ;;
+  *) PG_BUILD_DIR="$BUILD_DIR" ./tests/web/run.sh ;;
+esac

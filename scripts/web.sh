@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
-CACHE="${PG_WEB_CACHE:-$HOME/.cache/paint-garage-web}"
+. scripts/web_env.sh
+CACHE="$WEB_CACHE"
 JOBS="${PG_JOBS:-$(nproc)}"
 PORT="${PG_WEB_PORT:-8080}"
 OUT="${PG_WEB_BUILD_DIR:-$ROOT/build-web}"
@@ -22,11 +23,13 @@ need=()
 for p in emscripten cmake ninja-build dpkg-dev xz-utils python3; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
+# npm may come with a node from elsewhere, which Debian's package would conflict with.
+command -v npm >/dev/null || need+=(npm)
 if [ ${#need[@]} -gt 0 ]; then
   step "installing ${need[*]}"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${need[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 
 # Debian's emscripten keeps a frozen, read-only cache: work on a writable copy of it.
@@ -99,7 +102,8 @@ if [ ! -f "$SRC/sqlite3/sqlite3.c" ]; then
 fi
 
 # --- libraries for the browser, built once ---------------------------------------------------
-# lib NAME ARGS: CMake-build $SRC/NAME with emscripten into $PREFIX.
+# lib NAME ARGS: CMake-build $SRC/NAME with emscripten into $PREFIX (with LIB_TARGET: only that
+# target, left in the build folder for the caller to install).
 lib() {
   local name="$1"; shift
   [ -f "$PREFIX/.built-$name" ] && return 0
@@ -107,53 +111,95 @@ lib() {
   local b="$CACHE/build/$name"; rm -rf "$b"
   emcmake cmake -S "$SRC/$name" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
     -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >"$b.log" 2>&1 \
-    && cmake --build "$b" -j "$JOBS" >>"$b.log" 2>&1 && cmake --install "$b" >>"$b.log" 2>&1 \
+    && cmake --build "$b" -j "$JOBS" ${LIB_TARGET:+--target "$LIB_TARGET"} >>"$b.log" 2>&1 \
+    && { [ -n "${LIB_TARGET:-}" ] || cmake --install "$b" >>"$b.log" 2>&1; } \
     || { echo "web: building $name failed; see $b.log" >&2; tail -20 "$b.log" >&2; exit 1; }
-  touch "$PREFIX/.built-$name"
+  [ -n "${LIB_TARGET:-}" ] || touch "$PREFIX/.built-$name"
 }
-mkdir -p "$CACHE/build" "$PREFIX/lib" "$PREFIX/include"
-# zlib's CMake file wants Windows resources that Debian's tarball leaves out: compile it directly.
-if [ ! -f "$PREFIX/.built-zlib" ]; then
-  step "building zlib for the browser"
-  rm -rf "$CACHE/build/zlib"; mkdir -p "$CACHE/build/zlib"
+# archive NAME LIB FLAGS FILE...: compiles C files straight into $PREFIX/lib/LIB, $JOBS at a time:
+# for libraries without a usable build of their own, and where configuring would cost more than
+# compiling (SDL's configure runs the compiler some hundreds of times, minutes in all).
+archive() {
+  local name="$1" lib="$2" flags="$3"; shift 3
+  step "building $name for the browser"
+  local b="$CACHE/build/$name"; rm -rf "$b"; mkdir -p "$b"
+  printf '%s\n' "$@" | PG_CFLAGS="$flags" xargs -P "$JOBS" -I{} sh -c \
+    'emcc $PG_CFLAGS -c "$1" -o "$2/$(printf %s "$1" | tr / _).o"' _ {} "$b" >"$b.log" 2>&1 \
+    && emar rcs "$PREFIX/lib/$lib" "$b"/*.o >>"$b.log" 2>&1 \
+    || { echo "web: building $name failed; see $b.log" >&2; tail -20 "$b.log" >&2; exit 1; }
+}
+built() { [ -f "$PREFIX/.built-$1" ]; }
+mark() { touch "$PREFIX/.built-$1"; }
+mkdir -p "$CACHE/build" "$PREFIX/lib/pkgconfig" "$PREFIX/include/SDL2"
+if ! built zlib; then
+  # zlib's CMake file wants Windows resources that Debian's tarball leaves out.
   [ -f "$SRC/zlib/zconf.h" ] || cp "$SRC/zlib/zconf.h.in" "$SRC/zlib/zconf.h"
-  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
-    emcc -O2 -DHAVE_UNISTD_H -c "$SRC/zlib/$f.c" -o "$CACHE/build/zlib/$f.o" &
-  done
-  wait
-  ls "$CACHE/build/zlib"/*.o | wc -l | grep -qx 15 || { echo "web: building zlib failed" >&2; exit 1; }
-  emar rcs "$PREFIX/lib/libz.a" "$CACHE/build/zlib"/*.o
+  archive zlib libz.a "-O2 -DHAVE_UNISTD_H" \
+    "$SRC"/zlib/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
   cp "$SRC/zlib/zlib.h" "$SRC/zlib/zconf.h" "$PREFIX/include/"
-  touch "$PREFIX/.built-zlib"
+  mark zlib
 fi
-lib libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DM_LIBRARY=
+
+# The CMake-built libraries configure one after another on one core each: run them side by side.
+waitall() { local p; for p in "$@"; do wait "$p" || exit 1; done; }
+jobs=()
+lib libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" -DM_LIBRARY= &
+jobs+=($!)
 lib freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON \
-  -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
-lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-lib libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_WAVPACK=OFF \
-  -DSDL2MIXER_VENDORED=OFF -DSDL2_DIR="$PREFIX/lib/cmake/SDL2"
-# Its type-size probe misreads size_t under emscripten: wasm32 has 4.
-lib libjpeg-turbo -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
-# giflib has only a Makefile: compile its library directly.
-if [ ! -f "$PREFIX/.built-giflib" ]; then
-  step "building giflib for the browser"
-  rm -rf "$CACHE/build/giflib"; mkdir -p "$CACHE/build/giflib"
-  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
-    emcc -O2 -c "$SRC/giflib/$f.c" -o "$CACHE/build/giflib/$f.o" || { echo "web: building giflib failed" >&2; exit 1; }
-  done
-  emar rcs "$PREFIX/lib/libgif.a" "$CACHE/build/giflib"/*.o
-  cp "$SRC/giflib/gif_lib.h" "$PREFIX/include/"
-  touch "$PREFIX/.built-giflib"
+  -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" &
+jobs+=($!)
+if ! built libjpeg-turbo; then
+  # Its type-size probe misreads size_t under emscripten: wasm32 has 4. Only the library is built:
+  # its programs take longer to link than the library to compile.
+  ( LIB_TARGET=jpeg-static lib libjpeg-turbo -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+      -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+    cp "$CACHE/build/libjpeg-turbo/libjpeg.a" "$PREFIX/lib/"
+    cp "$CACHE/build/libjpeg-turbo/jconfig.h" "$SRC/libjpeg-turbo"/{jpeglib.h,jmorecfg.h,jerror.h} "$PREFIX/include/"
+    mark libjpeg-turbo ) &
+  jobs+=($!)
 fi
-lib nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
-lib recastnavigation -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF
 if [ ! -f "$PREFIX/lib/libsqlite3.a" ]; then
-  step "building SQLite for the browser"
-  emcc -O2 -c "$SRC/sqlite3/sqlite3.c" -o "$CACHE/build/sqlite3.o" -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0
-  emar rcs "$PREFIX/lib/libsqlite3.a" "$CACHE/build/sqlite3.o"
-  cp "$SRC/sqlite3/sqlite3.h" "$PREFIX/include/"
+  # One large file, half a minute alone: it compiles beside the rest.
+  ( archive sqlite3 libsqlite3.a "-O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0" "$SRC/sqlite3/sqlite3.c"
+    cp "$SRC/sqlite3/sqlite3.h" "$PREFIX/include/" ) &
+  jobs+=($!)
 fi
+lib nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON &
+jobs+=($!)
+lib recastnavigation -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF &
+jobs+=($!)
+
+if ! built libsdl2; then
+  # SDL's own ready-made configuration for emscripten (its include/SDL_config.h picks it), and the
+  # parts that configuration enables; the other folders hold other systems' drivers.
+  SDL="$SRC/libsdl2"
+  files=("$SDL"/src/*.c)
+  for d in atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi events file filesystem/emscripten \
+    haptic haptic/dummy joystick joystick/emscripten libm loadso/dlopen locale locale/emscripten misc misc/emscripten \
+    power power/emscripten render render/software render/opengles2 sensor sensor/dummy stdlib thread thread/generic \
+    timer timer/unix video video/emscripten video/yuv2rgb; do
+    files+=("$SDL/src/$d"/*.c)
+  done
+  archive libsdl2 libSDL2.a "-O3 -DNDEBUG -DHAVE_LIBC=1 -fno-strict-aliasing -fvisibility=hidden -I$SDL/include -idirafter $SDL/src/video/khronos" \
+    "${files[@]}"
+  cp "$SDL"/include/*.h "$PREFIX/include/SDL2/"
+  mark libsdl2
+fi
+if ! built libsdl2-mixer; then
+  # WAV only: the game's sounds and music are WAV files.
+  MIX="$SRC/libsdl2-mixer"
+  archive libsdl2-mixer libSDL2_mixer.a \
+    "-O3 -DNDEBUG -DMUSIC_WAV -fvisibility=hidden -I$MIX/include -I$MIX/src -I$MIX/src/codecs -I$PREFIX/include/SDL2" \
+    "$MIX"/src/*.c "$MIX"/src/codecs/*.c
+  cp "$MIX/include/SDL_mixer.h" "$PREFIX/include/SDL2/"
+  mark libsdl2-mixer
+fi
+if ! built giflib; then
+  archive giflib libgif.a "-O2" "$SRC"/giflib/{dgif_lib,egif_lib,gifalloc,gif_err,gif_font,gif_hash,openbsd-reallocarray,quantize}.c
+  cp "$SRC/giflib/gif_lib.h" "$PREFIX/include/"
+  mark giflib
+fi
+waitall "${jobs[@]}"
 
 # pkg-config files for what the browser build links: GL ES and EGL come with emscripten itself;
 # SDL is linked by path, as a bare -lSDL2 would make emscripten fetch its own.
@@ -176,7 +222,7 @@ step "making the assets (native build in $NATIVE/)"
 cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE="${PG_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 cmake --build "$NATIVE" -j "$JOBS" --target assets >/dev/null
 
-step "building the page into build-web/"
+step "building the page into $OUT/"
 emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPG_BUILD_TESTS=OFF -DPG_BUILD_BENCH=OFF \
   -DPG_WEB_PREFIX="$PREFIX" -DPG_WEB_ASSETS="$ROOT/$NATIVE/assets" >"$CACHE/game-configure.log" 2>&1 \
   || { tail -30 "$CACHE/game-configure.log" >&2; exit 1; }

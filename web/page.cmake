@@ -1,5 +1,5 @@
 # The page: the game as WebAssembly with its assets and fonts packed beside it.
-add_executable(paint-garage ${PROJECT_SOURCE_DIR}/app/main_web.cpp)
+add_executable(paint-garage ${PROJECT_SOURCE_DIR}/app/main_web.cpp ${PROJECT_SOURCE_DIR}/app/web_downloads.cpp)
 target_link_libraries(paint-garage PRIVATE pg_app)
 set_target_properties(paint-garage PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page SUFFIX ".html")
 set(_web ${PROJECT_SOURCE_DIR}/web)

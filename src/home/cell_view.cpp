@@ -12,6 +12,7 @@
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
 #include "home/image_request.h"
+#include "home/library_tile.h"
 #include "platform/core/resources.h"
 #include "platform/motion/motion.h"
 #include "platform/render/assets.h"
@@ -162,7 +163,7 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
         startLoad(imageIndex, dataFileUrl(artwork::previewFile(category, m)), category, subIndex);
         return;
     }
-    std::shared_ptr<pg::Sprite> grey = slot && *slot ? *slot : greySprite(category, m);
+    std::shared_ptr<pg::Sprite> grey = slot && *slot ? *slot : libraryTileSprite(greySprite(category, m));
     if (slot && !*slot) *slot = grey;
     if (image) {
         const bool cover = subIndex >= 9 && subIndex % 6 == 5 && sprites.size() > 2 && sprites[2];
@@ -228,7 +229,7 @@ void CellView::myWork(int index) {
             startLoad(j, dataFileUrl(artwork::previewFile(cat, n)), -1, 0);
         } else if (cat == picture_import::kImportedCategory && image) {
             // The player's own picture is listed from the moment it is imported, before any colour.
-            image->setSprite(greySprite(cat, n));
+            image->setSprite(libraryTileSprite(greySprite(cat, n)));
             image->setColor(kGreyPictureTint);
         }
     }

@@ -16,9 +16,9 @@ class Sprite;
 class UiImage;
 }  // namespace pg
 
-// A picture not yet started shows its grey sprite, a pale page made to sit under the numbers; on a
-// white card it is drawn darker and a little cool so its shape reads. Every other image is untinted.
-inline constexpr pg::Color kGreyPictureTint{0.78f, 0.8f, 0.86f, 1};
+// A picture not yet started shows the tile of its grey sprite (home/library_tile.h), a little cool
+// so it reads as waiting for colour. Every other image is untinted.
+inline constexpr pg::Color kGreyPictureTint{0.92f, 0.94f, 1, 1};
 
 // The row's children are its cells, one per column. A cell is a button whose children are
 // 0 the picture image, 1 an overlay kept hidden, 2 the new badge, 3 the model badge; its name is the

@@ -11,6 +11,7 @@
 #include "game/music_manager.h"
 #include "home/cell_view.h"
 #include "home/image_request.h"
+#include "home/library_tile.h"
 #include "home/list_manager.h"
 #include "platform/motion/motion.h"
 #include "platform/render/assets.h"
@@ -106,7 +107,7 @@ void SpecialEvent::setCellImage(int m) {
     const float p = pg::PreferenceStore::current().getFloat(keys::progress(c, m), 0);
     image->setColor(p == 0 ? kGreyPictureTint : pg::Color::white());
     if (p == 0) {
-        image->setSprite(crisp(pg::Assets::sprite("list/" + str(c) + "/grey/" + str(m))));
+        image->setSprite(libraryTileSprite(pg::Assets::sprite("list/" + str(c) + "/grey/" + str(m))));
     } else if (p > 95) {
         image->setSprite(crisp(pg::Assets::sprite("list/" + str(c) + "/color/" + str(m))));
     } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/colouring_order.h"
+#include "game/background_save.h"
 #include "pixel_art/mouse_gesture.h"
 #include "pixel_art/palette.h"
 #include "platform/core/engine.h"
@@ -154,6 +155,8 @@ public:
     void termofUse();
     // Saving on leave (colour progress file, preview file, progressRecord()); false if a file failed.
     bool savePicture();
+    // The same save when the app goes to the background, staying on the picture (a started one only).
+    void saveInBackground();
     // What the gallery and the share sheet get: the preview scaled up crisp to at least 1080 pixels.
     pg::Image keepsakeImage() const;
     // The finished view's replay of the picture being coloured (about three seconds), and the same
@@ -200,6 +203,7 @@ private:
     // The colour progress file was there but unreadable: kept aside before a save replaces it.
     bool progressFileDamaged_ = false;
     colouring_order::Recorder order_;
+    std::optional<game::BackgroundSave> backgroundSave_;
     // The kept colouring order as it stood when the picture was built, and this visit's cells after it.
     std::optional<std::vector<int>> keptOrder_;
     std::vector<int> visitOrder_;

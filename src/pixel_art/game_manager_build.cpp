@@ -82,6 +82,7 @@ void GameManager::awake() {
     fileName = path ? path->string() : std::string();
     cameraHandler = gameObject().getComponent<CameraHandler>();
     if (spriteController) initialPosition = spriteController->position();
+    backgroundSave_.emplace([this] { saveInBackground(); });
 }
 
 void GameManager::start() { startSequence(screenStart()); }

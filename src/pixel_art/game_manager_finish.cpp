@@ -148,6 +148,12 @@ bool GameManager::savePicture() {
                                 greyTexture->image(), pictureFill(), progressFileDamaged_);
 }
 
+void GameManager::saveInBackground() {
+    // A leave under way has saved already; an untouched picture has nothing to keep.
+    if (leaving_ || !built_ || !IsUserColorTheTexture) return;
+    if (!savePicture()) postToast(artwork::kCouldNotSave, 2.0f);
+}
+
 void GameManager::leave(bool fromHome) {
     // One leave per visit: a second back or home while the overlay comes up would save twice and
     // queue a second scene change.

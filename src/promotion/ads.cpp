@@ -13,14 +13,14 @@ void Ads::awake() {
     });
     // The listener holds the mediator, not this object: a notice can be on its way on another
     // thread while the object goes.
-    mediator_->setAppStateListener([mediator = mediator_](pg::AppState state) { handOn(*mediator, state); });
+    listener_ = mediator_->addAppStateListener([mediator = mediator_](pg::AppState state) { handOn(*mediator, state); });
 }
 
 void Ads::onDestroy() {
     if (instance != this) return;
     instance = nullptr;
     // A notice arriving after the run's ad object is gone must not reach it.
-    if (mediator_ == &pg::Services::ads()) mediator_->setAppStateListener({});
+    if (mediator_ == &pg::Services::ads()) mediator_->removeAppStateListener(listener_);
 }
 
 void Ads::OnInitialized() { pg::Services::ads().showBanner(pg::BannerPosition::Bottom, pg::BannerSize::Adaptive); }

@@ -23,6 +23,7 @@ private:
     static void handOn(pg::AdMediator& mediator, pg::AppState state);
     static void onMainThread(pg::AppState state);
     pg::AdMediator* mediator_ = nullptr;
+    pg::AdMediator::ListenerId listener_ = 0;
 };
 
 // Makes the persistent ad object from its template when its screen starts, once per run; it also

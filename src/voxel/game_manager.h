@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/background_save.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
@@ -137,6 +138,10 @@ public:
     pg::Sequence saveCustomizeScreenshot(int identifer, int sceneIdentifier);
     bool saveTextureToFile(const pg::Image& image, const std::string& folder, const std::string& file);
     void progressRecord();
+    // The one save of a visit: thumbnail, state record, percent and list entry; false if nothing changed.
+    bool saveModel(const pg::Image& thumbnail);
+    // The same save when the app goes to the background, staying on the model (coloured this visit only).
+    void saveInBackground();
     void moveToHomeScreen();
     // The gallery save of the model's picture (texture, made when leaving starts), with the
     // permission steps; no control of this screen calls it today.
@@ -176,6 +181,9 @@ private:
     std::string categoryName() const;
     void giveUp(const std::string& why);
     void leaveWithoutSaving();
+    // colorCells and percent from the blocks as they stand.
+    void countColoured();
+    pg::Image keptThumbnail() const;
     std::vector<std::shared_ptr<pg::Texture>> numberTextures_;
     std::shared_ptr<pg::Texture> optionTexture_;
     std::string materialOption_ = "Simple";
@@ -184,6 +192,7 @@ private:
     bool leaving_ = false;
     bool recordMismatch_ = false;
     bool colouredThisVisit_ = false;
+    std::optional<game::BackgroundSave> backgroundSave_;
 };
 
 }  // namespace VoxelProject

@@ -62,6 +62,7 @@ std::string GameManager::categoryName() const {
 void GameManager::awake() {
     cam = gameObject().getComponent<pg::Camera>();
     if (!cam) cam = pg::Camera::main();
+    backgroundSave_.emplace([this] { saveInBackground(); });
 }
 
 void GameManager::start() {

@@ -12,7 +12,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/motion/motion.h"
+#include "platform/render/assets.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
 #include "platform/render/screen_capture.h"
 #include "platform/services/services.h"
 #include "platform/storage/preference_store.h"
@@ -143,13 +145,17 @@ void GameManager::setValues(int sceneIdentifier) {
     if (character) pg::MotionService::instance().killAll(character);
     canReset = true;
     reset();
+    countColoured();
+    if (fireCrackers) fireCrackers->setActive(false);
+    textureCreation();
+    startSequence(saveCustomizeScreenshot(0, sceneIdentifier));
+}
+
+void GameManager::countColoured() {
     const int left = remainingCells();
     colorCells = totalCells - left;
     percent = totalCells > 0 ? static_cast<float>(colorCells) / static_cast<float>(totalCells) * 100.0f : 0.0f;
     if (left == 0) percent = 100;
-    if (fireCrackers) fireCrackers->setActive(false);
-    textureCreation();
-    startSequence(saveCustomizeScreenshot(0, sceneIdentifier));
 }
 
 void GameManager::textureCreation() {
@@ -183,10 +189,32 @@ pg::Sequence GameManager::saveCustomizeScreenshot(int, int) {
     co_await pg::EndOfFrame{};
     pg::ScreenCapture::copyScreen(rect, texture, 0, 0);
     texture.apply();
-    // Thumbnail, state record, percent and list entry land together or not at all.
-    if (!artwork::saveVoxelModel(category(), model(), texture, percent, stateRecord()))
-        postToast(artwork::kCouldNotSave, 2.0f);
+    if (!saveModel(texture)) postToast(artwork::kCouldNotSave, 2.0f);
     moveToHomeScreen();
+}
+
+bool GameManager::saveModel(const pg::Image& thumbnail) {
+    // Thumbnail, state record, percent and list entry land together or not at all.
+    return artwork::saveVoxelModel(category(), model(), thumbnail, percent, stateRecord());
+}
+
+void GameManager::saveInBackground() {
+    // A leave under way saves by itself; without colouring this visit there is nothing new to keep.
+    if (leaving_ || !built_ || !isVideoComplete || !colouredThisVisit_) return;
+    countColoured();
+    if (!saveModel(keptThumbnail())) postToast(artwork::kCouldNotSave, 2.0f);
+}
+
+pg::Image GameManager::keptThumbnail() const {
+    // Staying on the screen, the model cannot be framed and copied as a leave does: the stored
+    // thumbnail stays, and a first save shows the packaged picture until the model is left.
+    const std::string stored = artwork::voxelThumbnailFile(category(), model());
+    if (dataFolder().exists(stored))
+        if (const auto path = dataFolder().path(stored))
+            if (auto image = artwork::readStoredImage(path->string())) return std::move(*image);
+    if (const auto packaged = pg::Assets::texture("Images/" + std::to_string(category()) + "/" + std::to_string(model())))
+        return packaged->image();
+    return pg::Image(1, 1, pg::PixelFormat::RGB24);
 }
 
 bool GameManager::saveTextureToFile(const pg::Image& image, const std::string& folder, const std::string& file) {

@@ -1,6 +1,8 @@
 // The voxel screen's layout: builds scene "Voxel" with every object its controller expects.
 #include "voxel/voxel_layout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -49,6 +51,16 @@ pg::UiImage& image(GameObject* o, const char* sprite, Color color, bool hits = t
     return img;
 }
 
+}  // namespace
+
+float startFieldOfView(float aspect, float widest) {
+    constexpr float kFov = 60, kFramedAspect = 9.0f / 16.0f;
+    if (!(aspect > 0) || aspect >= kFramedAspect) return kFov;
+    const float fov = 2 * std::atan(std::tan(kFov / 2 * pg::kDeg2Rad) * kFramedAspect / aspect) * pg::kRad2Deg;
+    return std::min(fov, std::max(kFov, widest));
+}
+
+namespace {
 
 // One block mesh for every block: a cube a hundredth of a unit wide, since blocks stand at scale 100.
 std::shared_ptr<pg::Mesh> blockMesh() {
@@ -213,7 +225,6 @@ GameManager& buildVoxelScene() {
     camObject->setTag("MainCamera");
     auto& camera = camObject->addComponent<pg::Camera>();
     camera.setOrthographic(false);
-    camera.setFieldOfView(60);
     camera.setNearClipPlane(0.3f);
     camera.setFarClipPlane(1000);
     camera.setBackgroundColor(Color::white());
@@ -221,6 +232,7 @@ GameManager& buildVoxelScene() {
     auto& gm = camObject->addComponent<GameManager>();
     auto& pan = camObject->addComponent<CameraPan>();
     pan.cam = &camera;
+    camera.setFieldOfView(startFieldOfView(camera.aspect(), static_cast<float>(pan.cameraZoomBounds[1])));
 
     auto* sun = GameObject::create("Directional Light");
     sun->transform().setEulerAngles({35, -30, 0});

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/generator.h"
+#include "home/cell_view.h"
+#include "home/library_tile.h"
 #include "pictures/pictures.h"
 #include "pictures/replaced.h"
 #include "platform/audio/wav.h"
@@ -116,6 +118,45 @@ TEST_F(PictureAssets, EveryPictureIsAPlayablePuzzleWithAMatchingGreyRendition) {
             ++checked;
         }
     EXPECT_EQ(checked, 10 + 52 + 29 + 21 + 48 + 46 + 5 + 32);
+}
+
+// On the library's white card a picture not yet started must show its parts, not only its outline:
+// where two colours meet, their greys in the tile (as drawn, tinted) differ enough to see.
+TEST_F(PictureAssets, LibraryTilesShowWherePartsMeet) {
+    const pg::Color& t = kGreyPictureTint;
+    auto drawn = [&](pg::Color32 c) { return 0.299f * c.r * t.r + 0.587f * c.g * t.g + 0.114f * c.b * t.b; };
+    double worstMean = 1e9, sumMean = 0;
+    int pictures = 0;
+    for (const auto& cat : kPictureCategories)
+        for (int m = 0; m < cat.pictures; ++m) {
+            SCOPED_TRACE("category " + std::to_string(cat.number) + " picture " + std::to_string(m));
+            const auto colour = png("List/" + std::to_string(cat.number) + "/Color/" + std::to_string(m) + ".png");
+            const auto grey = png(assetgen::pics::greyPath(cat.number, m));
+            ASSERT_TRUE(colour && grey);
+            const pg::Image tile = libraryTile(*grey);
+            double sum = 0;
+            int edges = 0, faint = 0;
+            for (int y = 0; y < colour->height(); ++y)
+                for (int x = 0; x < colour->width(); ++x)
+                    for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                        const pg::Color32 a = colour->pixel32(x, y), b = colour->pixel32(x + dx, y + dy);
+                        if (x + dx >= colour->width() || y + dy >= colour->height() || a.a == 0 || b.a == 0) continue;
+                        if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+                        const float d = std::fabs(drawn(tile.pixel32(x, y)) - drawn(tile.pixel32(x + dx, y + dy)));
+                        sum += d;
+                        faint += d < 8;
+                        ++edges;
+                    }
+            ASSERT_GT(edges, 0);
+            const double mean = sum / edges;
+            EXPECT_GE(mean, 25) << "parts hardly differ";
+            EXPECT_LE(faint, edges / 3) << "too many meeting colours look alike";
+            worstMean = std::min(worstMean, mean);
+            sumMean += mean;
+            ++pictures;
+        }
+    RecordProperty("meanEdgeContrast", std::to_string(sumMean / pictures));
+    RecordProperty("worstEdgeContrast", std::to_string(worstMean));
 }
 
 TEST_F(PictureAssets, PicturesWithinACategoryDiffer) {

@@ -191,7 +191,7 @@ TEST(Window, FocusLostAndRegainedAreTheAppGoingAwayAndComingBack) {
     auto ads = std::make_shared<RecordingAds>();
     Services::setAds(ads);
     std::vector<AppState> heard;
-    ads->setAppStateListener([&heard](AppState s) { heard.push_back(s); });
+    ads->addAppStateListener([&heard](AppState s) { heard.push_back(s); });
     auto send = [&](std::initializer_list<Uint8> events) {
         for (Uint8 ev : events) {
             SDL_Event e{};

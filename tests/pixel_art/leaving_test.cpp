@@ -246,6 +246,53 @@ TEST_F(Leaving, FailedSaveKeepsTheOldStateAndTellsThePlayer) {
     EXPECT_FALSE(data->exists("List/3/7c.png.pgnew"));
 }
 
+// The system may end a game in the background without another frame: the notice stores the
+// visit's cells as a leave would, on the main thread, and the player stays on the picture.
+TEST_F(Leaving, GoingToTheBackgroundStoresTheVisitAndStaysOnThePicture) {
+    auto& g = open();
+    select(0);
+    tapCell(3, 0);
+    ads->notifyAppState(pg::AppState::Background);
+    EXPECT_TRUE(files().empty()) << "nothing is written off the main thread";
+    ads->tick(0);
+    EXPECT_EQ(files(), (std::vector<std::string>{"7.png", "7c.png"}));
+    const auto saved = pg::decodePng(fileBytes("List/3/7c.png"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->bytes(), g.colorTexture->image().bytes());
+    EXPECT_NEAR(store.getFloat("P3-7", 0), 100.0f / 11.0f, 1e-4);
+    EXPECT_EQ(store.getString("Progress", ""), "3-7");
+    EXPECT_FALSE(leftForHome());
+
+    // Back in front the player colours on; the game is then ended unseen (no leave) and started again.
+    ads->notifyAppState(pg::AppState::Foreground);
+    tapCell(0, 0);
+    ads->notifyAppState(pg::AppState::Background);
+    ads->tick(0);
+    auto& again = open();
+    EXPECT_EQ(again.totalColorPixels, 2);
+    EXPECT_EQ(again.colorTexture->image().pixel32(0, 0), (pg::Color32{204, 0, 0, 255}));
+}
+
+// Nothing to store, or no screen left to store it: an untouched picture, and a notice still on its
+// way to the main thread when the screen goes.
+TEST_F(Leaving, ABackgroundNoticeWithNothingToStoreWritesNothing) {
+    for (bool coloured : {false, true}) {
+        open();
+        if (coloured) {
+            select(0);
+            tapCell(3, 0);
+        }
+        ads->notifyAppState(pg::AppState::Background);
+        if (coloured) {
+            engine->loadScene("Home");
+            frames(1);
+        }
+        ads->tick(0);
+        EXPECT_TRUE(files().empty()) << coloured;
+        EXPECT_FALSE(store.hasKey("P3-7")) << coloured;
+    }
+}
+
 TEST_F(Leaving, InterstitialOnLeaveAfterTwoCompletedColours) {
     struct Case {
         int coloredButton;

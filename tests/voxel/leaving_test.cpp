@@ -119,6 +119,48 @@ TEST_F(Leaving, AFailedSaveKeepsTheLastVisitAndTellsThePlayer) {
     EXPECT_EQ(journal(pg::JournalKind::Scene).back(), "Home");
 }
 
+// The system may end a game in the background without another frame: the notice stores the
+// visit's blocks as a leave would, and the player stays on the model. The view is not framed and
+// copied for it: the stored thumbnail stays.
+TEST_F(Leaving, GoingToTheBackgroundStoresTheVisitAndKeepsTheThumbnail) {
+    pg::Image packaged(2, 2, pg::PixelFormat::RGBA32);
+    packaged.fill({1, 0.5f, 0, 1});
+    assets[pg::resourceKey("Images/1/0")] = pg::encodePng(packaged);
+    auto thumbnailPixel = [this] {
+        const auto png = pg::loadPngFile(dataRoot / "List/1/Voxel/0.png");
+        return png ? png->pixel32(0, 0) : pg::Color32{};
+    };
+    open();
+    ads->notifyAppState(pg::AppState::Background);
+    ads->tick(0);
+    EXPECT_FALSE(store.hasKey("S1-0")) << "nothing coloured, nothing stored";
+
+    // A first save has no thumbnail to keep: the library shows the packaged picture meanwhile.
+    tapBlock(0, 0);
+    ads->notifyAppState(pg::AppState::Background);
+    ads->tick(0);
+    EXPECT_EQ(store.getString("S1-0", ""), gm->stateRecord());
+    EXPECT_NEAR(store.getFloat("V1-0", 0), 20.0f, 1e-4);
+    EXPECT_EQ(store.getString("Progress", ""), "V1-0");
+    EXPECT_EQ(thumbnailPixel(), (pg::Color32{255, 128, 0, 255}));
+    EXPECT_EQ(journal(pg::JournalKind::Scene).back(), "Voxel");
+    EXPECT_TRUE(capture.rects.empty()) << "the view is not framed and copied";
+
+    leaveHome();
+    open();
+    seconds(1);
+    tapBlock(0, 1);
+    ads->notifyAppState(pg::AppState::Background);
+    ads->tick(0);
+    EXPECT_NEAR(store.getFloat("V1-0", 0), 40.0f, 1e-4);
+    EXPECT_EQ(thumbnailPixel(), (pg::Color32{51, 102, 153, 255})) << "the leave's thumbnail stays";
+
+    // Ended unseen and started again: both blocks come back coloured.
+    open();
+    seconds(1);
+    EXPECT_EQ(tags(0), (std::vector<std::string>{VoxelProject::kColor, VoxelProject::kColor, VoxelProject::kGrey}));
+}
+
 TEST_F(Leaving, BackFromThePreviewReturnsToColouringAndSavesNothing) {
     open();
     tapBlock(0, 0);

@@ -1,6 +1,6 @@
 // The page in headless Chromium, step by step beside the native game driven the same way:
-// home, open a picture, colour a cell, reload, the picture in My Work. Each step's screenshot
-// must match the native one within a small tolerance.
+// home, open a picture, colour a cell, reload on the picture and find the cell kept, download the
+// picture from the gallery button, leave, reload, the picture in My Work. Each step's screenshot must match the native one within a small tolerance.
 // node browser_test.mjs PAGE_DIR NATIVE_PROGRAM OUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,9 +22,17 @@ const steps = [
   { name: 'home', actions: [['wait', 3]] },
   { name: 'picture', actions: [['tap', 94, 390], ['wait', 3], ['tap', 270, 667], ['wait', 1.5]] },
   { name: 'coloured', actions: [['hold', 36, 470, 0.7], ['wait', 1.5]] },
-  // Leaving the picture saves it; the reload must then find it.
-  { name: 'my-work', actions: [['tap', 55, 55], ['wait', 3], ['reload'], ['wait', 3], ['tap', 270, 915], ['wait', 2]] },
+  // A reload on the picture, at once: the page being hidden is all the game hears of it.
+  { name: 'reloaded', actions: [['hidden-reload'], ['wait', 3], ['tap', 94, 390], ['wait', 3]] },
+  // The whole-picture view, then its gallery button: the page downloads the picture.
+  // Its card for another game is drawn at random.
+  { name: 'gallery', actions: [['tap', 485, 55], ['wait', 1.5], ['tap', 380, 875], ['wait', 1.5]], ignore: [10, 130, 170, 305] },
+  // Back to colouring, then leaving the picture saves it; the reload must then find it.
+  { name: 'my-work', actions: [['tap', 55, 55], ['wait', 1], ['tap', 55, 55], ['wait', 3], ['reload'], ['wait', 3],
+    ['tap', 270, 915], ['wait', 2]] },
 ];
+// Where the hold coloured its cell.
+const CELL = { x: 36, y: 470, r: 4 };
 
 fs.mkdirSync(outDir, { recursive: true });
 
@@ -41,13 +49,17 @@ function serve(dir) {
 }
 
 // The native game through its automation driver, one process per visit (a reload starts another).
+// Returns the picture the native gallery saved.
 function nativeShots() {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'pg-web-native-'));
+  const pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'pg-web-pictures-'));
   const visits = [[]];
   for (const step of steps) {
     for (const a of step.actions) {
       const y = v => (H - v - 0.5).toFixed(1);
-      if (a[0] === 'reload') visits.push([]);
+      // A hidden page is the app going to the background; the next visit is a new process.
+      if (a[0] === 'hidden-reload') visits.at(-1).push('app background');
+      if (a[0] === 'reload' || a[0] === 'hidden-reload') visits.push([]);
       else if (a[0] === 'wait') visits.at(-1).push(`seconds ${a[1]}`);
       else if (a[0] === 'tap') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, 'release');
       else if (a[0] === 'hold') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, `seconds ${a[3]}`, 'release');
@@ -56,26 +68,53 @@ function nativeShots() {
   }
   for (const script of visits) {
     const r = spawnSync(nativeProgram, ['--headless', '--drive', '--data-dir', data, '--screen', `${W}x${H}`],
-      { input: script.concat('quit').join('\n') + '\n', encoding: 'utf8' });
+      { input: script.concat('quit').join('\n') + '\n', encoding: 'utf8', env: { ...process.env, XDG_PICTURES_DIR: pictures } });
     if (r.status !== 0) throw new Error(`native run failed: ${r.stderr}`);
     for (const line of r.stdout.split('\n')) if (line.includes('"ok":false')) throw new Error(`native driver: ${line}`);
   }
   fs.rmSync(data, { recursive: true, force: true });
+  const saved = path.join(outDir, 'native-gallery-picture.png');
+  const album = path.join(pictures, 'Paint Garage');
+  const names = fs.existsSync(album) ? fs.readdirSync(album) : [];
+  if (names.length) fs.copyFileSync(path.join(album, names[0]), saved);
+  fs.rmSync(pictures, { recursive: true, force: true });
+  return names.length ? saved : null;
 }
 
-function differingShare(a, b, channel = CHANNEL) {
+// The share of pixels that differ between two images: in the box { x, y, r } (centre and half side)
+// or over the whole, leaving out the rectangle ignore [x0, y0, x1, y1].
+function differingShare(a, b, { channel = CHANNEL, box = null, ignore = null } = {}) {
   const pa = PNG.sync.read(fs.readFileSync(a)), pb = PNG.sync.read(fs.readFileSync(b));
   if (pa.width !== pb.width || pa.height !== pb.height) return 1;
-  let off = 0;
-  for (let i = 0; i < pa.data.length; i += 4) {
-    const d = Math.max(Math.abs(pa.data[i] - pb.data[i]), Math.abs(pa.data[i + 1] - pb.data[i + 1]),
-      Math.abs(pa.data[i + 2] - pb.data[i + 2]));
-    if (d > channel) off++;
+  const x0 = box ? box.x - box.r : 0, x1 = box ? box.x + box.r : pa.width - 1;
+  const y0 = box ? box.y - box.r : 0, y1 = box ? box.y + box.r : pa.height - 1;
+  const ignored = (x, y) => ignore && x >= ignore[0] && x <= ignore[2] && y >= ignore[1] && y <= ignore[3];
+  let off = 0, all = 0;
+  for (let y = y0; y <= y1; y++) {
+    for (let x = x0; x <= x1; x++) {
+      if (ignored(x, y)) continue;
+      all++;
+      const i = (y * pa.width + x) * 4;
+      const d = Math.max(Math.abs(pa.data[i] - pb.data[i]), Math.abs(pa.data[i + 1] - pb.data[i + 1]),
+        Math.abs(pa.data[i + 2] - pb.data[i + 2]));
+      if (d > channel) off++;
+    }
   }
-  return off / (pa.width * pa.height);
+  return off / all;
 }
 
 const sleep = s => new Promise(r => setTimeout(r, s * 1000));
+const downloadDir = path.join(outDir, 'downloads');
+
+// The picture the page downloaded (a finished download, not the browser's partial file), or null.
+async function downloaded(seconds) {
+  for (let t = 0; t < seconds * 10; t++) {
+    const names = fs.existsSync(downloadDir) ? fs.readdirSync(downloadDir).filter(n => n.endsWith('.png')) : [];
+    if (names.length) return path.join(downloadDir, names[0]);
+    await sleep(0.1);
+  }
+  return null;
+}
 
 async function browserShots(url, figures) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pg-web-chromium-'));
@@ -86,6 +125,11 @@ async function browserShots(url, figures) {
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: W, height: H, hasTouch: true });
+    // Downloads (gallery saves and shares) land in a folder of their own.
+    fs.rmSync(downloadDir, { recursive: true, force: true });
+    fs.mkdirSync(downloadDir, { recursive: true });
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadDir });
     const errors = [];
     page.on('pageerror', e => errors.push(e.message));
     const open = async () => {
@@ -108,10 +152,13 @@ async function browserShots(url, figures) {
           await page.waitForFunction('Module.pgSyncs > 0 && !Module.pgDirty && !Module.pgSyncing', { timeout: 10000 });
           await page.reload();
           await open();
+        } else if (a[0] === 'hidden-reload') {
+          await page.reload();
+          await open();
         }
       }
       await page.screenshot({ path: path.join(outDir, `web-${step.name}.png`) });
-      if (step.name === 'coloured') {
+      if (step.name === 'reloaded') {
         figures.fps = await framesPerSecond(page);
         figures.pinchShare = await pinch(page);
       }
@@ -150,21 +197,38 @@ async function pinch(page) {
   await sleep(1);
   await page.screenshot({ path: after });
   // The unpainted picture is pale: any visible change counts.
-  return differingShare(before, after, 8);
+  return differingShare(before, after, { channel: 8 });
 }
 
 let passed = 0, failed = 0;
 const server = await serve(pageDir);
 const figures = {};
 try {
-  nativeShots();
+  const nativeSaved = nativeShots();
   await browserShots(`http://127.0.0.1:${server.address().port}/paint-garage.html`, figures);
+  const webSaved = await downloaded(5);
   for (const step of steps) {
-    const share = differingShare(path.join(outDir, `web-${step.name}.png`), path.join(outDir, `native-${step.name}.png`));
+    const share = differingShare(path.join(outDir, `web-${step.name}.png`), path.join(outDir, `native-${step.name}.png`),
+      { ignore: step.ignore });
     const ok = share <= SHARE;
     ok ? passed++ : failed++;
     console.log(`${ok ? 'ok  ' : 'FAIL'} ${step.name}: ${(share * 100).toFixed(2)}% of pixels differ from native`);
   }
+  // The cell coloured before the reload is there after it (a cell is too small for the whole-shot tolerance).
+  const shot = name => path.join(outDir, `web-${name}.png`);
+  const painted = differingShare(shot('picture'), shot('coloured'), { box: CELL });
+  const lost = differingShare(shot('coloured'), shot('reloaded'), { box: CELL });
+  const kept = painted > 0.1 && lost < 0.05;
+  kept ? passed++ : failed++;
+  console.log(`${kept ? 'ok  ' : 'FAIL'} kept on reload: the hold changed ${(painted * 100).toFixed(0)}% of the cell's box, ` +
+    `the reload ${(lost * 100).toFixed(0)}% of it`);
+  // The gallery button downloads the same picture the native game puts in its gallery.
+  const same = webSaved && nativeSaved ? differingShare(webSaved, nativeSaved) : 1;
+  const saved = same <= SHARE;
+  saved ? passed++ : failed++;
+  console.log(`${saved ? 'ok  ' : 'FAIL'} gallery download: ` + (webSaved
+    ? `${path.basename(webSaved)}, ${PNG.sync.read(fs.readFileSync(webSaved)).width} pixels wide, ${(same * 100).toFixed(2)}% differs from the native gallery's`
+    : 'nothing was downloaded'));
   const zoomed = figures.pinchShare > 0.03;
   zoomed ? passed++ : failed++;
   console.log(`${zoomed ? 'ok  ' : 'FAIL'} pinch: ${(figures.pinchShare * 100).toFixed(2)}% of pixels changed by a two-finger spread`);

@@ -226,13 +226,15 @@ void SdlBackend::noticeAppState(const SDL_Event& e) {
         leaving = e.type == SDL_APP_WILLENTERBACKGROUND;
         returning = e.type == SDL_APP_DIDENTERFOREGROUND;
     }
-    if (leaving && !inBackground_) {
-        inBackground_ = true;
-        Services::ads().notifyAppState(AppState::Background);
-    } else if (returning && inBackground_) {
-        inBackground_ = false;
-        Services::ads().notifyAppState(AppState::Foreground);
-    }
+    if (leaving) noticeAppState(AppState::Background);
+    if (returning) noticeAppState(AppState::Foreground);
+}
+
+void SdlBackend::noticeAppState(AppState state) {
+    const bool background = state == AppState::Background;
+    if (background == inBackground_) return;
+    inBackground_ = background;
+    Services::ads().notifyAppState(state);
 }
 
 float SdlBackend::frameSeconds() {

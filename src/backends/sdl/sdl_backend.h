@@ -8,6 +8,7 @@
 #include "backends/gl/gl_renderer.h"
 #include "backends/sdl/sdl_input.h"
 #include "platform/core/backend.h"
+#include "platform/services/ads.h"
 #include "platform/render/screen_capture.h"
 
 struct SDL_Window;
@@ -66,13 +67,17 @@ public:
     bool vsyncActive() const { return vsync_; }
     // Whether the window shows only the part of a frame that changed (else every shown frame is swapped whole).
     bool showsChangedPartOnly() const { return copySubBuffer_ != nullptr; }
+    // The application going to the background or coming back, as the ad mediator's notice; a
+    // second notice of the same state is none. SDL's events come here, and so does a browser
+    // page being hidden, which must act at once: no frame may follow.
+    void noticeAppState(AppState state);
 
 private:
     bool startGl(std::string& error);
     void setIcon();
     void updateSize();
     bool drawNow(Engine& engine, std::string& error);
-    // Focus lost and regained: the application-state notice of the ad mediator.
+    // Focus lost and regained, minimised and restored, and the system's background events.
     void noticeAppState(const SDL_Event& e);
 
     Options options_;

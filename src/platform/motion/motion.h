@@ -208,7 +208,6 @@ private:
     // The target of each live slot, dense: a destroyed subtree of thousands of objects scans this, not the slots.
     std::vector<GameObject*> targets_;
     std::size_t live_ = 0;
-    std::uint32_t serial_ = 0;
     std::uint64_t stepSerial_ = 0;
     int busy_ = 0;  // callbacks may be running: dead slots keep their callbacks until it drops to 0
     bool inStep_ = false;

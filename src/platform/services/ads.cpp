@@ -96,9 +96,16 @@ void AdMediator::showRewardedInterstitial(RewardCallback onDone) {
     doShowRewarded(AdKind::RewardedInterstitial, std::move(onDone));
 }
 
-void AdMediator::setAppStateListener(AppStateListener listener) {
+AdMediator::ListenerId AdMediator::addAppStateListener(AppStateListener listener) {
     std::lock_guard lock(listenerMutex_);
-    appStateListener_ = std::move(listener);
+    const ListenerId id = nextListenerId_++;
+    appStateListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void AdMediator::removeAppStateListener(ListenerId id) {
+    std::lock_guard lock(listenerMutex_);
+    std::erase_if(appStateListeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void AdMediator::notifyAppState(AppState state) {
@@ -106,12 +113,14 @@ void AdMediator::notifyAppState(AppState state) {
     mainThread_.post([state] {
         journal(state == AppState::Foreground ? "app foreground" : "app background");
     });
-    AppStateListener listener;
+    // Called outside the lock, so a listener may add or remove listeners.
+    std::vector<AppStateListener> listeners;
     {
         std::lock_guard lock(listenerMutex_);
-        listener = appStateListener_;
+        for (const auto& entry : appStateListeners_) listeners.push_back(entry.second);
     }
-    if (listener) listener(state);
+    for (const auto& listener : listeners)
+        if (listener) listener(state);
 }
 
 void AdMediator::postFromAnyThread(std::function<void()> operation) {

@@ -4,11 +4,13 @@
 #include "platform/services/main_thread_queue.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pg {
@@ -34,6 +36,7 @@ public:
     // watched: true only when the ad ran to the end and the reward is earned.
     using RewardCallback = std::function<void(bool watched)>;
     using AppStateListener = std::function<void(AppState)>;
+    using ListenerId = std::uint64_t;
 
     virtual ~AdMediator() = default;
 
@@ -55,10 +58,12 @@ public:
     bool isRewardedInterstitialReady() const { return ready(AdKind::RewardedInterstitial); }
     void showRewardedInterstitial(RewardCallback onDone);
 
-    // Application going to the background or coming back. The listener is called on the thread
-    // the notice arrives on, which need not be the main thread: it must hand its work on with
-    // postFromAnyThread before touching game state.
-    void setAppStateListener(AppStateListener listener);
+    // Application going to the background or coming back. Listeners are called on the thread
+    // the notice arrives on, which need not be the main thread: they must hand their work on with
+    // postFromAnyThread before touching game state. Several may listen (the ad start-up, the
+    // screen that saves its work); removing one that is gone or never was is fine.
+    ListenerId addAppStateListener(AppStateListener listener);
+    void removeAppStateListener(ListenerId id);
     // Entry point for the platform's notice; safe from any thread.
     void notifyAppState(AppState state);
 
@@ -96,7 +101,8 @@ private:
     int forwarding_ = 0;
     MainThreadQueue mainThread_;
     std::mutex listenerMutex_;
-    AppStateListener appStateListener_;
+    std::vector<std::pair<ListenerId, AppStateListener>> appStateListeners_;
+    ListenerId nextListenerId_ = 1;
 };
 
 // The desktop mediator. There is no ad network: a shown ad is a state the frontend draws as an

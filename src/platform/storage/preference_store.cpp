@@ -22,6 +22,10 @@ std::function<void(const std::string&)> gTroubleListener;
 
 // Long enough to ride out another connection's commit, short enough to go unnoticed in a frame.
 constexpr int kBusyTimeoutMs = 25;
+// Opening happens once, before the first screen: it may wait for a copy of the game that is just
+// closing the file (its last connection checkpoints under an exclusive lock), rather than run a
+// whole session on an empty store in memory.
+constexpr int kOpenBusyTimeoutMs = 2000;
 // A write still waiting for a busy file after this long is worth telling the player about.
 constexpr auto kBusyTellAfter = std::chrono::seconds(3);
 
@@ -96,7 +100,7 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
         closeConnection();
         return isUnreadable(rc) ? OpenResult::Unreadable : OpenResult::Failed;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, inMemory ? kBusyTimeoutMs : kOpenBusyTimeoutMs);
 
     auto exec = [&](const char* sql, std::string* firstValue) {
         auto collect = [](void* out, int columns, char** values, char**) -> int {
@@ -175,6 +179,7 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
         logError("preferences: " + target + " is read-only; changes will not be kept");
         reportTrouble("Progress cannot be saved on this device");
     }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     return OpenResult::Ok;
 }
 

@@ -68,7 +68,7 @@ TEST(AdMediator, AppStateNoticeFromAnotherThreadIsHandledOnTheMain) {
     std::atomic<int> listenerCalls{0};
     std::atomic<bool> listenerOnMain{false};
     int handledOffMain = 0;
-    ads.setAppStateListener([&](AppState state) {
+    ads.addAppStateListener([&](AppState state) {
         ++listenerCalls;
         if (std::this_thread::get_id() == mainId) listenerOnMain = true;
         ads.postFromAnyThread([&, state] {

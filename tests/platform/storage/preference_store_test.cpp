@@ -10,7 +10,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "storage_test_support.h"
 
@@ -365,6 +367,32 @@ TEST(PreferenceStoreBusy, WritesWaitInMemoryAndLandWhenTheFileIsFree) {
     EXPECT_EQ(store.getString("Progress", ""), "3-7");
     EXPECT_TRUE(told.empty());  // the lock went before it was worth a message
     PreferenceStore::setTroubleListener(nullptr);
+}
+
+// A copy of the game that is just closing the file holds it exclusively for a moment (its last
+// connection checkpoints): the next copy waits for it rather than start on an empty store.
+TEST(PreferenceStoreBusy, OpeningWaitsForACopyThatIsClosingTheFile) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    {
+        PreferenceStore first;
+        ASSERT_TRUE(first.open(file));
+        ASSERT_TRUE(first.setInt("Level", 6));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread closer([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    PreferenceStore store;
+    const bool opened = store.open(file);
+    closer.join();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(store.getInt("Level", 0), 6);
 }
 
 TEST(PreferenceStoreTrouble, ZeroByteAndUnusableStoresAreSaid) {

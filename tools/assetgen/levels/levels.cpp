@@ -57,6 +57,13 @@ void addStreet(Layout& l, double z, double halfLength = 46) { l.roads.push_back(
 
 double pitchFor(int n, double most) { return std::min(most, 2 * (kRowHalfSpan - kLaneWidth / 2) / std::max(1, n - 1)); }
 
+// Two rows stacked over a street are as tall as the screen's board area, so the camera cannot come
+// closer for a short row: its lanes spread instead, each in the middle of an equal share of the row
+// span (less what else the row needs beside its lanes), so a board of few lanes still reaches across.
+double spreadPitch(int n, double most, double besideLanes = 0) {
+    return std::max(most, (2 * kRowHalfSpan - besideLanes) / std::max(1, n));
+}
+
 }  // namespace
 
 const std::vector<std::pair<int, int>>& layoutKeys() {
@@ -93,7 +100,7 @@ Layout makeLayout(int L, int v) {
         }
         case Facing: {
             addStreet(l, kViewCentreZ);
-            double pitch = pitchFor(top, 10.5);
+            double pitch = spreadPitch(top, pitchFor(top, 10.5));
             addRow(l, top, pitch, kViewCentreZ + kRoadWidth / 2, +1, 0);
             addRow(l, bottom, pitch, kViewCentreZ - kRoadWidth / 2, -1, 0);
             l.style = "facing rows";
@@ -108,7 +115,9 @@ Layout makeLayout(int L, int v) {
         }
         case Herringbone: {
             addStreet(l, kViewCentreZ);
-            double pitch = std::min(10.0, (2 * kRowHalfSpan - 20) / std::max(1, top - 1));
+            // A leaning lane's far end reaches sideways past its entry.
+            const double reach = std::sin(20 * M_PI / 180) * (kLaneEntryY - kLaneBottomY);
+            double pitch = spreadPitch(top, std::min(10.0, (2 * kRowHalfSpan - 20) / std::max(1, top - 1)), reach);
             addRow(l, top, pitch, kViewCentreZ + kRoadWidth / 2, +1, 20);
             addRow(l, bottom, pitch, kViewCentreZ - kRoadWidth / 2, -1, 20);
             l.style = "herringbone";
@@ -116,7 +125,8 @@ Layout makeLayout(int L, int v) {
         }
         case BackToBack: {
             // Two streets, top and bottom, lanes back to back between them; a side street joins the two.
-            double pitch = std::min(10.0, 52.0 / top);
+            // The side street beside the lanes keeps its room on both sides, so the lanes stay centred.
+            double pitch = spreadPitch(top, std::min(10.0, 52.0 / top), 2 * (2 + kRoadWidth));
             double gap = 2;
             double topEdge = kViewCentreZ + gap / 2 + rowLen, bottomEdge = kViewCentreZ - gap / 2 - rowLen;
             addStreet(l, topEdge + kRoadWidth / 2);

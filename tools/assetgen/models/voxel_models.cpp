@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "common/generator.h"
@@ -30,6 +31,46 @@ Centre modelCentre(const VoxelModel& m) {
 
 // Model-space centre of a cell relative to the model's centre.
 V3 local(const std::array<int, 3>& c, Centre k) { return {c[0] + 0.5 - k.x, c[1] + 0.5 - k.y, c[2] + 0.5 - k.z}; }
+
+// Where the turned model stands in front of the start camera: at the distance where its blocks, as
+// the camera sees them, span kStartWidth of the screen's width (or kStartHeight of its height, for
+// a model that tall), their extremes centred across the view and kStartRaise above its middle.
+V3 startPlacement(const VoxelModel& m, const M3& R, Centre k) {
+    std::vector<V3> corners;
+    {
+        std::set<std::array<int, 3>> seen;
+        for (auto& g : m.groups)
+            for (auto& c : g.cells)
+                for (int d = 0; d < 8; ++d) seen.insert({c[0] + (d & 1), c[1] + (d >> 1 & 1), c[2] + (d >> 2 & 1)});
+        corners.reserve(seen.size());
+        for (auto& c : seen) corners.push_back(R * V3{c[0] - k.x, c[1] - k.y, c[2] - k.z});
+    }
+    const double tanV = std::tan(kStartFov / 2 * M_PI / 180), tanH = tanV * 9.0 / 16.0;
+    double cx = 0, cy = 0;
+    // How much of the allowed size the model takes at distance z, after centring it there.
+    auto share = [&](double z) {
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            x0 = y0 = 1e9, x1 = y1 = -1e9;
+            for (const V3& q : corners) {
+                const double d = q.z + z, sx = (q.x + cx) / d, sy = (q.y + cy) / d;
+                x0 = std::min(x0, sx), x1 = std::max(x1, sx), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+            }
+            cx -= (x0 + x1) / 2 * z;
+            cy -= ((y0 + y1) / 2 - 2 * kStartRaise * tanV) * z;
+        }
+        return std::max((x1 - x0) / (2 * tanH * kStartWidth), (y1 - y0) / (2 * tanV * kStartHeight));
+    };
+    // The share's inverse grows almost linearly with the distance, so a few secant steps find 1.
+    double a = 10, b = 60, fa = 1 / share(a) - 1, fb = 1 / share(b) - 1;
+    for (int i = 0; i < 12 && std::fabs(fb) > 1e-4 && fb != fa; ++i) {
+        const double c = b - fb * (b - a) / (fb - fa);
+        a = b, fa = fb;
+        b = std::max(1.0, c), fb = 1 / share(b) - 1;
+    }
+    share(b);
+    return {roundTo(cx, 2), roundTo(cy, 2), roundTo(b, 2)};
+}
 
 }  // namespace
 
@@ -109,18 +150,7 @@ M3 modelRotation() { return threeQuarterView(kModelYaw, kModelPitch); }
 nlohmann::json modelDocument(const VoxelModel& m) {
     const M3 R = modelRotation();
     const Centre k = modelCentre(m);
-    // Distance that makes the model fill about 80 % of the screen's width and half its height.
-    const double tanV = std::tan(kStartFov / 2 * M_PI / 180), tanH = tanV * 9.0 / 16.0;
-    double hw = 0, hh = 0, nearZ = 0;
-    for (auto& g : m.groups)
-        for (auto& c : g.cells) {
-            V3 q = R * local(c, k);
-            hw = std::max(hw, std::fabs(q.x) + 0.8);
-            hh = std::max(hh, std::fabs(q.y) + 0.8);
-            nearZ = std::min(nearZ, q.z - 0.8);
-        }
-    double dist = std::max(hw / (0.8 * tanH), hh / (0.5 * tanV)) - nearZ;
-    const V3 C{0, 0, roundTo(dist, 1)};
+    const V3 C = startPlacement(m, R, k);
     const std::string rotation = fmtVec(R.eulerAngles(), 3);
 
     nlohmann::json info = nlohmann::json::array();

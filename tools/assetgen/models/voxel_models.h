@@ -29,10 +29,13 @@ VoxelModel groupModel(const VoxelVehicle& v);
 
 // The screen's starting camera sits at the origin looking along +z with a vertical field of view of
 // 60 degrees on a 9:16 portrait screen; each model is turned to a three-quarter view and placed in
-// front of it so that it fills most of the width.
+// front of it so that it spans kStartWidth of the width, centred, and never more than kStartHeight
+// of the height: large enough to read, with a margin left for turning it. Its middle stands
+// kStartRaise of the height above the screen's, halfway between the top tools and the paint bucket.
 inline constexpr double kModelYaw = 32;
 inline constexpr double kModelPitch = 20;
 inline constexpr double kStartFov = 60;
+inline constexpr double kStartWidth = 0.86, kStartHeight = 0.4, kStartRaise = 0.05;
 
 M3 modelRotation();
 // The parentInfo document: info (one entry per group), Boundries and ParentValues.
