@@ -209,6 +209,7 @@ struct GlRenderer::Impl {
     // and then. Batches no longer drawn let their buffers go with the garbage collection.
     static constexpr std::size_t kMaxBatchSlots = 1024;
     std::uint64_t lastGcPass = 0;
+    bool wholeSinceGc = false;  // a whole frame was drawn since: every batch in view was filled
     std::vector<std::size_t> batchOrder;
     std::vector<std::pair<float, std::uint32_t>> depthKeys;
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
@@ -1330,6 +1331,7 @@ struct GlRenderer::Impl {
             return;
         }
         partial = todo.kind == FrameDamage::Kind::Partial;
+        wholeSinceGc = wholeSinceGc || !partial;
         ax0 = todo.area.x, ay0 = todo.area.y, ax1 = todo.area.x + todo.area.width, ay1 = todo.area.y + todo.area.height;
         stats.drawn = true;
         stats.partial = partial;
@@ -1388,17 +1390,21 @@ struct GlRenderer::Impl {
                 ++it;
             }
         }
-        // Their materials or meshes are gone (a scene left) or unused: the slot stays empty.
-        for (auto it = batchIndex.begin(); it != batchIndex.end();) {
-            Batch& b = batches[it->second];
-            if (b.pass <= lastGcPass) {
-                std::vector<Mat4>().swap(b.matrices);
-                it = batchIndex.erase(it);
-            } else {
-                ++it;
+        // Batches nothing has drawn since the last sweep, a whole frame included: their materials or
+        // meshes are gone (a scene left) or out of sight. Partial frames skip what is off their area.
+        if (wholeSinceGc) {
+            for (auto it = batchIndex.begin(); it != batchIndex.end();) {
+                Batch& b = batches[it->second];
+                if (b.pass <= lastGcPass) {
+                    std::vector<Mat4>().swap(b.matrices);
+                    it = batchIndex.erase(it);
+                } else {
+                    ++it;
+                }
             }
+            lastGcPass = collectPass;
+            wholeSinceGc = false;
         }
-        lastGcPass = collectPass;
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > kGcInterval) {
                 freeText(it->second);
