@@ -158,7 +158,9 @@ void drivingFrame(benchmark::State& state, bool drawn) {
                 agents[k]->setDestination(ends[leg[k]][k]);
             }
     };
-    for (int i = 0; i < 30; ++i) {
+    // Drawn, the warm-up also covers a leg of the drive: the GL driver builds the shader variants
+    // of what it shows (braking lights, turns) the first time it draws them.
+    for (int i = 0; i < (drawn ? 150 : 30); ++i) {
         screen.frame();
         steer();
     }
@@ -167,6 +169,9 @@ void drivingFrame(benchmark::State& state, bool drawn) {
         screen.frame();
         steer();
     }
+    // Counted first: adding a counter is an allocation of its own.
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
     int driving = 0;
     for (auto* a : agents) driving += a->enabled();
     state.counters["driving"] = driving;
@@ -176,8 +181,6 @@ void drivingFrame(benchmark::State& state, bool drawn) {
         state.counters["meshBatches"] = stats.meshBatches;
         state.counters["meshRenderers"] = stats.meshRenderers;
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 void BM_EightCarsDriving(benchmark::State& state) { drivingFrame(state, false); }
 void BM_EightCarsDrivingDrawn(benchmark::State& state) { drivingFrame(state, true); }

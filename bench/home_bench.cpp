@@ -144,9 +144,10 @@ void BM_HomeScrollAllWarmCache(benchmark::State& state) {
     home.fullPass();
     const auto before = bench::allocationCount();
     for (auto _ : state) home.frame();
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Counted first: adding a counter is an allocation of its own.
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::allocationCount() - before),
                                                         benchmark::Counter::kAvgIterations);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HomeScrollAllWarmCache);
 

@@ -1,5 +1,5 @@
 // libs: pg_backend_sdl pg_app
-// Drawn frames on the offscreen GL ES 3 backend (llvmpipe in CI): 20,000 instanced voxel cubes, and a 256 x 256 pixel-art picture with its number text.
+// Drawn frames on the offscreen GL ES 3 backend (llvmpipe in CI): 20,000 instanced voxel cubes, a 256 x 256 pixel-art picture with its number text, and the numbers of a 1024 x 1024 picture as glyph quads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,17 +37,18 @@ struct Drawn {
     void frame() {
         engine.step(1.0f / 60.0f);
         backend.draw(engine);
-        Image px;
-        backend.renderer()->readPixels({0, 0, 1, 1}, px);
+        backend.renderer()->readPixels({0, 0, 1, 1}, probe);
     }
+    Image probe;  // kept, so the read-back itself allocates nothing
     void report(benchmark::State& state, std::uint64_t allocsBefore) {
+        // Counted before the counters below are added: each is a new map entry.
+        const auto allocs = static_cast<double>(bench::allocationCount() - allocsBefore);
         const gl::FrameStats& s = backend.renderer()->stats();
         state.counters["drawCalls/frame"] = s.drawCalls;
         state.counters["meshBatches"] = s.meshBatches;
         state.counters["glyphs"] = s.glyphs;
         state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::allocationCount() - allocsBefore),
-                                                           benchmark::Counter::kAvgIterations);
+        state.counters["allocs/frame"] = benchmark::Counter(allocs, benchmark::Counter::kAvgIterations);
     }
 };
 
@@ -76,12 +77,14 @@ void BM_InstancedCubes(benchmark::State& state) {
         b->addComponent<MeshFilter>().setMesh(Mesh::cube());
         b->addComponent<MeshRenderer>().setSharedMaterial(palette[static_cast<std::size_t>((x / 5 + y / 4 + z) % 16)]);
     }
-    for (int i = 0; i < 3; ++i) d.frame();
-    const auto before = bench::allocationCount();
-    for (auto _ : state) {
+    auto turn = [&] {
         model->transform().rotate({0, 0.5f, 0});  // the player turning the model
         d.frame();
-    }
+    };
+    // Warmed up on frames like the measured ones: the GL driver builds its shader variants then.
+    for (int i = 0; i < 5; ++i) turn();
+    const auto before = bench::allocationCount();
+    for (auto _ : state) turn();
     d.report(state, before);
 }
 BENCHMARK(BM_InstancedCubes)->ArgNames({"cubes", "width"})->Args({20000, 1080})->Args({20000, 540})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -177,11 +180,10 @@ void BM_PixelArtPicture(benchmark::State& state) {
     Drawn d;
     if (!d.open(state, static_cast<int>(state.range(2)))) return;
     auto [colour, chunks] = buildPicture(static_cast<float>(state.range(0)));
-    for (int i = 0; i < 3; ++i) d.frame();
     const bool colouring = state.range(1) != 0;
     int next = 0;
-    const auto before = bench::allocationCount();
-    for (auto _ : state) {
+    std::string edit;  // kept, as the screen keeps its chunk text
+    auto step = [&] {
         if (colouring) {
             // One cell of the upper half coloured: its run goes blank, the colour layer is re-sent.
             const int x = next % W, y = H / 2 + (next / W) % (H / 2);
@@ -189,14 +191,17 @@ void BM_PixelArtPicture(benchmark::State& state) {
             colour->setPixel(x, y, {0.2f, 0.5f, 0.9f, 1});
             colour->apply();
             Text* t = chunks[static_cast<std::size_t>(y / kRowsPerChunk)];
-            std::string s = t->text();
+            edit.assign(t->text());
             const int first = y / kRowsPerChunk * kRowsPerChunk, rows = std::min(kRowsPerChunk, H - first);
             const int line = rows - 1 - (y - first), lineLen = W * 6 + 1;
-            s.replace(static_cast<std::size_t>(line * lineLen + x * 6), 6, "      ");
-            t->setText(std::move(s));
+            edit.replace(static_cast<std::size_t>(line * lineLen + x * 6), 6, "      ");
+            t->setText(std::string_view(edit));
         }
         d.frame();
-    }
+    };
+    for (int i = 0; i < 5; ++i) step();
+    const auto before = bench::allocationCount();
+    for (auto _ : state) step();
     d.report(state, before);
 }
 BENCHMARK(BM_PixelArtPicture)
@@ -221,20 +226,72 @@ void BM_PixelArtChangesOnly(benchmark::State& state) {
     auto& r = GameObject::create("hand")->addComponent<SpriteRenderer>();
     r.setSprite(Sprite::create(hand, {0.5f, 0.5f}, 8.0f / 16));  // 16 units, about 60 pixels
     r.setSortingOrder(10);
-    for (int i = 0; i < 3; ++i) d.frame();
     const bool moving = state.range(0) != 0;
     int f = 0;
-    const auto before = bench::allocationCount();
-    const gl::DrawCounters start = d.backend.renderer()->counters();
-    for (auto _ : state) {
+    auto step = [&] {
         if (moving) r.transform().setPosition({-40.0f + static_cast<float>(f % 80), 0, 0});
         ++f;
         d.frame();
-    }
+    };
+    for (int i = 0; i < 80; ++i) step();  // one glide across, as measured
+    const auto before = bench::allocationCount();
+    const gl::DrawCounters start = d.backend.renderer()->counters();
+    for (auto _ : state) step();
     d.report(state, before);
     const gl::DrawCounters& n = d.backend.renderer()->counters();
     state.counters["drawnShare"] = (n.pixelsDrawn - start.pixelsDrawn) / std::max(1.0, n.pixelsFramed - start.pixelsFramed);
 }
 BENCHMARK(BM_PixelArtChangesOnly)->ArgNames({"moving"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The numbers of a 1024 x 1024 picture (two digits in most cells, one in some, every eighth blank)
+// on a 1080 x 1920 screen, drawn as glyph quads: range(0) cells across the view (0: none drawn,
+// the cost of the frame around them); range(1): 1 pans a cell every frame, so the glyphs of the
+// view are made and sent again each time, as in a pinch.
+void BM_NumberGrid(benchmark::State& state) {
+    Drawn d;
+    if (!d.open(state, 1080)) return;
+    struct Cells : NumberGrid::Source {
+        void row(int y, int x0, int x1, std::uint16_t* out) override {
+            for (int x = x0; x < x1; ++x)
+                out[x - x0] = (x * 3 + y) % 8 == 5 ? NumberGrid::kBlank : static_cast<std::uint16_t>((x / 5 + y / 3) % 24);
+        }
+    } cells;
+    const int across = static_cast<int>(state.range(0));
+    const bool panning = state.range(1) != 0;
+    auto* camObj = GameObject::create("Camera");
+    camObj->transform().setPosition({0, 0, -10});
+    auto& cam = camObj->addComponent<Camera>();
+    cam.setOrthographic(true);
+    cam.setOrthographicSize(across > 0 ? static_cast<float>(across) * 16 / 9 / 2 : 10.0f);
+    cam.setBackgroundColor({1, 1, 1, 1});
+    auto* o = GameObject::create("numbers");
+    auto& grid = o->addComponent<NumberGrid>();
+    grid.setLayout(1024, 1024, {0, 0}, 1);
+    grid.setSource(&cells);
+    grid.setColor({0.18f, 0.18f, 0.2f, 1});
+    const int down = across * 16 / 9 + 1;
+    auto show = [&](int at) {
+        o->transform().setPosition({-static_cast<float>(at + across / 2), -512, 0});
+        if (across > 0) grid.setVisibleCells(at, 512 - down / 2, at + across + 1, 512 + down / 2 + 1);
+    };
+    int at = 100;
+    show(at);
+    for (int i = 0; i < 3; ++i) d.frame();
+    const auto before = bench::allocationCount();
+    for (auto _ : state) {
+        if (panning) show(at = 100 + (at - 99) % 200);
+        d.frame();
+    }
+    d.report(state, before);
+}
+BENCHMARK(BM_NumberGrid)
+    ->ArgNames({"across", "panning"})
+    ->Args({0, 0})
+    ->Args({32, 0})
+    ->Args({96, 0})
+    ->Args({32, 1})
+    ->Args({96, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -26,12 +26,20 @@ std::array<std::string, CustomAds::kBanners> CustomAds::promotedNames() {
     return out;
 }
 
+const std::shared_ptr<pg::Sprite>& CustomAds::bannerSprite(int index) {
+    auto& s = banners_[static_cast<std::size_t>(index)];
+    if (!s) s = pg::Assets::sprite("PromoBanners/" + std::to_string(index));
+    return s;
+}
+
 void CustomAds::awake() {
     if (gameObject().childCount() > 0) width = pg::RectTransform::of(*gameObject().child(0)).size().x;
+    for (int i = 0; i < kBanners; ++i) bannerSprite(i);
     for (int k = 0; k < gameObject().childCount() && k < static_cast<int>(CurrentCustomAds.size()); ++k) {
         gameObject().child(k)->setName(std::to_string(k));
-        if (auto* img = gameObject().child(k)->getComponent<pg::UiImage>())
-            img->setSprite(pg::Assets::sprite("PromoBanners/" + std::to_string(CurrentCustomAds[static_cast<std::size_t>(k)])));
+        const int index = CurrentCustomAds[static_cast<std::size_t>(k)];
+        if (auto* img = gameObject().child(k)->getComponent<pg::UiImage>(); img && index >= 0 && index < kBanners)
+            img->setSprite(bannerSprite(index));
     }
     placeBanners();
 }
@@ -84,7 +92,7 @@ void CustomAds::replaceBanner(pg::GameObject* banner) {
     }
     if (slot >= CurrentCustomAds.size()) slot = 0;
     CurrentCustomAds[slot] = index;
-    if (auto* img = banner->getComponent<pg::UiImage>()) img->setSprite(pg::Assets::sprite("PromoBanners/" + std::to_string(index)));
+    if (auto* img = banner->getComponent<pg::UiImage>()) img->setSprite(bannerSprite(index));
 }
 
 void CustomAds::OpenAdLink(pg::GameObject* banner) {

@@ -3,12 +3,17 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 #include "platform/motion/motion.h"
+
+namespace pg {
+class Sprite;
+}
 
 namespace CarSort {
 
@@ -44,6 +49,9 @@ public:
 private:
     pg::Sequence slide();
     void placeBanners();
+    const std::shared_ptr<pg::Sprite>& bannerSprite(int index);
+    // Every banner's picture, decoded when the strip is made: a slide then loads nothing mid-game.
+    std::array<std::shared_ptr<pg::Sprite>, kBanners> banners_;
 };
 
 }  // namespace CarSort

@@ -107,7 +107,7 @@ pg::Sequence Tutorial::typeText(int text) {
     const std::string* full = &typed_;
     pg::MotionService::instance().value(&TutorialTextObj->gameObject(), 0.0f, static_cast<float>(typed_.size()), 1.0f,
                                         [target, full](float n) {
-                                            target->setText(full->substr(0, static_cast<std::size_t>(n)));
+                                            target->setText(std::string_view(*full).substr(0, static_cast<std::size_t>(n)));
                                         });
     co_return;
 }

@@ -62,7 +62,8 @@ void Invite::noRewardClaimed(pg::LocalSeconds t) {
     if (timerHolder) timerHolder->setActive(false);
     // The stored text has whole seconds: writing it once a second keeps it as current as every frame.
     if (t != lastStored_) {
-        prefs().setString(prefLasRewardTime, pg::formatDefault(t));
+        pg::formatDefault(t, storedText_);
+        prefs().setString(prefLasRewardTime, storedText_);
         lastStored_ = t;
     }
     nextRewardTime = t + pg::kSecondsPerDay;

@@ -47,6 +47,7 @@ private:
     void noRewardClaimed(pg::LocalSeconds now);
     const pg::Image* iconImage() const;
     pg::LocalSeconds lastStored_ = -1;
+    std::string storedText_;  // kept for the once-a-second write
     pg::LocalSeconds lastShown_ = -1;
 };
 

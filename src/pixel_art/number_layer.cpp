@@ -1,4 +1,4 @@
-// Draws the "Font" number chunks of the pixel-art picture as textures on the picture, only where they are seen.
+// Reads the "Font" number chunks of the pixel-art picture row by row and shows the cells in view.
 #include "pixel_art/number_layer.h"
 
 #include <algorithm>
@@ -7,52 +7,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/render/texture.h"
 #include "platform/ui/text.h"
 
 namespace PixelArtProject {
 
-namespace {
-
-// 5 x 7 digits, top row first, bit 4 the leftmost column.
-constexpr std::uint8_t kDigits[10][7] = {
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E},  // 0
-    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 1
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},  // 2
-    {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},  // 3
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},  // 4
-    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},  // 5
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},  // 6
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},  // 7
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},  // 8
-    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},  // 9
-};
-constexpr int kUnit = NumberLayer::kCellPixels / 6;  // one space-width in texture pixels
-constexpr int kGlyphScale = 2;
-constexpr int kGlyphW = 5 * kGlyphScale;
-constexpr int kGlyphH = 7 * kGlyphScale;
-
-void drawDigit(pg::Image& img, int x0, int y0, int digit, pg::Color32 c) {
-    // y0 is the glyph's bottom row in the image (rows count upward).
-    for (int row = 0; row < 7; ++row) {
-        const std::uint8_t bits = kDigits[digit][row];
-        for (int col = 0; col < 5; ++col) {
-            if (!(bits & (0x10 >> col))) continue;
-            for (int sy = 0; sy < kGlyphScale; ++sy)
-                for (int sx = 0; sx < kGlyphScale; ++sx)
-                    img.setPixel32(x0 + col * kGlyphScale + sx, y0 + (6 - row) * kGlyphScale + sy, c);
-        }
-    }
-}
-
-}  // namespace
-
 void NumberLayer::rebuild(int w, int h) {
-    clearTiles();
     chunks_.clear();
-    width_ = w;
-    height_ = h;
+    width_ = std::max(0, w);
+    height_ = std::max(0, h);
     const float offsetY = static_cast<float>(h) / 2.0f;
     for (auto& child : gameObject().children()) {
         if (child->name() != "Font" || child->destroyQueued()) continue;
@@ -63,23 +25,18 @@ void NumberLayer::rebuild(int w, int h) {
         chunks_.push_back({text, static_cast<int>(std::lround(y))});
     }
     std::sort(chunks_.begin(), chunks_.end(), [](const Chunk& a, const Chunk& b) { return a.firstRow < b.firstRow; });
-}
-
-void NumberLayer::clearTiles() {
-    for (auto& t : tiles_) pg::destroy(t.object);
-    tiles_.clear();
+    cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), pg::NumberGrid::kBlank);
+    rowRead_.assign(static_cast<std::size_t>(height_), 0);
+    if (numberGrid) {
+        numberGrid->setSortingOrder(kSortingOrder);
+        numberGrid->setLayout(width_, height_, {-static_cast<float>(width_) / 2.0f, -static_cast<float>(height_) / 2.0f}, 1.0f);
+        numberGrid->setSource(this);
+        numberGrid->hide();
+    }
 }
 
 void NumberLayer::onDisable() {
-    for (auto& t : tiles_)
-        if (t.renderer->enabled()) t.renderer->setEnabled(false);
-}
-
-int NumberLayer::visibleTileCount() const {
-    int n = 0;
-    for (auto& t : tiles_)
-        if (t.renderer->enabled()) ++n;
-    return n;
+    if (numberGrid) numberGrid->hide();
 }
 
 const NumberLayer::Chunk* NumberLayer::chunkForRow(int row) const {
@@ -106,127 +63,74 @@ bool NumberLayer::rowLine(int row, const char*& begin, const char*& end) const {
     return true;
 }
 
-int NumberLayer::numberAt(int x, int y) const {
+const std::uint16_t* NumberLayer::cellsOfRow(int row) const {
+    std::uint16_t* cells = cells_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+    if (rowRead_[static_cast<std::size_t>(row)]) return cells;
+    rowRead_[static_cast<std::size_t>(row)] = 1;
     const char* b;
     const char* e;
-    if (x < 0 || x >= width_ || !rowLine(y, b, e)) return -1;
+    if (!rowLine(row, b, e)) return cells;
+    // A digit belongs to the cell its left edge falls in; runs longer than a cell spill into the next.
     int unit = 0;
-    const int from = x * 6, to = from + 6;
-    int value = -1;
-    for (const char* p = b; p < e && unit < to; ++p) {
-        const bool digit = *p >= '0' && *p <= '9';
-        if (digit && unit >= from) value = (value < 0 ? 0 : value * 10) + (*p - '0');
-        unit += digit ? 2 : 1;
-    }
-    return value;
-}
-
-void NumberLayer::rasterize(Tile& tile) const {
-    const int side = kTileCells * kCellPixels;
-    auto texture = tile.renderer->sprite()->texture();
-    pg::Image& img = texture->image();
-    img.fill({0, 0, 0, 0});
-    const pg::Color32 ink = pg::toColor32({color.r, color.g, color.b, color.a});
-    const int x0 = tile.tx * kTileCells, y0 = tile.ty * kTileCells;
-    const int fromUnit = x0 * 6, toUnit = std::min(width_, x0 + kTileCells) * 6;
-    for (int r = 0; r < kTileCells && y0 + r < height_; ++r) {
-        const char* b;
-        const char* e;
-        if (!rowLine(y0 + r, b, e)) continue;
-        const int baseY = r * kCellPixels + (kCellPixels - kGlyphH) / 2;
-        int unit = 0;
-        for (const char* p = b; p < e && unit < toUnit; ++p) {
-            if (*p >= '0' && *p <= '9') {
-                if (unit >= fromUnit) {
-                    const int px = (unit - fromUnit) * kUnit + (2 * kUnit - kGlyphW) / 2;
-                    drawDigit(img, px, baseY, *p - '0', ink);
-                }
-                unit += 2;
-            } else {
-                unit += 1;
-            }
+    const int units = width_ * pg::NumberGrid::kUnitsPerCell;
+    for (const char* p = b; p < e && unit < units; ++p) {
+        if (*p < '0' || *p > '9') {
+            ++unit;
+            continue;
         }
+        std::uint16_t& cell = cells[unit / pg::NumberGrid::kUnitsPerCell];
+        const unsigned value = cell == pg::NumberGrid::kBlank ? 0u : cell * 10u;
+        cell = static_cast<std::uint16_t>(std::min<unsigned>(value + static_cast<unsigned>(*p - '0'), pg::NumberGrid::kBlank - 1));
+        unit += 2;
     }
-    (void)side;
-    texture->apply();
+    return cells;
 }
 
-NumberLayer::Tile* NumberLayer::findTile(int tx, int ty) {
-    for (auto& t : tiles_)
-        if (t.tx == tx && t.ty == ty) return &t;
-    return nullptr;
+int NumberLayer::numberAt(int x, int y) const {
+    if (x < 0 || x >= width_ || y < 0 || y >= height_) return -1;
+    const std::uint16_t n = cellsOfRow(y)[x];
+    return n == pg::NumberGrid::kBlank ? -1 : n;
 }
 
-void NumberLayer::evictFarthest(int cx, int cy) {
-    if (tiles_.empty()) return;
-    auto far = std::max_element(tiles_.begin(), tiles_.end(), [&](const Tile& a, const Tile& b) {
-        if (a.lastSeen != b.lastSeen) return a.lastSeen > b.lastSeen;  // older is "larger"
-        return std::abs(a.tx - cx) + std::abs(a.ty - cy) < std::abs(b.tx - cx) + std::abs(b.ty - cy);
-    });
-    pg::destroy(far->object);
-    tiles_.erase(far);
+void NumberLayer::row(int y, int x0, int x1, std::uint16_t* out) {
+    const std::uint16_t* cells = cellsOfRow(y);
+    std::copy(cells + x0, cells + x1, out);
 }
 
 void NumberLayer::lateUpdate() {
-    ++frame_;
-    if (!cam || !pictureRoot || width_ <= 0 || height_ <= 0 || chunks_.empty()) return;
+    if (!numberGrid) return;
+    numberGrid->setColor(color);
+    if (!cam || !pictureRoot || width_ <= 0 || height_ <= 0 || chunks_.empty()) {
+        numberGrid->hide();
+        return;
+    }
     pg::Engine& engine = pg::Engine::current();
     const float size = cam->orthographicSize();
     const float screenH = static_cast<float>(engine.screenHeight());
     const float aspect = screenH > 0 ? static_cast<float>(engine.screenWidth()) / screenH : 1.0f;
     const float cellOnScreen = size > 0 ? screenH / (2.0f * size) : 0.0f;
-
+    if (!(cellOnScreen >= kMinCellOnScreen)) {
+        numberGrid->hide();
+        return;
+    }
+    // Every cell the view touches, counted from the picture's lower-left corner; the grid clips it.
     const pg::Vec3 camPos = cam->transform().position();
     const pg::Vec3 root = pictureRoot->position();
     const float ox = static_cast<float>(width_) / 2.0f, oy = static_cast<float>(height_) / 2.0f;
-    const float left = camPos.x - size * aspect - root.x + ox, right = camPos.x + size * aspect - root.x + ox;
-    const float bottom = camPos.y - size - root.y + oy, top = camPos.y + size - root.y + oy;
-    const int lastTx = (width_ - 1) / kTileCells, lastTy = (height_ - 1) / kTileCells;
-    const int tx0 = std::max(0, static_cast<int>(std::floor(left / kTileCells)));
-    const int tx1 = std::min(lastTx, static_cast<int>(std::floor(right / kTileCells)));
-    const int ty0 = std::max(0, static_cast<int>(std::floor(bottom / kTileCells)));
-    const int ty1 = std::min(lastTy, static_cast<int>(std::floor(top / kTileCells)));
-    const int inView = (tx1 >= tx0 && ty1 >= ty0) ? (tx1 - tx0 + 1) * (ty1 - ty0 + 1) : 0;
-    const bool readable = cellOnScreen >= kMinCellOnScreen && inView > 0 && inView <= kMaxTiles;
-
-    for (auto& t : tiles_) {
-        const bool seen = readable && t.tx >= tx0 && t.tx <= tx1 && t.ty >= ty0 && t.ty <= ty1;
-        if (seen) t.lastSeen = frame_;
-        if (t.renderer->enabled() != seen) t.renderer->setEnabled(seen);
+    auto cell = [](float v, int limit) {
+        return static_cast<int>(std::floor(std::clamp(v, -1.0f, static_cast<float>(limit) + 1.0f)));
+    };
+    const int x0 = cell(camPos.x - size * aspect - root.x + ox, width_);
+    const int x1 = cell(camPos.x + size * aspect - root.x + ox, width_) + 1;
+    const int y0 = cell(camPos.y - size - root.y + oy, height_);
+    const int y1 = cell(camPos.y + size - root.y + oy, height_) + 1;
+    const long long cells = static_cast<long long>(std::max(0, std::min(x1, width_) - std::max(x0, 0))) *
+                            std::max(0, std::min(y1, height_) - std::max(y0, 0));
+    if (cells > kMaxCellsInView) {
+        numberGrid->hide();
+        return;
     }
-    for (std::size_t i = 0; i < tiles_.size();) {
-        if (frame_ - tiles_[i].lastSeen > kForgetFrames) {
-            pg::destroy(tiles_[i].object);
-            tiles_[i] = tiles_.back();
-            tiles_.pop_back();
-        } else {
-            ++i;
-        }
-    }
-    if (!readable) return;
-
-    int budget = kTilesPerFrame;
-    const int cx = (tx0 + tx1) / 2, cy = (ty0 + ty1) / 2;
-    for (int ty = ty0; ty <= ty1 && budget > 0; ++ty) {
-        for (int tx = tx0; tx <= tx1 && budget > 0; ++tx) {
-            if (findTile(tx, ty)) continue;
-            if (static_cast<int>(tiles_.size()) >= kMaxTiles) evictFarthest(cx, cy);
-            const int side = kTileCells * kCellPixels;
-            auto texture = pg::Texture::create(side, side);
-            texture->setFilterMode(pg::FilterMode::Bilinear);
-            texture->setWrapMode(pg::WrapMode::Clamp);
-            auto sprite = pg::Sprite::create(texture, {0, 0}, static_cast<float>(kCellPixels));
-            auto* o = pg::GameObject::create("NumberTile", &gameObject());
-            o->transform().setLocalPosition(
-                {static_cast<float>(tx * kTileCells) - ox, static_cast<float>(ty * kTileCells) - oy, 0});
-            auto& sr = o->addComponent<pg::SpriteRenderer>();
-            sr.setSprite(std::move(sprite));
-            sr.setSortingOrder(kSortingOrder);
-            tiles_.push_back({tx, ty, o, &sr, frame_});
-            rasterize(tiles_.back());
-            --budget;
-        }
-    }
+    numberGrid->setVisibleCells(x0, y0, x1, y1);
 }
 
 }  // namespace PixelArtProject

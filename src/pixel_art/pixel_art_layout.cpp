@@ -148,6 +148,8 @@ void buildPicture(Rig& rig) {
     auto& numberLayer = numbers->addComponent<NumberLayer>();
     numberLayer.cam = &rig.camera;
     numberLayer.pictureRoot = &root->transform();
+    numberLayer.numberGrid = &numbers->addComponent<pg::NumberGrid>();
+    numberLayer.numberGrid->setSortingOrder(NumberLayer::kSortingOrder);
 
     // The cell borders: one border image a world unit wide, tiled over the picture by gridMapping.
     auto* grid = GameObject::create("grid", root);

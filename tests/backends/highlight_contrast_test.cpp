@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/sdl_backend.h"
-#include "game_app.h"
+#include "offscreen_game.h"
 #include "pixel_art/camera_handler.h"
 #include "pixel_art/game_manager.h"
 #include "platform/render/camera.h"
@@ -37,17 +36,7 @@ protected:
     bool startOn(int category, int model) {
         dir = fs::temp_directory_path() / ("pg-backends-contrast-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        AppOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.scene = "Main";
-        o.category = category;
-        o.model = model;
-        o.dataDir = dir;
-        o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-        auto backend = std::make_unique<SdlBackend>(SdlBackend::Options{SdlBackend::Mode::Offscreen});
-        sdl = backend.get();
-        app = std::make_unique<GameApp>(o, std::move(backend));
+        app = test::offscreenGame(kW, kH, "Main", dir, sdl, category, model);
         std::string error;
         if (!app->start(error)) return false;
         for (int i = 0; i < 10; ++i) app->frame();

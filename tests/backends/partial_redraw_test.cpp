@@ -11,6 +11,7 @@
 #include "core/global_values.h"
 #include "game_app.h"
 #include "offscreen_fixture.h"
+#include "offscreen_game.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "render_test_scene.h"
@@ -110,17 +111,8 @@ TEST(PartialRedraw, GameScreensMatchAWholeRedraw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
-        AppOptions o;
-        o.width = 270;
-        o.height = 480;
-        o.scene = c.scene;
-        o.category = 1;
-        o.model = 0;
-        o.dataDir = dir;
-        o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-        auto backend = std::make_unique<SdlBackend>(SdlBackend::Options{SdlBackend::Mode::Offscreen});
-        SdlBackend* sdl = backend.get();
-        auto app = std::make_unique<GameApp>(o, std::move(backend));
+        SdlBackend* sdl = nullptr;
+        auto app = offscreenGame(270, 480, c.scene, dir, sdl);
         std::string error;
         if (!app->start(error)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << error;
         gl::GlRenderer& r = *sdl->renderer();

@@ -9,9 +9,8 @@
 #include <string>
 
 #include "backends/gl/fonts.h"
-#include "backends/sdl/sdl_backend.h"
-#include "game_app.h"
 #include "offscreen_fixture.h"
+#include "offscreen_game.h"
 #include "platform/image/png_codec.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -63,15 +62,7 @@ float alignedOverlap(const Mask& a, const Mask& b) {
 class RenderTestScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppOptions o;
-        o.width = 540;
-        o.height = 960;
-        o.scene = kRenderTestScene;
-        o.dataDir = tempDir("scene");
-        o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-        auto backend = std::make_unique<SdlBackend>(SdlBackend::Options{SdlBackend::Mode::Offscreen});
-        sdl = backend.get();
-        app = std::make_unique<GameApp>(o, std::move(backend));
+        app = test::offscreenGame(540, 960, kRenderTestScene, tempDir("scene"), sdl);
         std::string error;
         if (!app->start(error)) GTEST_SKIP() << "no OpenGL ES 3 context on this machine: " << error;
         sdl->renderer()->setCheckErrors(true);

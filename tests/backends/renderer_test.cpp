@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -133,6 +134,83 @@ TEST(Renderer, PixelArtLayersDrawInSortingOrder) {
     const Vec2 edge = screenOf(cam, {0.5f + 0.03f, -0.5f, 0});
     EXPECT_TRUE(near(pixelAt(img, edge), {0, 0, 0, 1})) << "grid over the painted cell (2, 0)";
     EXPECT_EQ(off.stats().sprites, 4);
+}
+
+// A number grid prints each cell's number centred in it, only for the cells it is told are in view,
+// over what sorts below it and under what sorts above, in one draw however many digits.
+TEST(Renderer, NumberGridsPrintCentredNumbersInTheirCells) {
+    Offscreen off(240, 160);
+    PG_OPEN_OFFSCREEN(off);
+    Camera& cam = orthoCamera(1, {1, 1, 1, 1});  // 3 x 2 cells of 80 px
+    struct Table : NumberGrid::Source {
+        std::uint16_t cells[2][3] = {{NumberGrid::kBlank, 0, 123}, {7, 7, 45}};
+        void row(int y, int x0, int x1, std::uint16_t* out) override {
+            for (int x = x0; x < x1; ++x) out[x - x0] = cells[y][x];
+        }
+    } table;
+    const ColorF paint{0.1f, 0.4f, 0.9f, 1};
+    auto colour = Texture::create(3, 2), highlight = Texture::create(3, 2);
+    colour->setPixel(1, 1, paint);
+    highlight->setPixel(1, 0, {0.85f, 0.85f, 0.85f, 1});
+    for (auto* t : {colour.get(), highlight.get()}) {
+        t->setFilterMode(FilterMode::Nearest);
+        t->apply();
+    }
+    sprite("colour", colour, {0.5f, 0.5f}, 1, 3);
+    auto& grid = GameObject::create("numbers")->addComponent<NumberGrid>();
+    grid.setLayout(3, 2, {-1.5f, -1}, 1);
+    grid.setSource(&table);
+    grid.setSortingOrder(2);
+    grid.setVisibleCells(0, 0, 3, 2);
+    sprite("highlight", highlight, {0.5f, 0.5f}, 1, 1);
+
+    // The box of dark pixels in a cell, in pixels from the cell's lower-left corner.
+    struct Ink {
+        int count = 0;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    };
+    auto inkIn = [&](const Image& img, int cx, int cy) {
+        const Vec2 lo = screenOf(cam, {-1.5f + static_cast<float>(cx), -1.0f + static_cast<float>(cy), 0});
+        Ink ink;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const ColorF c = img.getPixel(static_cast<int>(lo.x) + x, static_cast<int>(lo.y) + y);
+                if (c.r + c.g + c.b >= 1.2f) continue;
+                ++ink.count;
+                ink.x0 = std::min(ink.x0, static_cast<float>(x)), ink.x1 = std::max(ink.x1, static_cast<float>(x + 1));
+                ink.y0 = std::min(ink.y0, static_cast<float>(y)), ink.y1 = std::max(ink.y1, static_cast<float>(y + 1));
+            }
+        return ink;
+    };
+    Image img = off.frame();
+    EXPECT_EQ(off.stats().glyphs, 1 + 3 + 1 + 1 + 2);
+    EXPECT_EQ(inkIn(img, 0, 0).count, 0) << "a blank cell";
+    EXPECT_EQ(inkIn(img, 1, 1).count, 0) << "the colour layer hides the number";
+    EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {0, 0.5f, 0})), paint));
+    struct Case {
+        int x, y;
+        float left, right;  // where the ink may reach across the cell, in sixths
+    };
+    // One digit stands in the middle third, two in the middle two thirds, three fill the cell; over the highlight too.
+    for (const Case& c : {Case{1, 0, 2, 4}, Case{0, 1, 2, 4}, Case{2, 1, 1, 5}, Case{2, 0, 0, 6}}) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        const Ink ink = inkIn(img, c.x, c.y);
+        ASSERT_GT(ink.count, 40);
+        EXPECT_GE(ink.x0, c.left * 80 / 6 - 1);
+        EXPECT_LE(ink.x1, c.right * 80 / 6 + 1);
+        EXPECT_GT(ink.x1 - ink.x0, (c.right - c.left) * 80 / 6 * 0.6f);
+        EXPECT_NEAR((ink.x0 + ink.x1) / 2, 40, 3);
+        EXPECT_NEAR((ink.y0 + ink.y1) / 2, 40, 3);
+        EXPECT_NEAR(ink.y1 - ink.y0, 0.38f * 80, 6) << "digits are a little over a third of a cell high";
+    }
+    EXPECT_NE(inkIn(img, 0, 1).count, inkIn(img, 1, 0).count) << "a 7 is not a 0";
+
+    // Told that only the bottom row is in view, it prints only there.
+    grid.setVisibleCells(0, 0, 3, 1);
+    img = off.frame();
+    EXPECT_EQ(inkIn(img, 0, 1).count, 0);
+    EXPECT_GT(inkIn(img, 1, 0).count, 40);
+    EXPECT_EQ(off.stats().glyphs, 4);
 }
 
 // Tiled sprites repeat their sprite across size(), mirrored about the pivot by the flips; simple

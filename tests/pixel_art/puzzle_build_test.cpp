@@ -1,10 +1,15 @@
 // Building the puzzle from a picture: colour identity, palette numbering, empty cells, number chunks, camera fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "game/video_tutorial.h"
 #include "pixel_art/number_layer.h"
 #include "pixel_art/palette.h"
 #include "pixel_fixture.h"
+#include "platform/heap/heap_count.h"
+#include "platform/render/render_registry.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -197,49 +202,94 @@ TEST_F(PuzzleBuild, StartSendsTheStartEventAndSizesTheGrid) {
     EXPECT_FALSE(g.rewardObject->activeSelf());
 }
 
-// The numbers are drawn from the chunk texts into tiles, only while a cell is big enough to read.
-TEST_F(PuzzleBuild, NumberTilesAppearWhereTheNumbersCanBeRead) {
+// The numbers of the cells in view are drawn from the chunk texts, only while a cell is big enough to
+// read, and looking around a picture allocates nothing once each view has been seen.
+TEST_F(PuzzleBuild, NumbersAreDrawnForTheCellsInViewWhereTheyCanBeRead) {
+    // Colour 0 on the left half, 1 on the right, one row of colour 2 at y = 5 and an empty column at x = 97.
     pg::Image img(200, 20, pg::PixelFormat::RGBA32);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 200; ++x) img.setPixel32(x, y, {static_cast<std::uint8_t>(x < 100 ? 204 : 0), 0, 204, 255});
+        for (int x = 0; x < 200; ++x)
+            img.setPixel32(x, y, x == 97 ? pg::Color32{0, 0, 0, 0}
+                                 : y == 5  ? pg::Color32{0, 204, 0, 255}
+                                           : pg::Color32{static_cast<std::uint8_t>(x < 100 ? 204 : 0), 0, 204, 255});
     addPicture(3, 7, img);
     auto& g = open();
     auto* layer = g.canvas->gameObject().getComponent<PixelArtProject::NumberLayer>();
-    frames(2);
-    EXPECT_EQ(layer->visibleTileCount(), 0);  // about 5 screen pixels a cell: unreadable
-    camera().setOrthographicSize(8);
-    frames(3);
-    ASSERT_GT(layer->visibleTileCount(), 0);
-    EXPECT_LE(layer->visibleTileCount(), 4);
-    // The tile over the picture's centre has ink in a numbered cell's middle, none in its corner.
-    const PixelArtProject::NumberLayer* l = layer;
-    pg::SpriteRenderer* tile = nullptr;
-    for (int i = 0; i < g.canvas->childCount(); ++i) {
-        auto& o = g.canvas->getChild(i)->gameObject();
-        if (o.name() != "NumberTile") continue;
-        auto* sr = o.getComponent<pg::SpriteRenderer>();
-        const pg::Vec3 at = o.transform().localPosition();
-        if (sr->enabled() && at.x == 96 - g.offset.x && at.y == 0 - g.offset.y) tile = sr;
-    }
-    ASSERT_NE(tile, nullptr) << l->tileCount();
-    const pg::Image& pixels = tile->sprite()->texture()->image();
-    const int cell = PixelArtProject::NumberLayer::kCellPixels;
-    auto inkIn = [&](int cx, int cy, int x0, int y0, int x1, int y1) {
-        int ink = 0;
-        for (int y = cy * cell + y0; y < cy * cell + y1; ++y)
-            for (int x = cx * cell + x0; x < cx * cell + x1; ++x) ink += pixels.pixel32(x, y).a > 0;
-        return ink;
+    ASSERT_NE(layer->numberGrid, nullptr);
+    const pg::NumberGrid& grid = *layer->numberGrid;
+    EXPECT_EQ(grid.sortingOrder(), 2);
+    auto expected = [](int x, int y) { return x == 97 ? -1 : y == 5 ? 2 : x < 100 ? 0 : 1; };
+    // Every glyph is its cell's one digit two units in, and every numbered cell in [x0, x1) x [y0, y1) has one.
+    auto checkDrawn = [&](int x0, int y0, int x1, int y1) {
+        std::set<std::pair<int, int>> cells;
+        for (const auto& gl : grid.glyphs()) {
+            EXPECT_EQ(gl.digit, expected(gl.x, gl.y)) << gl.x << "," << gl.y;
+            EXPECT_EQ(gl.unit, 2);
+            EXPECT_TRUE(cells.insert({gl.x, gl.y}).second) << "one glyph a cell";
+        }
+        std::set<std::pair<int, int>> want;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (expected(x, y) >= 0) want.insert({x, y});
+        EXPECT_EQ(cells, want);
     };
-    EXPECT_GT(inkIn(1, 1, 10, 10, 26, 26), 0);
-    EXPECT_EQ(inkIn(1, 1, 0, 0, 6, 6), 0);
-
-    // Back at fit the tiles hide, and a second later they are gone: memory follows the view.
-    camera().setOrthographicSize(g.initialZoom);
     frames(2);
-    EXPECT_EQ(layer->visibleTileCount(), 0);
-    EXPECT_GT(layer->tileCount(), 0);
-    frames(static_cast<int>(PixelArtProject::NumberLayer::kForgetFrames) + 2);
-    EXPECT_EQ(layer->tileCount(), 0);
+    EXPECT_FALSE(grid.visible()) << "about 5 screen pixels a cell: unreadable";
+    EXPECT_TRUE(grid.glyphs().empty());
+
+    // 1080 x 1920 at half height 8: 9 x 16 world units about the centre, every cell they touch.
+    struct View {
+        float size, panX;
+        int x0, y0, x1, y1;
+    };
+    const View views[] = {{8, 0, 95, 2, 105, 19}, {8, 60, 35, 2, 45, 19}, {4, -95, 192, 6, 198, 15}, {8, -99, 194, 2, 200, 19}};
+    for (const View& v : views) {
+        SCOPED_TRACE("size " + std::to_string(v.size) + " pan " + std::to_string(v.panX));
+        camera().setOrthographicSize(v.size);
+        g.spriteController->setPosition({v.panX, 0, 0});
+        frames(1);
+        ASSERT_TRUE(grid.visible());
+        checkDrawn(v.x0, v.y0, v.x1, v.y1);
+    }
+    if (pg::heap::counting()) {
+        const std::uint64_t before = pg::heap::allocationCount();
+        for (int round = 0; round < 3; ++round)
+            for (const View& v : views) {
+                camera().setOrthographicSize(v.size);
+                g.spriteController->setPosition({v.panX, 0, 0});
+                frames(2);
+            }
+        EXPECT_EQ(pg::heap::allocationCount() - before, 0u);
+    }
+
+    // Back at fit nothing is drawn, and a hidden canvas (the finished view) takes the grid along.
+    camera().setOrthographicSize(g.initialZoom);
+    g.spriteController->setPosition({0, 0, 0});
+    frames(1);
+    EXPECT_FALSE(grid.visible());
+    camera().setOrthographicSize(8);
+    frames(1);
+    ASSERT_TRUE(grid.visible());
+    g.canvas->gameObject().setActive(false);
+    EXPECT_TRUE(std::find(pg::RenderRegistry::instance().numberGrids().begin(), pg::RenderRegistry::instance().numberGrids().end(),
+                          &grid) == pg::RenderRegistry::instance().numberGrids().end());
+}
+
+// Big enough cells are not all it takes: with too many in view the numbers wait until the player zooms in further.
+TEST_F(PuzzleBuild, NumbersWaitForFewEnoughCellsInView) {
+    addPicture(3, 7, pixel_test::picture(std::vector<std::string>(170, std::string(170, 'r')), pixel_test::basicKey()));
+    auto& g = open();
+    const pg::NumberGrid& grid = *g.canvas->gameObject().getComponent<PixelArtProject::NumberLayer>()->numberGrid;
+    struct Case {
+        float size;
+        bool drawn;
+    };
+    // On 1080 x 1920: 7.4, 9.6 and 12 screen pixels a cell, with about 24800, 19400 and 14700 cells in view.
+    for (const Case& c : {Case{130, false}, Case{100, false}, Case{80, true}}) {
+        camera().setOrthographicSize(c.size);
+        frames(1);
+        EXPECT_EQ(grid.visible(), c.drawn) << c.size;
+    }
 }
 
 TEST_F(PuzzleBuild, HowToPlayPanelOpensTwoSecondsInUntilClosedOnce) {

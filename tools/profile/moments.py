@@ -208,31 +208,38 @@ def picture_moments(g, category, model, png, out, name):
     out[f"leave {name}"] = figures(g("profile"))
 
 
-def run(program, assets, drawn):
+def play(g, assets, out):
+    g("seconds 3")
+    g("profile")
+    # Home scrolling: a drag up the library and its fling.
+    for _ in range(3):
+        g("press 540 700")
+        for i in range(1, 31):
+            g(f"move 540 {700 + i * 30}")
+        g("release")
+        g("frames 90")
+    out["home scroll"] = figures(g("profile"))
+    picture_moments(g, 6, 4, os.path.join(assets, "List/6/Color/4.png"), out, "107x35")
+    picture_moments(g, 6, 5, os.path.join(assets, "List/6/Color/5.png"), out, "1024x1024")
+
+
+def session(program, assets, drawn, play):
+    """play(g, assets, out) on a fresh data folder with the learner's panels off; the figures it gathered."""
     data = tempfile.mkdtemp(prefix="pg-moments-")
     g = Game(program, assets, data, drawn)
     out = {}
     try:
         g("pref set int IsLearning 1")
-        g("seconds 3")
-        g("profile")
-        # Home scrolling: a drag up the library and its fling.
-        for _ in range(3):
-            g("press 540 700")
-            for i in range(1, 31):
-                g(f"move 540 {700 + i * 30}")
-            g("release")
-            g("frames 90")
-        out["home scroll"] = figures(g("profile"))
-        picture_moments(g, 6, 4, os.path.join(assets, "List/6/Color/4.png"), out, "107x35")
-        picture_moments(g, 6, 5, os.path.join(assets, "List/6/Color/5.png"), out, "1024x1024")
+        play(g, assets, out)
     finally:
         g.close()
         shutil.rmtree(data, ignore_errors=True)
     return out
 
 
-def main():
+def compare(play, picture):
+    """A session of play for every program named on the command line, on a copy of its build's
+    assets whose picture 5 of category 6 is picture(grey); prints the figures side by side."""
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     drawn = "--drawn" in sys.argv
     programs = args or ["build/paint-garage"]
@@ -241,17 +248,21 @@ def main():
         src = os.path.join(os.path.dirname(os.path.abspath(program)), "assets")
         assets = tempfile.mkdtemp(prefix="pg-moments-assets-")
         shutil.copytree(src, assets, dirs_exist_ok=True)
-        open(os.path.join(assets, "List/6/Color/5.png"), "wb").write(big_picture(False))
-        open(os.path.join(assets, "List/6/Grey/5.png"), "wb").write(big_picture(True))
+        open(os.path.join(assets, "List/6/Color/5.png"), "wb").write(picture(False))
+        open(os.path.join(assets, "List/6/Grey/5.png"), "wb").write(picture(True))
         try:
-            results[program] = run(program, assets, drawn)
+            results[program] = session(program, assets, drawn, play)
         finally:
             shutil.rmtree(assets, ignore_errors=True)
     keys = list(next(iter(results.values())).keys())
     for k in keys:
         print(k)
         for program in programs:
-            print(f"  {program}: {json.dumps(results[program][k])}")
+            print(f"  {program}: {json.dumps(results[program].get(k))}")
+
+
+def main():
+    compare(play, big_picture)
 
 
 if __name__ == "__main__":

@@ -156,7 +156,7 @@ float FontLibrary::measure(std::string_view fontName, float fontSize, std::strin
     if (ascii) {
         for (char c : utf8) em += glyph(face, static_cast<unsigned char>(c)).advance;
     } else {
-        for (char32_t cp : decodeUtf8(utf8)) em += glyph(face, cp).advance;
+        for (std::size_t i = 0; i < utf8.size();) em += glyph(face, nextCodePoint(utf8, i)).advance;
     }
     return em * fontSize;
 }

@@ -11,6 +11,7 @@
 #include "backends/gl/fonts.h"
 #include "backends/gl/gl_api.h"
 #include "backends/gl/glyph_atlas.h"
+#include "backends/gl/number_grid_painter.h"
 #include "backends/gl/shaders.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
@@ -112,7 +113,7 @@ struct GlRenderer::Impl {
     GLuint spriteProgram = 0;
     GLint spriteViewProj = -1, spriteTex = -1;
     GLuint textProgram = 0;
-    GLint textMvp = -1, textAtlas = -1, textAtlasSize = -1, textColor = -1;
+    GLint textMvp = -1, textColor = -1;
 
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int width = 0, height = 0;
@@ -129,6 +130,7 @@ struct GlRenderer::Impl {
     GLint maxTextureSize = 2048;
 
     GlyphAtlas atlas;
+    NumberGridPainter numberGrids;
     bool ready = false;
     bool checkErrors = false;
     int errorCount = 0;
@@ -218,7 +220,7 @@ struct GlRenderer::Impl {
     std::uint64_t collectPass = 0;
     std::vector<Mat4> instanceData;
 
-    enum class ItemKind : std::uint8_t { Mesh, Sprite, Text, Particles };
+    enum class ItemKind : std::uint8_t { Mesh, Sprite, Text, Particles, Numbers };
     struct SortItem {
         int layer = 0, order = 0;
         float depth = 0;
@@ -232,7 +234,7 @@ struct GlRenderer::Impl {
     std::vector<SortItem> sortItems;
 
     struct DrawCommand {
-        enum Kind : std::uint8_t { Quads, Triangles, TextDraw, MeshDraw } kind = Quads;
+        enum Kind : std::uint8_t { Quads, Triangles, TextDraw, MeshDraw, NumbersDraw } kind = Quads;
         GLuint texture = 0;
         std::size_t first = 0, count = 0;
         const SortItem* item = nullptr;
@@ -246,6 +248,7 @@ struct GlRenderer::Impl {
     std::vector<Vec2> uiPoly;  // fill outline of the image being added, reused
     std::vector<UiDrawItem> uiItems;
     std::vector<TextVertex> textScratch;
+    std::vector<MeshVertex> meshScratch;
 
     Material defaultMaterial{"Standard"};
 
@@ -293,13 +296,8 @@ struct GlRenderer::Impl {
         textProgram = buildProgram(textVertexSource(), textFragmentSource(), error);
         if (!textProgram) return false;
         textMvp = glGetUniformLocation(textProgram, "uMvp");
-        textAtlas = glGetUniformLocation(textProgram, "uAtlas");
-        textAtlasSize = glGetUniformLocation(textProgram, "uAtlasSize");
         textColor = glGetUniformLocation(textProgram, "uColor");
-        glUseProgram(textProgram);
-        glUniform1i(textAtlas, 0);
-        glUniform2f(textAtlasSize, static_cast<float>(GlyphAtlas::kSize), static_cast<float>(GlyphAtlas::kSize));
-        glUseProgram(0);
+        GlyphAtlas::setUpProgram(textProgram);
         return true;
     }
 
@@ -342,6 +340,7 @@ struct GlRenderer::Impl {
         drainErrors("before init");
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
         if (!buildPrograms(error)) return false;
+        if (!numberGrids.init(error)) return false;
 
         glGenVertexArrays(1, &spriteVao);
         glGenBuffers(1, &spriteVbo);
@@ -401,6 +400,7 @@ struct GlRenderer::Impl {
             if (p.id) glDeleteProgram(p.id);
         if (spriteProgram) glDeleteProgram(spriteProgram);
         if (textProgram) glDeleteProgram(textProgram);
+        numberGrids.destroy();
         GLuint bufs[] = {spriteVbo, uiVbo, quadIbo, instanceVbo};
         glDeleteBuffers(4, bufs);
         GLuint vaos[] = {spriteVao, uiVao};
@@ -606,7 +606,8 @@ struct GlRenderer::Impl {
         const auto& n = m.normals();
         const auto& uv = m.uvs();
         const auto& c = m.colors();
-        std::vector<MeshVertex> verts(p.size());
+        std::vector<MeshVertex>& verts = meshScratch;  // kept: a mesh remade every frame allocates nothing
+        verts.resize(p.size());
         for (std::size_t i = 0; i < p.size(); ++i) {
             MeshVertex& v = verts[i];
             v.pos[0] = p[i].x, v.pos[1] = p[i].y, v.pos[2] = p[i].z;
@@ -697,8 +698,9 @@ struct GlRenderer::Impl {
             const float h = std::fabs(line.box.height);
             const float baseline = bottom + (h - (asc - desc)) * 0.5f - desc;
             float pen = line.box.x;
-            for (char32_t cp : decodeUtf8(line.text)) {
-                const FontLibrary::GlyphRef g = lib.glyph(face, cp);
+            const std::string_view utf8 = line.text;
+            for (std::size_t i = 0; i < utf8.size();) {
+                const FontLibrary::GlyphRef g = lib.glyph(face, nextCodePoint(utf8, i));
                 if (g.face < 0) continue;
                 const GlyphAtlas::Slot s = atlas.slot(g);
                 if (s.drawn) {
@@ -947,18 +949,21 @@ struct GlRenderer::Impl {
 
     void collectSorted(const Camera& cam, const CameraState& cs, std::uint32_t& seq) {
         auto depthOf = [&](const Bounds& b) { return Vec3::dot(b.center - cs.position, cs.forward); };
+        auto addItem = [&](ItemKind kind, const auto& r, float depth) {  // r as its own type: drawing casts back to it
+            SortItem it;
+            it.kind = kind;
+            it.layer = r.sortingLayerId();
+            it.order = r.sortingOrder();
+            it.depth = depth;
+            it.seq = seq++;
+            it.object = &r;
+            sortItems.push_back(it);
+        };
         for (SpriteRenderer* r : RenderRegistry::instance().spriteRenderers()) {
             if (!r->sprite() || r->color().a <= 0 || !layerVisible(cam, r->gameObject())) continue;
             const Bounds b = r->bounds();
             if (!inView(b, cs.cullViewProj)) continue;
-            SortItem it;
-            it.kind = ItemKind::Sprite;
-            it.layer = r->sortingLayerId();
-            it.order = r->sortingOrder();
-            it.depth = depthOf(b);
-            it.seq = seq++;
-            it.object = r;
-            sortItems.push_back(it);
+            addItem(ItemKind::Sprite, *r, depthOf(b));
         }
         for (WorldText* w : WorldText::all()) {
             const Text* t = w->text();
@@ -967,26 +972,22 @@ struct GlRenderer::Impl {
             // Long number chunks mostly lie off screen once the player zooms in.
             if (!inView(w->bounds(), cs.viewProj)) continue;
             if (partial && !inView(worldTextReach(*w), cs.cullViewProj)) continue;
-            SortItem it;
-            it.kind = ItemKind::Text;
-            it.layer = w->sortingLayerId();
-            it.order = w->sortingOrder();
-            it.depth = Vec3::dot(w->transform().position() - cs.position, cs.forward);
-            it.seq = seq++;
-            it.object = w;
-            sortItems.push_back(it);
+            addItem(ItemKind::Text, *w, Vec3::dot(w->transform().position() - cs.position, cs.forward));
         }
+        for (NumberGrid* g : RenderRegistry::instance().numberGrids()) {
+            if (!g->visible() || !layerVisible(cam, g->gameObject())) continue;
+            const Bounds b = g->bounds();
+            if (!inView(b, cs.cullViewProj)) continue;
+            addItem(ItemKind::Numbers, *g, depthOf(b));
+        }
+        // Room for every live effect at its most particles, so a burst bigger than any before
+        // finds the vertex and index memory there.
+        std::size_t quads = 0;
         for (ParticleSystem* p : RenderRegistry::instance().particleSystems()) {
             if (p->particleCount() == 0 || !layerVisible(cam, p->gameObject()) || !inView(p->bounds(), cs.viewProj)) continue;
             if (partial && !inView(billboardReach(*p), cs.cullViewProj)) continue;
-            SortItem it;
-            it.kind = ItemKind::Particles;
-            it.layer = p->sortingLayerId();
-            it.order = p->sortingOrder();
-            it.depth = Vec3::dot(p->transform().position() - cs.position, cs.forward);
-            it.seq = seq++;
-            it.object = p;
-            sortItems.push_back(it);
+            quads += static_cast<std::size_t>(std::max(p->particleCount(), p->settings().maxParticles));
+            addItem(ItemKind::Particles, *p, Vec3::dot(p->transform().position() - cs.position, cs.forward));
         }
         std::sort(sortItems.begin(), sortItems.end(), [](const SortItem& a, const SortItem& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
@@ -998,6 +999,9 @@ struct GlRenderer::Impl {
         // Vertices for every sprite and particle, with one command per run of one texture.
         spriteVerts.clear();
         commands.clear();
+        quads += RenderRegistry::instance().spriteRenderers().size();
+        spriteVerts.reserve(quads * 4);
+        ensureQuads(quads);
         for (const SortItem& it : sortItems) {
             if (it.kind == ItemKind::Sprite || it.kind == ItemKind::Particles) {
                 GLuint tex = whiteTex;
@@ -1026,7 +1030,9 @@ struct GlRenderer::Impl {
                 }
             } else {
                 DrawCommand c;
-                c.kind = it.kind == ItemKind::Text ? DrawCommand::TextDraw : DrawCommand::MeshDraw;
+                c.kind = it.kind == ItemKind::Text      ? DrawCommand::TextDraw
+                         : it.kind == ItemKind::Numbers ? DrawCommand::NumbersDraw
+                                                        : DrawCommand::MeshDraw;
                 c.item = &it;
                 commands.push_back(c);
             }
@@ -1076,6 +1082,12 @@ struct GlRenderer::Impl {
                     glDisable(GL_CULL_FACE);
                     break;
                 }
+                case DrawCommand::NumbersDraw:
+                    if (const int n = numberGrids.draw(*static_cast<const NumberGrid*>(c.item->object), cs.viewProj, atlas)) {
+                        ++stats.drawCalls;
+                        stats.glyphs += n;
+                    }
+                    break;
                 case DrawCommand::Triangles: break;
             }
         }
@@ -1313,6 +1325,7 @@ struct GlRenderer::Impl {
             if (item.kind == UiDrawItem::Kind::Text) textEntry(*item.text);
         for (WorldText* wt : WorldText::all())
             if (const Text* t = wt->text(); t && t->enabled() && !t->text().empty()) textEntry(*t);
+        if (!RenderRegistry::instance().numberGrids().empty()) numberGrids.prepare(atlas);
         atlas.prepare();
         check("text set-up");
         // An atlas that started over moved every glyph.
@@ -1405,6 +1418,7 @@ struct GlRenderer::Impl {
             lastGcPass = collectPass;
             wholeSinceGc = false;
         }
+        numberGrids.collectGarbage(RenderRegistry::instance().numberGrids());
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > kGcInterval) {
                 freeText(it->second);
@@ -1465,13 +1479,22 @@ bool GlRenderer::readPixels(Rect rect, Image& out) {
     const int y1 = std::clamp(static_cast<int>(std::ceil(rect.yMax())), 0, d.height);
     if (x1 <= x0 || y1 <= y0) return false;
     const int w = x1 - x0, h = y1 - y0;
+    auto read = [&](std::span<std::uint8_t> bytes) {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.target());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        d.check("read pixels");
+        // The frame has no meaningful alpha; a copy is opaque like the screen it shows.
+        for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    };
+    // A copy of the same size goes into the image's own memory (a probe read every frame allocates nothing).
+    if (out.width() == w && out.height() == h && out.format() == PixelFormat::RGBA32) {
+        read(out.bytesForWriting());
+        out.apply();
+        return true;
+    }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.target());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    d.check("read pixels");
-    // The frame has no meaningful alpha; a copy is opaque like the screen it shows.
-    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    read(bytes);
     auto img = Image::fromBytes(w, h, PixelFormat::RGBA32, std::move(bytes));
     if (!img) return false;
     out = std::move(*img);

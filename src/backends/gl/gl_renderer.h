@@ -39,8 +39,8 @@ struct DrawCounters {
 };
 
 // Per camera, by depth: clear, then opaque meshes (instanced, depth tested), then one sorted list
-// of sprites, particles, world texts and blended meshes (sorting layer, order, then back to front),
-// and finally the interface over everything. Meshes whose material is "Sprites/Default", or whose
+// of sprites, particles, world texts, number grids and blended meshes (sorting layer, order, then
+// back to front), and finally the interface over everything. Meshes whose material is "Sprites/Default", or whose
 // colour alpha is below 1, are the blended ones; the rest are opaque.
 //
 // The frame is drawn into the renderer's own colour buffer, so it can be read back at any time and

@@ -81,6 +81,13 @@ const GlyphAtlas::Slot& GlyphAtlas::slot(const FontLibrary::GlyphRef& glyph) {
     return slots_.emplace(key, s).first->second;
 }
 
+void GlyphAtlas::setUpProgram(GLuint program) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
+    glUniform2f(glGetUniformLocation(program, "uAtlasSize"), static_cast<float>(kSize), static_cast<float>(kSize));
+    glUseProgram(0);
+}
+
 void GlyphAtlas::prepare() {
     if (!mipsDirty_ || !texture_) return;
     glBindTexture(GL_TEXTURE_2D, texture_);

@@ -33,6 +33,8 @@ public:
     // Call before drawing with the texture: refreshes the smaller mip levels after new glyphs.
     void prepare();
     GLuint texture() const { return texture_; }
+    // Points a program's uAtlas sampler at texture unit 0 and tells it the size in uAtlasSize.
+    static void setUpProgram(GLuint program);
     std::uint64_t generation() const { return generation_; }
     std::size_t glyphCount() const { return slots_.size(); }
 

@@ -305,8 +305,10 @@ void GameObject::setParentRaw(GameObject* newParent, int index) {
         auto& list = newParent->children_;
         if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
         list.insert(list.begin() + index, std::move(self));
-        // Objects follow their parent's scene.
-        std::vector<GameObject*> stack{this};
+        // Objects follow their parent's scene; a whole subtree shares one, so a move within a scene
+        // (a car to another lane) has nothing to walk.
+        std::vector<GameObject*> stack;
+        if (scene_ != newParent->scene_) stack.push_back(this);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();

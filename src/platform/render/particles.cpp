@@ -96,6 +96,8 @@ void ParticleSystem::spawn() {
     p.size = p.startSize;
     p.startColor = settings_.startColor;
     p.color = p.startColor;
+    // All the room the effect may need, at its first particle: a bigger burst later allocates nothing.
+    if (particles_.capacity() == 0) particles_.reserve(static_cast<std::size_t>(std::clamp(settings_.maxParticles, 1, 4096)));
     particles_.push_back(p);
 }
 

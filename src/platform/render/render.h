@@ -7,6 +7,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/number_grid.h"
 #include "platform/render/particles.h"
 #include "platform/render/physics.h"
 #include "platform/render/pointer_hooks.h"

@@ -6,6 +6,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
+#include "platform/render/number_grid.h"
 #include "platform/render/particles.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -22,6 +23,7 @@ const std::vector<SpriteRenderer*>& RenderRegistry::spriteRenderers() { return s
 const std::vector<MeshRenderer*>& RenderRegistry::meshRenderers() { return meshes_.items(); }
 const std::vector<ParticleSystem*>& RenderRegistry::particleSystems() { return particles_.items(); }
 const std::vector<Light*>& RenderRegistry::lights() { return lights_.items(); }
+const std::vector<NumberGrid*>& RenderRegistry::numberGrids() { return numberGrids_.items(); }
 
 void RenderRegistry::add(Camera* c) { cameras_.add(c); }
 void RenderRegistry::remove(Camera* c) { cameras_.remove(c); }
@@ -33,6 +35,8 @@ void RenderRegistry::add(ParticleSystem* p) { particles_.add(p); }
 void RenderRegistry::remove(ParticleSystem* p) { particles_.remove(p); }
 void RenderRegistry::add(Light* l) { lights_.add(l); }
 void RenderRegistry::remove(Light* l) { lights_.remove(l); }
+void RenderRegistry::add(NumberGrid* g) { numberGrids_.add(g); }
+void RenderRegistry::remove(NumberGrid* g) { numberGrids_.remove(g); }
 
 Bounds transformBounds(const Mat4& m, const Bounds& local) {
     // Centre moves with the matrix; each world half-extent sums the absolute contributions.

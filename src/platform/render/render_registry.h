@@ -1,4 +1,4 @@
-// What the drawing backend walks each frame: the live cameras, renderers, particle systems and lights.
+// What the drawing backend walks each frame: the live cameras, renderers, particle systems, number grids and lights.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ class SpriteRenderer;
 class MeshRenderer;
 class ParticleSystem;
 class Light;
+class NumberGrid;
 
 // Components enter when they are enabled on an active object and leave when disabled or
 // destroyed, so a backend never walks the scene tree. Each entry's world placement is its
@@ -30,6 +31,7 @@ public:
     const std::vector<MeshRenderer*>& meshRenderers();
     const std::vector<ParticleSystem*>& particleSystems();
     const std::vector<Light*>& lights();
+    const std::vector<NumberGrid*>& numberGrids();
 
     // Light that reaches every surface of the lit shader, whatever its orientation.
     Color ambientLight{0.35f, 0.35f, 0.35f, 1};
@@ -37,7 +39,7 @@ public:
     // Changes whenever any list gains or loses an entry.
     std::uint64_t revision() const {
         return cameras_.revision() + sprites_.revision() + meshes_.revision() + particles_.revision() +
-               lights_.revision();
+               lights_.revision() + numberGrids_.revision();
     }
 
     // Called by the components themselves.
@@ -51,6 +53,8 @@ public:
     void remove(ParticleSystem* p);
     void add(Light* l);
     void remove(Light* l);
+    void add(NumberGrid* g);
+    void remove(NumberGrid* g);
 
 private:
     LiveList<Camera> cameras_;
@@ -58,6 +62,7 @@ private:
     LiveList<MeshRenderer> meshes_;
     LiveList<ParticleSystem> particles_;
     LiveList<Light> lights_;
+    LiveList<NumberGrid> numberGrids_;
 };
 
 }  // namespace pg

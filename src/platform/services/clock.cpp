@@ -75,9 +75,15 @@ LocalDateTime toDateTime(LocalSeconds s) {
 }
 
 std::string formatLocal(LocalSeconds s, std::string_view pattern) {
-    const LocalDateTime t = toDateTime(s);
     std::string out;
     out.reserve(pattern.size() + 4);
+    formatLocal(s, pattern, out);
+    return out;
+}
+
+void formatLocal(LocalSeconds s, std::string_view pattern, std::string& out) {
+    const LocalDateTime t = toDateTime(s);
+    out.clear();
     for (std::size_t i = 0; i < pattern.size();) {
         const std::string_view rest = pattern.substr(i);
         if (rest.starts_with("yyyy")) { put(out, t.year, 4); i += 4; }
@@ -88,10 +94,10 @@ std::string formatLocal(LocalSeconds s, std::string_view pattern) {
         else if (rest.starts_with("ss")) { put(out, t.second, 2); i += 2; }
         else out += pattern[i++];
     }
-    return out;
 }
 
 std::string formatDefault(LocalSeconds s) { return formatLocal(s, kDefaultDateTimeForm); }
+void formatDefault(LocalSeconds s, std::string& out) { formatLocal(s, kDefaultDateTimeForm, out); }
 
 std::optional<LocalSeconds> parseDefault(std::string_view text) {
     if (text.size() != kDefaultDateTimeForm.size()) return std::nullopt;

@@ -21,9 +21,12 @@ inline constexpr LocalSeconds kSecondsPerDay = 86400;
 
 // Formats with the tokens yyyy, MM, dd, HH, mm and ss; every other character is copied.
 std::string formatLocal(LocalSeconds s, std::string_view pattern);
+// The same into out, whose memory is kept (a text written every second).
+void formatLocal(LocalSeconds s, std::string_view pattern, std::string& out);
 // The form dates are stored in ("2025-03-03 14:05:09") and read back from.
 inline constexpr std::string_view kDefaultDateTimeForm = "yyyy-MM-dd HH:mm:ss";
 std::string formatDefault(LocalSeconds s);
+void formatDefault(LocalSeconds s, std::string& out);
 // nullopt for anything that is not a valid date and time in the default form.
 std::optional<LocalSeconds> parseDefault(std::string_view text);
 

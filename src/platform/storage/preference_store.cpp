@@ -278,7 +278,7 @@ int PreferenceStore::exec(const char* sql) const {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
-int PreferenceStore::stepUpsert(std::string_view key, const Pending& v) const {
+int PreferenceStore::stepUpsert(std::string_view key, const Pending& v, std::string_view sval) const {
     if (!upsert_) return SQLITE_MISUSE;
     StatementUse use{upsert_};
     bindText(upsert_, 1, key);
@@ -290,7 +290,7 @@ int PreferenceStore::stepUpsert(std::string_view key, const Pending& v) const {
         sqlite3_bind_double(upsert_, 4, v.fval);
     }
     if (v.kind == PreferenceKind::String) {
-        bindText(upsert_, 5, v.sval);
+        bindText(upsert_, 5, sval);
     } else {
         sqlite3_bind_null(upsert_, 5);
     }
@@ -510,13 +510,15 @@ bool PreferenceStore::write(std::string_view key, PreferenceKind kind, std::int6
         return false;
     }
     if (!mismatchReported_.empty()) mismatchReported_.erase(std::string(key));
-    Pending value{kind, ival, fval, fvalNull, kind == PreferenceKind::String ? std::string(sval) : std::string(), false};
+    // The string is copied only for a write that has to wait: a text stored every second costs no allocation.
+    Pending value{kind, ival, fval, fvalNull, std::string(), false};
     // A newer value replaces a waiting one, so a retry can never bring an older value back.
     if (auto it = pending_.find(key); it != pending_.end()) pending_.erase(it);
     for (int attempt = 0; attempt < 2 && upsert_; ++attempt) {
-        const int rc = stepUpsert(key, value);
+        const int rc = stepUpsert(key, value, sval);
         if (rc == SQLITE_DONE) return true;
         if (isBusy(rc)) {
+            if (kind == PreferenceKind::String) value.sval = std::string(sval);
             deferWrite(key, std::move(value));
             return true;
         }

@@ -135,7 +135,9 @@ private:
     bool write(std::string_view key, PreferenceKind kind, std::int64_t ival, double fval, bool fvalNull,
                std::string_view sval);
     // One row written or deleted with the cached statements; the SQLite result code.
-    int stepUpsert(std::string_view key, const Pending& value) const;
+    int stepUpsert(std::string_view key, const Pending& value) const { return stepUpsert(key, value, value.sval); }
+    // With the string value apart from the pending record, which then needs no copy of it.
+    int stepUpsert(std::string_view key, const Pending& value, std::string_view sval) const;
     int stepErase(std::string_view key) const;
     int exec(const char* sql) const;
     // Applies pending_ and then changes inside an open transaction; the first failing result code.

@@ -303,9 +303,13 @@ void EventSystem::updateHover(GameObject* hit, UiPointerEvent& e) {
 
 void EventSystem::exitAll(UiPointerEvent& e) {
     auto list = std::move(hovered_);
+    // Both lists keep their memory for the next touch: a press allocates nothing.
+    hovered_ = std::move(hoverScratch_);
     hovered_.clear();
     for (auto& r : list)
         if (GameObject* o = r.get()) sendTo<UiPointerExitHandler>(o, [&](UiPointerExitHandler& h) { h.onPointerExit(e); });
+    list.clear();
+    hoverScratch_ = std::move(list);
 }
 
 }  // namespace pg

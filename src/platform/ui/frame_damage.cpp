@@ -185,6 +185,12 @@ void FrameDamage::collect(std::span<Camera* const> cameras, const std::vector<Ui
         addPlacement(h, *w).add(static_cast<const void*>(&t)).add(t.revision()).add(rect).add(t.drawColor());
         current_.push_back({w, h.h, worldTextReach(*w), layerBit(w->gameObject())});
     }
+    for (NumberGrid* g : reg.numberGrids()) {
+        if (!g->visible()) continue;
+        Hasher h;
+        addPlacement(h, *g).add(g->revision());
+        current_.push_back({g, h.h, g->bounds(), layerBit(g->gameObject())});
+    }
     for (ParticleSystem* p : reg.particleSystems()) {
         if (p->particleCount() == 0) continue;
         Hasher h;

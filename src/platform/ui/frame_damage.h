@@ -19,8 +19,8 @@ class Text;
 class WorldText;
 
 // A drawing backend asks once per frame, before it draws. Every drawn piece of the model (sprites,
-// meshes with their materials and textures, world texts, live particles, interface images and texts
-// with their fills, colours and clips) leaves a fingerprint and a box; a piece whose fingerprint
+// meshes with their materials and textures, world texts, number grids, live particles, interface
+// images and texts with their fills, colours and clips) leaves a fingerprint and a box; a piece whose fingerprint
 // changed, appeared or went away damages its old and its new place on the screen. Cameras, lights,
 // the screen size or a change of drawing order damage everything. Tweens, animators and sequences
 // need no telling: what they move or recolour shows up in the fingerprints.

@@ -47,45 +47,124 @@ std::string encodeUtf8(std::u32string_view s) {
     return out;
 }
 
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    const std::size_t n = s.size();
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    if ((b >> 5) == 0x6) {
+        extra = 1;
+        cp = b & 0x1F;
+    } else if ((b >> 4) == 0xE) {
+        extra = 2;
+        cp = b & 0x0F;
+    } else if ((b >> 3) == 0x1E) {
+        extra = 3;
+        cp = b & 0x07;
+    }
+    bool ok = extra > 0 && i + extra < n;
+    for (std::size_t k = 1; ok && k <= extra; ++k) {
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) ok = false;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+        ++i;
+        return U'\uFFFD';
+    }
+    i += extra + 1;
+    return cp;
+}
+
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out += static_cast<char32_t>(b);
-            ++i;
-            continue;
-        }
-        std::size_t extra = 0;
-        char32_t cp = 0;
-        if ((b >> 5) == 0x6) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b >> 4) == 0xE) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b >> 3) == 0x1E) {
-            extra = 3;
-            cp = b & 0x07;
-        }
-        bool ok = extra > 0 && i + extra < n;
-        for (std::size_t k = 1; ok && k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            out += U'\uFFFD';
-            ++i;
-            continue;
-        }
-        out += cp;
-        i += extra + 1;
-    }
+    for (std::size_t i = 0; i < s.size();) out += nextCodePoint(s, i);
     return out;
 }
+
+namespace {
+
+std::size_t utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+// The text as layout reads it: bytes that are not well-formed UTF-8 become what decodeUtf8 makes of
+// them. Well-formed text (nearly all) is used as it stands, without a copy.
+std::string_view normalised(std::string_view s, std::string& scratch) {
+    bool same = true;
+    for (std::size_t i = 0; i < s.size() && same;) {
+        const std::size_t at = i;
+        same = utf8Length(nextCodePoint(s, i)) == i - at;
+    }
+    if (same) return s;
+    scratch.clear();
+    for (std::size_t i = 0; i < s.size();) appendUtf8(scratch, nextCodePoint(s, i));
+    return scratch;
+}
+
+// Hands emit every line of well-formed text: one per '\n' or, with wrap and a width, broken at
+// spaces where the next word would not fit, and between glyphs inside a word wider than a line.
+// Its strings are kept from call to call, so laying out again builds nothing new.
+template <class Emit>
+void breakLines(std::string_view all, std::string_view font, float size, float width, bool wrap, Emit&& emit) {
+    thread_local std::string line, candidate, piece, next;
+    auto fits = [&](std::string_view s) { return Text::measure(font, size, s) <= width + kFitSlack; };
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = all.find('\n', start);
+        std::string_view para = all.substr(start, (nl == std::string_view::npos ? all.size() : nl) - start);
+        if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+        if (!wrap || width <= 0) {
+            emit(para);
+        } else {
+            line.clear();
+            std::size_t i = 0;
+            bool any = false;
+            while (i < para.size()) {
+                std::size_t j = i;
+                while (j < para.size() && para[j] != ' ') ++j;
+                const std::string_view word = para.substr(i, j - i);
+                candidate.assign(line);
+                if (!line.empty()) candidate += ' ';
+                candidate += word;
+                if (fits(candidate)) {
+                    line.swap(candidate);
+                } else {
+                    if (!line.empty()) {
+                        emit(std::string_view(line));
+                        any = true;
+                        line.clear();
+                    }
+                    // A word wider than the line is broken between glyphs.
+                    piece.clear();
+                    for (std::size_t k = 0; k < word.size();) {
+                        const std::size_t at = k;
+                        nextCodePoint(word, k);
+                        const std::string_view glyph = word.substr(at, k - at);
+                        next.assign(piece);
+                        next += glyph;
+                        if (!piece.empty() && !fits(next)) {
+                            emit(std::string_view(piece));
+                            any = true;
+                            next.assign(glyph);
+                        }
+                        piece.swap(next);
+                    }
+                    line.swap(piece);
+                }
+                i = j;
+                while (i < para.size() && para[i] == ' ') ++i;
+            }
+            if (!line.empty() || !any) emit(std::string_view(line));
+        }
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+}
+
+}  // namespace
 
 void Text::setMeasurer(Measurer measurer) {
     measurerSlot() = std::move(measurer);
@@ -94,66 +173,15 @@ void Text::setMeasurer(Measurer measurer) {
 
 float Text::measure(std::string_view font, float fontSize, std::string_view utf8) {
     if (auto& m = measurerSlot()) return m(font, fontSize, utf8);
-    return static_cast<float>(decodeUtf8(utf8).size()) * kAdvanceFactor * fontSize;
+    std::size_t glyphs = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++glyphs) nextCodePoint(utf8, i);
+    return static_cast<float>(glyphs) * kAdvanceFactor * fontSize;
 }
 
 void Text::setBestFitRange(int minSize, int maxSize) {
     bestFitMin_ = std::max(1, minSize);
     bestFitMax_ = std::max(bestFitMin_, maxSize);
     ++revision_;
-}
-
-std::vector<std::string> Text::breakLines(float size, float width) const {
-    std::vector<std::string> lines;
-    const std::u32string all = decodeUtf8(text_);
-    std::size_t start = 0;
-    while (true) {
-        std::size_t nl = all.find(U'\n', start);
-        std::u32string_view para(all.data() + start, (nl == std::u32string::npos ? all.size() : nl) - start);
-        if (!para.empty() && para.back() == U'\r') para.remove_suffix(1);
-        if (!wrap_ || width <= 0) {
-            lines.push_back(encodeUtf8(para));
-        } else {
-            auto fits = [&](std::u32string_view s) { return measure(font_, size, encodeUtf8(s)) <= width + kFitSlack; };
-            std::u32string line;
-            std::size_t i = 0;
-            bool any = false;
-            while (i < para.size()) {
-                std::size_t j = i;
-                while (j < para.size() && para[j] != U' ') ++j;
-                std::u32string_view word = para.substr(i, j - i);
-                std::u32string candidate = line.empty() ? std::u32string(word) : line + U' ' + std::u32string(word);
-                if (fits(candidate)) {
-                    line = std::move(candidate);
-                } else {
-                    if (!line.empty()) {
-                        lines.push_back(encodeUtf8(line));
-                        any = true;
-                        line.clear();
-                    }
-                    // A word wider than the line is broken between glyphs.
-                    std::u32string piece;
-                    for (char32_t c : word) {
-                        std::u32string next = piece + c;
-                        if (!piece.empty() && !fits(next)) {
-                            lines.push_back(encodeUtf8(piece));
-                            any = true;
-                            piece.clear();
-                            next = std::u32string(1, c);
-                        }
-                        piece = std::move(next);
-                    }
-                    line = std::move(piece);
-                }
-                i = j;
-                while (i < para.size() && para[i] == U' ') ++i;
-            }
-            if (!line.empty() || !any) lines.push_back(encodeUtf8(line));
-        }
-        if (nl == std::u32string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
 }
 
 const Text::Layout& Text::layout() const {
@@ -164,7 +192,7 @@ const Text::Layout& Text::layout() const {
         k.lineSpacing == lineSpacing_ && k.bestFit == bestFit_ && k.bestFitMin == bestFitMin_ &&
         k.bestFitMax == bestFitMax_ && k.measurer == measurer && k.text == text_ && k.font == font_)
         return layout_;
-    layout_ = buildLayout(r);
+    buildLayout(r);
     k.text = text_;
     k.font = font_;
     k.fontSize = fontSize_;
@@ -180,35 +208,37 @@ const Text::Layout& Text::layout() const {
     return layout_;
 }
 
-Text::Layout Text::buildLayout(const Rect& r) const {
-    Layout out;
-    auto build = [&](int size) {
-        Layout l;
-        l.fontSize = size;
-        l.lineHeight = static_cast<float>(size) * kLineHeightFactor * lineSpacing_;
-        for (auto& s : breakLines(static_cast<float>(size), r.width)) {
-            const float w = measure(font_, static_cast<float>(size), s);
-            l.size.x = std::max(l.size.x, w);
-            l.lines.push_back({std::move(s), {0, 0, w, l.lineHeight}});
-        }
-        l.size.y = l.lineHeight * static_cast<float>(l.lines.size());
-        return l;
-    };
-    if (bestFit_) {
-        bool found = false;
-        for (int s = bestFitMax_; s >= bestFitMin_; --s) {
-            Layout l = build(s);
-            if (l.size.y <= r.height + kFitSlack && (wrap_ || l.size.x <= r.width + kFitSlack)) {
-                out = std::move(l);
-                found = true;
-                break;
-            }
-        }
-        if (!found) out = build(bestFitMin_);
-    } else {
-        out = build(fontSize_);
-    }
+void Text::layOutLines(int size, float width) const {
+    Layout& l = layout_;
+    l.fontSize = size;
+    l.lineHeight = static_cast<float>(size) * kLineHeightFactor * lineSpacing_;
+    l.size = {};
+    std::size_t n = 0;
+    thread_local std::string clean;
+    breakLines(normalised(text_, clean), font_, static_cast<float>(size), width, wrap_, [&](std::string_view s) {
+        const float w = measure(font_, static_cast<float>(size), s);
+        l.size.x = std::max(l.size.x, w);
+        if (n == l.lines.size()) l.lines.emplace_back();
+        Line& line = l.lines[n++];
+        line.text.assign(s);
+        line.box = {0, 0, w, l.lineHeight};
+    });
+    l.lines.resize(n);
+    l.size.y = l.lineHeight * static_cast<float>(n);
+}
 
+void Text::buildLayout(const Rect& r) const {
+    if (bestFit_) {
+        // The largest size that fits, else the smallest.
+        for (int s = bestFitMax_;; --s) {
+            layOutLines(s, r.width);
+            const bool fits = layout_.size.y <= r.height + kFitSlack && (wrap_ || layout_.size.x <= r.width + kFitSlack);
+            if (fits || s <= bestFitMin_) break;
+        }
+    } else {
+        layOutLines(fontSize_, r.width);
+    }
+    Layout& out = layout_;
     const int a = static_cast<int>(alignment_);
     const int row = a / 3, col = a % 3;
     float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + out.size.y) * 0.5f : r.y + out.size.y;
@@ -217,16 +247,19 @@ Text::Layout Text::buildLayout(const Rect& r) const {
         b.y = top - out.lineHeight * static_cast<float>(i + 1);
         b.x = col == 0 ? r.x : col == 1 ? r.x + (r.width - b.width) * 0.5f : r.xMax() - b.width;
     }
-    return out;
 }
 
 Vec2 Text::preferredSize(float width) const {
     Vec2 s;
     const float size = static_cast<float>(fontSize_);
     const float lineH = size * kLineHeightFactor * lineSpacing_;
-    auto lines = breakLines(size, width);
-    for (auto& l : lines) s.x = std::max(s.x, measure(font_, size, l));
-    s.y = lineH * static_cast<float>(lines.size());
+    std::size_t lines = 0;
+    thread_local std::string clean;
+    breakLines(normalised(text_, clean), font_, size, width, wrap_, [&](std::string_view l) {
+        s.x = std::max(s.x, measure(font_, size, l));
+        ++lines;
+    });
+    s.y = lineH * static_cast<float>(lines);
     return s;
 }
 

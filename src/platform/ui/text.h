@@ -35,10 +35,17 @@ public:
     static float measure(std::string_view font, float fontSize, std::string_view utf8);
 
     const std::string& text() const { return text_; }
-    void setText(std::string s) {
+    void setText(std::string&& s) {
         text_ = std::move(s);
         ++revision_;
     }
+    // Copied into the text's own string, whose memory is kept: a text set every frame allocates
+    // only when it outgrows what it held.
+    void setText(std::string_view s) {
+        text_.assign(s);
+        ++revision_;
+    }
+    void setText(const char* s) { setText(std::string_view(s)); }
     const std::string& font() const { return font_; }
     void setFont(std::string name) {
         font_ = std::move(name);
@@ -95,8 +102,10 @@ public:
     Vec2 preferredSize(float width = 0) const;
 
 private:
-    std::vector<std::string> breakLines(float size, float width) const;
-    Layout buildLayout(const Rect& r) const;
+    // Lays out into layout_, reusing its lines and their strings: a text that changes every frame
+    // (a countdown, a typed line) is laid out again without touching the heap once it has run.
+    void buildLayout(const Rect& r) const;
+    void layOutLines(int size, float width) const;
 
     // What the kept layout was made from.
     struct LayoutKey {
@@ -125,6 +134,9 @@ private:
 
 // Code points of UTF-8 text; malformed bytes count as one U+FFFD each.
 std::u32string decodeUtf8(std::string_view utf8);
+// The code point starting at byte i, read as decodeUtf8 reads it, and i moved past it: a way through
+// text that builds nothing.
+char32_t nextCodePoint(std::string_view utf8, std::size_t& i);
 
 // UTF-8 bytes of code points, e.g. an icon font's glyph for a label.
 void appendUtf8(std::string& out, char32_t cp);

@@ -117,6 +117,39 @@ TEST_F(UiTest, TextLayoutWrapsAlignsAndFits) {
     EXPECT_EQ(t.layout().lines.size(), 1u);
 }
 
+// Lines are cut between glyphs, never inside one, and bytes that are not UTF-8 read as U+FFFD (or as
+// the code point an overlong form spells), as decodeUtf8 reads them.
+TEST_F(UiTest, TextLinesKeepGlyphsWholeAndReadBadBytesAsDecoded) {
+    GameObject* o = rect("label", canvasObject, {0.5f, 0.5f}, {110, 100});
+    Text& t = o->addComponent<Text>();
+    t.setFontSize(20);  // 11 units a glyph: ten glyphs a line
+    const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", bad = "\xEF\xBF\xBD";
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {times(e, 13), {times(e, 10), times(e, 3)}},
+        {times(euro, 11), {times(euro, 10), euro}},
+        {"ab " + times(euro, 9), {"ab", times(euro, 9)}},
+        {"a\xFF" "b", {"a" + bad + "b"}},
+        {"x\xE2\x82", {"x" + bad + bad}},                  // cut short
+        {std::string("\xC0\x80y", 3), {std::string("\0y", 2)}},  // overlong NUL
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        t.setText(c.text);
+        std::vector<std::string> got;
+        for (const Text::Line& l : t.layout().lines) got.push_back(l.text);
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
 TEST(Utf8, EncodesEveryLengthAndDecodesBack) {
     struct Case {
         char32_t cp;
