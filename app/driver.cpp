@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 #include <typeinfo>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 
 #include "core/global_values.h"
@@ -295,7 +296,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"last", "last share|gallery|url", &Driver::last},
         {"journal", "journal [FROM]", &Driver::journal},
         {"screenshot", "screenshot FILE", &Driver::screenshot},
-        {"monkey", "monkey SEED EVENTS", &Driver::monkey},
+        {"monkey", "monkey SEED EVENTS [TRACE]", &Driver::monkey},
         {"profile", "profile", &Driver::profile},
         {"help", "help", &Driver::help},
         {"quit", "quit", &Driver::quitCommand},
@@ -311,19 +312,28 @@ json Driver::run(const Args& args) {
 
 json Driver::monkey(const Args& args) {
     int seed = 0, events = 0;
-    if (args.size() != 3 || !toInt(args[1], seed) || !toInt(args[2], events) || events < 0)
-        return fail("monkey wants SEED EVENTS");
-    const MonkeyReport r = runMonkey(app_, static_cast<std::uint64_t>(seed), events,
-                                     [this](const pg::GameObject& o, pg::Rect& rect) { return screenRect(o, rect); });
+    if ((args.size() != 3 && args.size() != 4) || !toInt(args[1], seed) || !toInt(args[2], events) || events < 0)
+        return fail("monkey wants SEED EVENTS [TRACE]");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+    if (args.size() == 4) {
+        trace.reset(std::fopen(args[3].c_str(), "w"));
+        if (!trace) return fail("cannot write " + args[3]);
+    }
+    const MonkeyReport r = runMonkey(
+        app_, static_cast<std::uint64_t>(seed), events,
+        [this](const pg::GameObject& o, pg::Rect& rect) { return screenRect(o, rect); }, trace.get());
     json j{{"ok", true},         {"events", r.events},
            {"frames", r.frames}, {"seconds", r.seconds}, {"restarts", r.restarts},
            {"scenes", r.eventsByScene}, {"kinds", r.eventsByKind},
            {"residentKbAtEnd", r.residentKbAtEnd}, {"residentKbEvery100k", r.residentKbEvery100k},
            {"heapKbEvery100k", r.heapKbEvery100k}, {"heapKbAtEnd", r.heapKbAtEnd}};
-    if (r.residentKbAt100k > 0) {
-        j["residentKbAt100k"] = r.residentKbAt100k;
-        j["growthSince100kPercent"] = 100.0 * static_cast<double>(r.residentKbAtEnd - r.residentKbAt100k) /
-                                      static_cast<double>(r.residentKbAt100k);
+    // The first 100,000 events fill what a run keeps (the library's images, fonts, sounds); growth
+    // is the last full 100,000 against those.
+    const auto& every = r.residentKbEvery100k;
+    if (every.size() >= 2 && every.front() > 0) {
+        j["residentKbAt100k"] = every.front();
+        j["growthSince100kPercent"] =
+            100.0 * static_cast<double>(every.back() - every.front()) / static_cast<double>(every.front());
     }
     return j;
 }

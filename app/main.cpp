@@ -1,4 +1,6 @@
 // paint-garage: the game's program. A window by default; headless with --headless (automation driver with --drive).
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,13 @@ int runTour(GameApp& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pictures, previews and textures are large blocks that come and go with every screen. malloc
+    // would raise its mapping threshold past them after the first few and carve them from the heap
+    // from then on, which the blocks of every visit fragment a little further; mapped blocks go back
+    // to the system whole when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     const char* usage =
         "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"

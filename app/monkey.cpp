@@ -4,11 +4,18 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <random>
 #include <string_view>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count of bytes handed out (its header is not shipped with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "game/loading_script.h"
 #include "game_app.h"
@@ -29,6 +36,28 @@ long residentKb() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Resident memory in anonymous pages (the heap, stacks) and in mapped files (libraries, the GL
+// driver's files), as the kernel counts them.
+void residentSplitKb(long& anon, long& file) {
+    anon = file = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "RssAnon: %ld", &anon) != 1) std::sscanf(line, "RssFile: %ld", &file);
+        std::fclose(f);
+    }
+}
+
+// Malloc's blocks in use, small and mmapped alike (the sanitizer's allocator answers for itself).
+long heapInUseKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const auto m = ::mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
 const char* const kScenes[] = {"Home", "Main", "Voxel", "CarSort", "CarSortTutorial"};
 
 void collectButtons(pg::GameObject& o, std::vector<pg::GameObject*>& out) {
@@ -39,11 +68,13 @@ void collectButtons(pg::GameObject& o, std::vector<pg::GameObject*>& out) {
 
 class Monkey {
 public:
-    Monkey(GameApp& app, std::uint64_t seed, const std::function<bool(const pg::GameObject&, pg::Rect&)>& rectOf)
-        : app_(app), rng_(seed), rectOf_(rectOf) {}
+    Monkey(GameApp& app, std::uint64_t seed, const std::function<bool(const pg::GameObject&, pg::Rect&)>& rectOf,
+           std::FILE* trace)
+        : app_(app), rng_(seed), rectOf_(rectOf), trace_(trace) {}
 
     void play(MonkeyReport& r) {
         const std::string& scene = app_.engine().activeScene().name();
+        if (scene != lastScene_) arrived(r, scene);
         ++r.eventsByScene[scene.empty() ? "(none)" : scene];
         const int roll = pick(0, 99);
         const char* kind = "";
@@ -62,8 +93,30 @@ public:
     }
     long frames() const { return frames_; }
     long restarts() const { return restarts_; }
+    // Closes the window of 100,000 events that ends now.
+    void endWindow(MonkeyReport& r) {
+        r.residentKbEvery100k.push_back(windowResidentKb_);
+        r.heapKbEvery100k.push_back(windowHeapKb_);
+        windowResidentKb_ = windowHeapKb_ = 0;
+    }
 
 private:
+    void arrived(const MonkeyReport& r, const std::string& scene) {
+        lastScene_ = scene;
+        if (scene != "Home" && !trace_) return;
+        const long resident = residentKb(), heap = heapInUseKb();
+        if (scene == "Home") {
+            windowResidentKb_ = std::max(windowResidentKb_, resident);
+            windowHeapKb_ = std::max(windowHeapKb_, heap);
+        }
+        if (trace_) {
+            long anon = 0, file = 0;
+            residentSplitKb(anon, file);
+            std::fprintf(trace_, "%ld %s %ld %ld %ld %ld\n", r.events, scene.empty() ? "(none)" : scene.c_str(), resident, anon,
+                         file, heap);
+        }
+    }
+
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     pg::Vec2 anywhere() {
         const auto& e = app_.engine();
@@ -197,28 +250,27 @@ private:
     std::vector<pg::GameObject*> buttons_;
     long frames_ = 0;
     long restarts_ = 0;
+    std::FILE* trace_;
+    std::string lastScene_;
+    long windowResidentKb_ = 0, windowHeapKb_ = 0;
 };
 
 }  // namespace
 
 MonkeyReport runMonkey(GameApp& app, std::uint64_t seed, long events,
-                       const std::function<bool(const pg::GameObject&, pg::Rect&)>& rectOf) {
+                       const std::function<bool(const pg::GameObject&, pg::Rect&)>& rectOf, std::FILE* trace) {
     MonkeyReport r;
-    Monkey m(app, seed, rectOf);
+    Monkey m(app, seed, rectOf, trace);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < events; ++i) {
         m.play(r);
         ++r.events;
-        if (r.events % 100000 == 0) {
-            r.residentKbEvery100k.push_back(residentKb());
-            r.heapKbEvery100k.push_back(static_cast<long>(::mallinfo2().uordblks / 1024));
-        }
-        if (r.events == 100000) r.residentKbAt100k = r.residentKbEvery100k.back();
+        if (r.events % 100000 == 0) m.endWindow(r);
     }
     r.frames = m.frames();
     r.restarts = m.restarts();
     r.residentKbAtEnd = residentKb();
-    r.heapKbAtEnd = static_cast<long>(::mallinfo2().uordblks / 1024);
+    r.heapKbAtEnd = heapInUseKb();
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return r;
 }

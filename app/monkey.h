@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,15 +22,19 @@ struct MonkeyReport {
     long restarts = 0;  // the game asked to quit and was started again on the home screen
     std::map<std::string, long> eventsByScene;
     std::map<std::string, long> eventsByKind;
-    long residentKbAt100k = 0;  // resident memory once 100,000 events are played (0: fewer played)
-    std::vector<long> residentKbEvery100k;  // after 100,000 events, 200,000 ...
-    std::vector<long> heapKbEvery100k;      // heap in use at the same moments
-    long residentKbAtEnd = 0;
+    // Memory depends on the scene it is read in and on what the last one left behind, so it is read
+    // on every arrival on the home screen, the moment most alike from visit to visit. For each full
+    // 100,000 events: the most resident memory and heap in use (malloc's blocks) read there.
+    std::vector<long> residentKbEvery100k;
+    std::vector<long> heapKbEvery100k;
+    long residentKbAtEnd = 0;  // as the run ends, wherever it is
     long heapKbAtEnd = 0;
     double seconds = 0;
 };
 
 // Plays events on the running app; the same seed plays the same stream. rectOf gives an object's
-// screen rectangle (taps go to buttons half of the time, anywhere the other half).
+// screen rectangle (taps go to buttons half of the time, anywhere the other half). With a trace,
+// each arrival on a scene writes a line: events played, scene, resident, anonymous and file-mapped
+// resident memory, heap in use (kB).
 MonkeyReport runMonkey(GameApp& app, std::uint64_t seed, long events,
-                       const std::function<bool(const pg::GameObject&, pg::Rect&)>& rectOf);
+                       const std::function<bool(const pg::GameObject&, pg::Rect&)>& rectOf, std::FILE* trace = nullptr);

@@ -19,9 +19,9 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$BUILD_DIR" -j "${PG_JOBS:-$(nproc)}" --target assets "${TARGETS[@]/#/fuzz_}"
 seeds() {
   case "$1" in
-    color_progress) SEEDS=("$TESTDATA/pngsuite") ;;
+    color_progress) SEEDS=("$TESTDATA/pngsuite" fuzz/corpus/png) ;;
     png) SEEDS=("$TESTDATA/pngsuite" fuzz/corpus/png) ;;
-    picture_import) SEEDS=("$TESTDATA/pngsuite") ;;
+    picture_import) SEEDS=("$TESTDATA/pngsuite" fuzz/corpus/png) ;;
     progress_list) SEEDS=(fuzz/corpus/progress_list) ;;
     image_lists) SEEDS=("$TESTDATA/jsontestsuite" "$BUILD_DIR/assets/LocalizationData") ;;
     preference_file) SEEDS=(fuzz/corpus/preferences) ;;

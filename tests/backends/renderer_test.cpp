@@ -1,5 +1,6 @@
 // The GL renderer on small scenes read back pixel by pixel: layer order, tiling, cameras, instancing, interface, effects, copies.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "offscreen_fixture.h"
 #include "platform/core/journal.h"
 #include "platform/core/sequence.h"
+#include "platform/heap/heap_count.h"
 #include "platform/image/png_codec.h"
 #include "platform/render/render.h"
 #include "platform/render/screen_capture.h"
@@ -354,6 +356,66 @@ TEST(Renderer, BatchesFollowTheirMaterialsFromFrameToFrame) {
     EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {-4, 0, 0})), {1, 1, 0, 1}));
     EXPECT_TRUE(near(pixelAt(img, screenOf(cam, {4, 0, 0})), {0, 1, 0, 1}));
     EXPECT_EQ(off.stats().meshBatches, 2);
+}
+
+// Each visit of a scene makes its materials afresh: what the renderer kept for the last visit's
+// batches goes once they are no longer drawn, so visit after visit holds no more memory.
+TEST(Renderer, BatchesOfMaterialsNoLongerDrawnLetTheirMemoryGo) {
+    Offscreen off(64, 64);
+    PG_OPEN_OFFSCREEN(off);
+    orthoCamera(10);
+    std::vector<MeshRenderer*> blocks;
+    for (int i = 0; i < 1000; ++i) blocks.push_back(&cube("block", {-9.5f + (i % 40) * 0.5f, -6 + (i / 40) * 0.5f, 0}, 0.4f, nullptr));
+    std::vector<std::shared_ptr<Material>> kept;  // alive, so no visit's material shares an address with another's
+    auto heapInUse = [] {
+        const auto m = ::mallinfo2();
+        return static_cast<long>(m.uordblks + m.hblkhd);
+    };
+    long afterFive = 0;
+    for (int visit = 1; visit <= 30; ++visit) {
+        kept.push_back(material("Unlit", {1, 0, 0, 1}));
+        for (MeshRenderer* b : blocks) b->setSharedMaterial(kept.back());
+        for (int i = 0; i < 150; ++i) off.engine.step(1.0f / 60.0f);  // a visit's frames, drawn only now and then
+        off.frame();
+        off.frame();
+        if (visit == 5) afterFive = heapInUse();
+    }
+    EXPECT_EQ(off.stats().meshBatches, 1);
+    EXPECT_LT(heapInUse() - afterFive, 512 * 1024) << "bytes held after 25 more visits";
+}
+
+// Partial redraws that never reach a mesh do not count as the mesh being gone: its batch is still
+// there when it is drawn again, so that frame allocates no more than the frames before.
+TEST(Renderer, MeshesOffThePartialRedrawsKeepTheirBatches) {
+    if (!heap::counting()) GTEST_SKIP() << "no heap counter in sanitizer builds";
+    Offscreen off(240, 320);
+    PG_OPEN_OFFSCREEN(off);
+    off.backend.renderer()->setTrackChanges(true);
+    orthoCamera(8);
+    MeshRenderer& block = cube("block", {-3, 3, 0}, 1, material("Unlit", {1, 0, 0, 1}));
+    auto* canvas = GameObject::create("Canvas");
+    canvas->addComponent<Canvas>();
+    auto* bar = GameObject::create("bar", canvas);
+    RectTransform::of(*bar).place({0.5f, 0.1f}, {200, 30});
+    auto& fill = bar->addComponent<UiImage>();
+    fill.setType(ImageType::Filled);
+    fill.setFillMethod(FillMethod::Horizontal);
+    auto moveBlock = [&](float x) {
+        block.transform().setPosition({x, 3, 0});
+        const std::uint64_t before = heap::allocationCount();
+        off.frame();
+        EXPECT_TRUE(off.stats().partial);
+        return heap::allocationCount() - before;
+    };
+    off.frame();
+    moveBlock(-2);
+    const std::uint64_t steady = moveBlock(-2.5f);
+    for (int i = 0; i < 300; ++i) {  // the bar alone changes, far below the block
+        fill.setFillAmount(static_cast<float>(i % 10) / 10.0f);
+        off.frame();
+    }
+    EXPECT_EQ(moveBlock(-3), steady) << "allocations of a frame that moves the block";
+    EXPECT_EQ(off.stats().meshBatches, 1);
 }
 
 // Meshes in the sorted pass ("Sprites/Default", or translucent) go by sorting order with sprites.

@@ -208,8 +208,10 @@ struct GlRenderer::Impl {
     };
     // A batch keeps its slot (and its matrix buffer) from frame to frame, so a steady scene finds
     // every batch without inserting anything; a scene that keeps making materials is cleared now
-    // and then.
+    // and then. Batches no longer drawn let their buffers go with the garbage collection.
     static constexpr std::size_t kMaxBatchSlots = 1024;
+    std::uint64_t lastGcPass = 0;
+    bool wholeSinceGc = false;  // a whole frame was drawn since: every batch in view was filled
     std::vector<std::size_t> batchOrder;
     std::vector<std::pair<float, std::uint32_t>> depthKeys;
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> batchIndex;
@@ -809,7 +811,7 @@ struct GlRenderer::Impl {
     void collectMeshes(const Camera& cam, const CameraState& cs, std::uint32_t& seq) {
         ++collectPass;
         activeBatches.clear();
-        if (batchIndex.size() > kMaxBatchSlots) {
+        if (batches.size() > kMaxBatchSlots) {
             batchIndex.clear();
             batches.clear();
         }
@@ -1342,6 +1344,7 @@ struct GlRenderer::Impl {
             return;
         }
         partial = todo.kind == FrameDamage::Kind::Partial;
+        wholeSinceGc = wholeSinceGc || !partial;
         ax0 = todo.area.x, ay0 = todo.area.y, ax1 = todo.area.x + todo.area.width, ay1 = todo.area.y + todo.area.height;
         stats.drawn = true;
         stats.partial = partial;
@@ -1399,6 +1402,21 @@ struct GlRenderer::Impl {
             } else {
                 ++it;
             }
+        }
+        // Batches nothing has drawn since the last sweep, a whole frame included: their materials or
+        // meshes are gone (a scene left) or out of sight. Partial frames skip what is off their area.
+        if (wholeSinceGc) {
+            for (auto it = batchIndex.begin(); it != batchIndex.end();) {
+                Batch& b = batches[it->second];
+                if (b.pass <= lastGcPass) {
+                    std::vector<Mat4>().swap(b.matrices);
+                    it = batchIndex.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            lastGcPass = collectPass;
+            wholeSinceGc = false;
         }
         numberGrids.collectGarbage(RenderRegistry::instance().numberGrids());
         for (auto it = texts.begin(); it != texts.end();) {

@@ -4,10 +4,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
-#include <chrono>
-#include <filesystem>
 #include <initializer_list>
-#include <thread>
 
 // LeakSanitizer reads these at exit; every program that draws through SdlBackend gets them.
 extern "C" const char* __lsan_default_suppressions() {
@@ -47,27 +44,6 @@ void keepMesaMapped() {
         return true;
     }();
     (void)once;
-#endif
-}
-
-int liveThreads() {
-#if defined(__SANITIZE_ADDRESS__)
-    std::error_code ec;
-    int n = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
-        ++n;
-    return n;
-#else
-    return 0;
-#endif
-}
-
-void awaitThreads(int atMost) {
-#if defined(__SANITIZE_ADDRESS__)
-    for (int i = 0; i < 100 && liveThreads() > atMost; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-#else
-    (void)atMost;
 #endif
 }
 

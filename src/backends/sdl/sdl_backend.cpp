@@ -70,10 +70,7 @@ SdlBackend::~SdlBackend() {
     renderer_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    if (videoStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        awaitThreads(threadsBeforeGl_);
-    }
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // The last backend to go takes the real font metrics with it.
     if (measuring_ && --openBackends() == 0) Text::setMeasurer({});
 }
@@ -118,7 +115,6 @@ bool SdlBackend::startGl(std::string& error) {
     if (!windowed) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // Mouse and touch stay apart: SdlInput makes its own fingers from the mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    threadsBeforeGl_ = liveThreads();
     const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
     if (!windowed) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (rc != 0) {

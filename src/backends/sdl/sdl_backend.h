@@ -86,7 +86,6 @@ private:
     std::unique_ptr<gl::GlRenderer> renderer_;
     bool videoStarted_ = false;
     bool measuring_ = false;  // installed the font measurer
-    int threadsBeforeGl_ = 0;
     bool glFailed_ = false;
     std::string glError_;
     int requestedW_ = 0, requestedH_ = 0;

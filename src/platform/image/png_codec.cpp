@@ -42,6 +42,10 @@ void setMessage(PngContext& ctx, const char* text) {
 // Warnings concern chunks we do not use (text, colour profiles); the game must not print them.
 void onPngWarning(png_structp, png_const_charp) {}
 
+// libpng's own buffers come from operator new, so the heap counter sees them with the game's.
+png_voidp pngAllocate(png_structp, png_alloc_size_t size) { return ::operator new(size, std::nothrow); }
+void pngRelease(png_structp, png_voidp block) { ::operator delete(block); }
+
 void readFromMemory(png_structp png, png_bytep dest, png_size_t length) {
     auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
     if (length > ctx->size - ctx->pos) png_error(png, "unexpected end of data (truncated file)");
@@ -213,7 +217,8 @@ PngDecoder::PngDecoder(std::span<const std::uint8_t> data) : s_(std::make_unique
     }
     s.ctx.data = data.data();
     s.ctx.size = data.size();
-    s.structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s.ctx, onPngError, onPngWarning);
+    s.structs.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &s.ctx, onPngError, onPngWarning, nullptr,
+                                             pngAllocate, pngRelease);
     if (s.structs.png) s.structs.info = png_create_info_struct(s.structs.png);
     if (!s.structs.png || !s.structs.info) {
         s.fail("PNG decoder could not start (out of memory)");
@@ -221,6 +226,9 @@ PngDecoder::PngDecoder(std::span<const std::uint8_t> data) : s_(std::make_unique
     }
     png_set_read_fn(s.structs.png, &s.ctx, readFromMemory);
     png_set_user_limits(s.structs.png, kMaxImageDimension, kMaxImageDimension);
+    // Text, colour profiles and the other extra chunks are never used: skipped unread, since libpng
+    // would otherwise allocate whatever length a damaged file claims for one before finding it short.
+    png_set_keep_unknown_chunks(s.structs.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     if (!readHeader(s.structs.png, s.structs.info, &s.layout)) {
         s.fail(std::string("corrupt PNG: ") + s.ctx.message);
         return;

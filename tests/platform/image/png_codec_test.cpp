@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/heap/heap_count.h"
 #include "platform/image/image_fixture.h"
 #include "platform/image/png_bytes.h"
 
@@ -185,6 +186,23 @@ TEST(PngDecode, OversizedPicturesAreRefusedFromTheHeader) {
     std::string error;
     decodePng(cases[1].png, &error);
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
+TEST(PngDecode, AnExtraChunkClaimingMoreThanTheFileAllocatesNothingLarge) {
+    if (!heap::counting()) GTEST_SKIP() << "no heap counter in sanitizer builds";
+    // A 2 GB length on a chunk the game never reads, in a file of a few dozen bytes.
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf", "pCAL", "sCAL", "vpAg"}) {
+        std::vector<std::uint8_t> png = buildPng(4, 4, 8, 0, {});
+        png.resize(33);  // signature and IHDR only
+        test::putU32(png, 0x7b000000u);
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), 16, 'x');
+        heap::resetLargestAllocation();
+        std::string error;
+        EXPECT_FALSE(decodePng(png, &error)) << type;
+        EXPECT_FALSE(error.empty()) << type;
+        EXPECT_LT(heap::largestAllocation(), std::size_t{1} << 20) << type;
+    }
 }
 
 std::vector<std::uint8_t> noisyPng() {
