@@ -20,7 +20,9 @@ const CHANNEL = 16, SHARE = 0.02;
 // Screen points from the top-left, as a player's finger; waits in seconds.
 const steps = [
   { name: 'home', actions: [['wait', 3]] },
-  { name: 'picture', actions: [['tap', 94, 390], ['wait', 3], ['tap', 270, 667], ['wait', 1.5]] },
+  // The page runs on the wall clock: a picture opened on a busy two-core machine shows its how-to-play
+  // dialog later than the native run's steady frames do, so "Got it!" waits longer here.
+  { name: 'picture', actions: [['tap', 94, 390], ['wait', 7], ['tap', 270, 667], ['wait', 1.5]] },
   { name: 'coloured', actions: [['hold', 36, 470, 0.7], ['wait', 1.5]] },
   // A reload on the picture, at once: the page being hidden is all the game hears of it.
   { name: 'reloaded', actions: [['hidden-reload'], ['wait', 3], ['tap', 94, 390], ['wait', 3]] },
