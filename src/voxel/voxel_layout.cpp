@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/layout_kit.h"
+#include "game/music_manager.h"
 #include "game/toast.h"
 #include "platform/core/engine.h"
 #include "platform/render/assets.h"
@@ -300,7 +301,7 @@ GameManager& buildVoxelScene() {
     // A row above the palette, left of the paint bucket: clear of the model in its starting view.
     auto* middle = rect("middleIcons", ui, {0, 0}, {400, 170}, {20, 415});
     toolButton("resetWithAnimation", middle, {0, 0.5f}, {95, 0}, U'\uF066', [&gm] {
-        gm.click();
+        clickSound();
         gm.resetWithAnimation(GameManager::kDefaultResetTime);
     });
     auto* brushObject = toolButton("brush", middle, {0, 0.5f}, {285, 0}, U'\uF1FC', [] {});
@@ -312,7 +313,7 @@ GameManager& buildVoxelScene() {
     brushToggle.brushSprites = {pg::Assets::sprite("UI/Brush/On"), pg::Assets::sprite("UI/Brush/Off")};
     brushToggle.image = &brushImage;
     brushObject->getComponent<pg::Button>()->onClick().addListener([&brushToggle, &gm] {
-        gm.click();
+        clickSound();
         brushToggle.toggle();
     });
 
