@@ -49,35 +49,35 @@ GameObject* lockBadge(GameObject* item) {
     img.setRaycastTarget(false);
     auto* glyph = kit::uiObject("glyph", badge);
     pg::RectTransform::of(*glyph).stretch();
-    ui::label(glyph, ui::utf8(U'\uF023'), 44, Color::white(), true);
+    kit::line(glyph, pg::encodeUtf8(U'\uF023'), 44, Color::white(), pg::Text::kIconFont);
     return badge;
 }
 
 GameObject* tabRoot(const std::string& name, GameObject* shop, const std::string& title) {
     auto* tab = kit::uiObject(name, shop);
     pg::RectTransform::of(*tab).place({0.5f, 0.5f}, {960, 1100}, {0, -120});
-    ui::textObject("title", tab, {0.5f, 1}, {900, 90}, {0, -50}, title, 56, ui::kInk);
+    kit::lineRect("title", tab, {0.5f, 1}, {900, 90}, {0, -50}, title, 56, ui::kInk);
     auto* list = kit::uiObject("list", tab);
     pg::RectTransform::of(*list).place({0.5f, 0.5f}, {920, 950}, {0, -60});
     return tab;
 }
 
 Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
-    auto* shop = ui::panel("Shop", canvas, {1000, 1500}, {0, 0}, Color::bytes(250, 248, 242));
+    auto* shop = kit::panel("Shop", canvas, {1000, 1500}, {0, 0}, Color::bytes(250, 248, 242));
     auto& s = shop->addComponent<Shop>();
     s.GMref = &gm;
     // Child 0: the header with the tabs, the extra coins and the close button.
     auto* header = kit::uiObject("header", shop);
     pg::RectTransform::of(*header).place({0.5f, 1}, {1000, 260}, {0, -130});
-    ui::textObject("title", header, {0.5f, 1}, {600, 90}, {0, -60}, "Shop", 70, ui::kInk);
-    ui::roundButton("closeShop", header, {1, 1}, {-70, -70}, U'\uF00D', "", [shop] {
+    kit::lineRect("title", header, {0.5f, 1}, {600, 90}, {0, -60}, "Shop", 70, ui::kInk);
+    kit::toolButton("closeShop", header, {1, 1}, {-70, -70}, U'\uF00D', [shop] {
         clickSound();
         shop->setActive(false);
-    }, 100);
-    ui::roundButton("ExtraCoinsWatchAd", header, {0, 1}, {80, -70}, U'\uF03D', "", [&s] {
+    }, 100, ui::kPanel, ui::kInk);
+    kit::toolButton("ExtraCoinsWatchAd", header, {0, 1}, {80, -70}, U'\uF03D', [&s] {
         clickSound();
         s.ExtraCoinsWatchAd();
-    }, 100);
+    }, 100, ui::kPanel, ui::kInk);
     const char* tabNames[] = {"Skins", "Level cars", "Packs"};
     for (int k = 0; k < 3; ++k)
         kit::captionButton(std::string("ShowPanel") + std::to_string(k), header, {0.5f, 0.5f}, {300, 90}, {-320.0f + 320.0f * static_cast<float>(k), -60},
@@ -121,9 +121,8 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
         img.setSprite(pg::Assets::sprite("UI/RoundedRect"));
         img.setColor(Color::bytes(230, 236, 245));
         lockBadge(item);
-        ui::textObject("caption", item, {0.5f, 0.5f}, {700, 120}, {0, 0},
-                       ui::utf8(U'\uF1B9') + "", 90, ui::kInk, true);
-        ui::textObject("level", item, {0.5f, 0}, {700, 60}, {0, 45}, "Reach level " + std::to_string(levels[k]), 40, ui::kInk);
+        kit::lineRect("caption", item, {0.5f, 0.5f}, {700, 120}, {0, 0}, pg::encodeUtf8(U'\uF1B9'), 90, ui::kInk, pg::Text::kIconFont);
+        kit::lineRect("level", item, {0.5f, 0}, {700, 60}, {0, 45}, "Reach level " + std::to_string(levels[k]), 40, ui::kInk);
     }
     // Child 3: packs; item 0 plays every owned pack.
     auto* byCoins = tabRoot("carsByCoins", shop, "Car packs");
@@ -144,19 +143,18 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
             clickSound();
             s.ShowConfirmPanel(price, buy);
         });
-        ui::textObject("price", buy, {0.5f, 0.5f}, {280, 100}, {0, 0}, p == 0 ? "Play all" : std::to_string(price), 44,
-                       Color::white());
+        kit::lineRect("price", buy, {0.5f, 0.5f}, {280, 100}, {0, 0}, p == 0 ? "Play all" : std::to_string(price), 44, Color::white());
         // Child 1 is the lock badge; the buy button is child 0.
         auto* badge = lockBadge(item);
         pg::RectTransform::of(*badge).place({0, 0.5f}, {80, 80}, {60, 0});
-        ui::textObject("name", item, {0, 0.5f}, {400, 100}, {120, 0}, p == 0 ? "All my packs" : "Pack " + std::to_string(p), 46, ui::kInk);
+        kit::lineRect("name", item, {0, 0.5f}, {400, 100}, {120, 0}, p == 0 ? "All my packs" : "Pack " + std::to_string(p), 46, ui::kInk);
     }
     // Child 4: the confirmation.
-    auto* confirm = ui::panel("ConfimPanel", shop, {760, 560}, {0, 0}, Color::white());
+    auto* confirm = kit::panel("ConfimPanel", shop, {760, 560}, {0, 0}, Color::white());
     auto* picture = kit::uiObject("picture", confirm);
     pg::RectTransform::of(*picture).place({0.5f, 1}, {300, 110}, {0, -110});
     picture->addComponent<pg::UiImage>().setColor(ui::kAccent);
-    ui::textObject("question", confirm, {0.5f, 0.5f}, {700, 100}, {0, 20}, "Buy this pack?", 54, ui::kInk);
+    kit::lineRect("question", confirm, {0.5f, 0.5f}, {700, 100}, {0, 20}, "Buy this pack?", 54, ui::kInk);
     kit::captionButton("PurchaseCar", confirm, {0.5f, 0.5f}, {300, 110}, {-170, -170}, "Buy", Color::bytes(80, 190, 110), [&s] {
         clickSound();
         s.PurchaseCar();
@@ -180,9 +178,10 @@ GameObject* starRow(const std::string& name, GameObject* parent, Vec2 pos, float
     auto* row = kit::uiObject(name, parent);
     pg::RectTransform::of(*row).place({0.5f, 0.5f}, {700, 140}, pos);
     for (int k = 0; k < 5; ++k) {
-        auto* star = ui::textObject("star" + std::to_string(k), row, {0.5f, 0.5f}, {130, 130},
-                                    {-280.0f + 140.0f * static_cast<float>(k), 0}, ui::utf8(U'\uF005'), 110, ui::kGold, true);
-        star->transform().setLocalScale({scale, scale, scale});
+        auto& star = kit::lineRect("star" + std::to_string(k), row, {0.5f, 0.5f}, {130, 130},
+                                   {-280.0f + 140.0f * static_cast<float>(k), 0}, pg::encodeUtf8(U'\uF005'), 110, ui::kGold,
+                                   pg::Text::kIconFont);
+        star.transform().setLocalScale({scale, scale, scale});
     }
     return row;
 }
@@ -207,43 +206,48 @@ GameManagerCarSort& buildCarSortScene() {
     auto& topBg = top->addComponent<pg::UiImage>();
     topBg.setColor(Color::bytes(30, 40, 60, 150));
     topBg.setRaycastTarget(false);
-    ui::roundButton("ExitMiniGame", top, {0, 1}, {95, -100}, U'\uF015', "", [&gm] {
+    kit::toolButton("ExitMiniGame", top, {0, 1}, {95, -100}, U'\uF015', [&gm] {
         clickSound();
         gm.ExitMiniGame();
-    }, 130);
-    gm.LevelText = ui::textObject("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, Color::white())
-                       ->getComponent<pg::Text>();
+    }, 130, ui::kPanel, ui::kInk);
+    gm.LevelText = &kit::lineRect("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, Color::white());
     CoinsScript& coins = buildCoins(canvas);
-    ui::roundButton("PlayTutorial", top, {0, 1}, {95, -245}, U'\uF059', "", [&gm] {
+    kit::toolButton("PlayTutorial", top, {0, 1}, {95, -245}, U'\uF059', [&gm] {
         clickSound();
         gm.PlayTutorial();
-    }, 100);
-    ui::roundButton("shareUs", top, {0, 1}, {225, -245}, U'\uF1E0', "", [&gm] {
+    }, 100, ui::kPanel, ui::kInk);
+    kit::toolButton("shareUs", top, {0, 1}, {225, -245}, U'\uF1E0', [&gm] {
         clickSound();
         gm.shareUs();
-    }, 100);
-    ui::roundButton("likeUs", top, {0, 1}, {355, -245}, U'\uF164', "", [&gm] {
+    }, 100, ui::kPanel, ui::kInk);
+    kit::toolButton("likeUs", top, {0, 1}, {355, -245}, U'\uF164', [&gm] {
         clickSound();
         gm.likeUs();
-    }, 100);
+    }, 100, ui::kPanel, ui::kInk);
     Shop& shop = buildShop(canvas, gm);
-    ui::roundButton("openShop", top, {1, 1}, {-95, -245}, U'\uF07A', "", [&gm, &shop] {
+    kit::toolButton("openShop", top, {1, 1}, {-95, -245}, U'\uF07A', [&gm, &shop] {
         clickSound();
         gm.openepanel(&shop.gameObject());
-    }, 100);
+    }, 100, ui::kPanel, ui::kInk);
 
     auto* bottom = kit::uiObject("aidBar", canvas);
     pg::RectTransform::of(*bottom).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 160});
-    gm.RestartButton = &ui::roundButton("RestartButton", bottom, {0.5f, 0.5f}, {-390, 20}, U'\uF021', "Restart", [&gm] { gm.RestartLevel(); });
-    gm.undoButton = &ui::roundButton("undoButton", bottom, {0.5f, 0.5f}, {-130, 20}, U'\uF0E2', "Undo", [&gm] {
+    // The aids, each with its caption under it.
+    auto aid = [bottom](const char* name, float x, char32_t glyph, const char* caption, std::function<void()> fn) {
+        auto* o = kit::toolButton(name, bottom, {0.5f, 0.5f}, {x, 20}, glyph, std::move(fn), 160, ui::kPanel, ui::kInk);
+        kit::captionUnder(o, caption);
+        return o->getComponent<pg::Button>();
+    };
+    gm.RestartButton = aid("RestartButton", -390, U'\uF021', "Restart", [&gm] { gm.RestartLevel(); });
+    gm.undoButton = aid("undoButton", -130, U'\uF0E2', "Undo", [&gm] {
         clickSound();
         gm.WatchUndoAd();
     });
-    gm.AddLaneButton = &ui::roundButton("AddLaneButton", bottom, {0.5f, 0.5f}, {130, 20}, U'\uF067', "Lane", [&gm] {
+    gm.AddLaneButton = aid("AddLaneButton", 130, U'\uF067', "Lane", [&gm] {
         clickSound();
         gm.AddLaneWatchAd();
     });
-    gm.SkipButton = &ui::roundButton("SkipButton", bottom, {0.5f, 0.5f}, {390, 20}, U'\uF051', "Skip", [&gm] { gm.WatchAd(); });
+    gm.SkipButton = aid("SkipButton", 390, U'\uF051', "Skip", [&gm] { gm.WatchAd(); });
 
     // The promotion strip along the bottom edge: two banners in view and a third waiting at the
     // right, so a slide never opens a gap.
@@ -271,13 +275,12 @@ GameManagerCarSort& buildCarSortScene() {
     pg::RectTransform::of(*left).place({0.5f, 0.5f}, {10, 10}, {-1400, 0});
     auto* center = kit::uiObject("Center", canvas);
     pg::RectTransform::of(*center).place({0.5f, 0.5f}, {10, 10}, {0, 0});
-    auto* complete = ui::panel("CompletionPanel", canvas, {880, 980}, {-1400, 0});
-    ui::textObject("title", complete, {0.5f, 1}, {800, 120}, {0, -110}, "Level Complete!", 78, ui::kInk);
+    auto* complete = kit::panel("CompletionPanel", canvas, {880, 980}, {-1400, 0});
+    kit::lineRect("title", complete, {0.5f, 1}, {800, 120}, {0, -110}, "Level Complete!", 78, ui::kInk);
     starRow("stars", complete, {0, 230}, 1.0f);
-    auto* reward = ui::textObject("reward", complete, {0.5f, 0.5f}, {600, 110}, {0, 60}, "+20", 80, ui::kAccent);
+    kit::lineRect("reward", complete, {0.5f, 0.5f}, {600, 110}, {0, 60}, "+20", 80, ui::kAccent);
     auto& levelReward = complete->addComponent<LevelReward>();
     levelReward.amount = 20;
-    (void)reward;
     coins.DoubleCoinsBtn = &kit::captionButton("DoubleCoins", complete, {0.5f, 0.5f}, {560, 120}, {0, -110}, "Double coins", Color::bytes(80, 150, 230), [&coins] {
         clickSound();
         coins.DoubleCoins();
@@ -291,28 +294,28 @@ GameManagerCarSort& buildCarSortScene() {
     pg::RectTransform::of(*rate).stretch();
     auto& dim = rate->addComponent<pg::UiImage>();
     dim.setColor(Color::bytes(0, 0, 0, 140));
-    auto* rateBox = ui::panel("box", rate, {860, 760}, {0, 0});
-    ui::textObject("title", rateBox, {0.5f, 1}, {800, 110}, {0, -100}, "Enjoying the game?", 64, ui::kInk);
+    auto* rateBox = kit::panel("box", rate, {860, 760}, {0, 0});
+    kit::lineRect("title", rateBox, {0.5f, 1}, {800, 110}, {0, -100}, "Enjoying the game?", 64, ui::kInk);
     auto* stars = starRow("StarBase", rateBox, {0, 60}, 0.0f);
     kit::captionButton("RateUs", rateBox, {0.5f, 0.5f}, {520, 120}, {0, -150}, "Rate us", ui::kAccent, [&gm] {
         clickSound();
         gm.RateUs();
     });
-    ui::roundButton("closeRateUs", rateBox, {1, 1}, {-60, -60}, U'\uF00D', "", [&gm, rate] {
+    kit::toolButton("closeRateUs", rateBox, {1, 1}, {-60, -60}, U'\uF00D', [&gm, rate] {
         clickSound();
         gm.CloseRateUsPanel(rate);
-    }, 90);
+    }, 90, ui::kPanel, ui::kInk);
     rate->setActive(false);
-    ui::roundButton("rateFromPanel", complete, {1, 1}, {-70, -70}, U'\uF005', "", [&gm, rate, complete] {
+    kit::toolButton("rateFromPanel", complete, {1, 1}, {-70, -70}, U'\uF005', [&gm, rate, complete] {
         clickSound();
         complete->setActive(false);
         gm.openepanel(rate);
         gm.OpenRateUsPanel();
-    }, 100);
+    }, 100, ui::kPanel, ui::kInk);
 
     // No way left: undo or restart.
-    auto* noWay = ui::panel("NoWayPanel", canvas, {900, 420}, {0, 420});
-    ui::textObject("text", noWay, {0.5f, 1}, {860, 140}, {0, -90}, "No way left to win!", 60, ui::kInk);
+    auto* noWay = kit::panel("NoWayPanel", canvas, {900, 420}, {0, 420});
+    kit::lineRect("text", noWay, {0.5f, 1}, {860, 140}, {0, -90}, "No way left to win!", 60, ui::kInk);
     kit::captionButton("Undo", noWay, {0.5f, 0.5f}, {360, 120}, {-200, -90}, "Undo", Color::bytes(80, 150, 230), [&gm] {
         clickSound();
         gm.WatchUndoAd();

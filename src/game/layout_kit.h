@@ -40,6 +40,9 @@ pg::Text& label(pg::GameObject* o, const std::string& text, int size, pg::Color 
 // A label that never wraps, in the given font: the colouring screens' texts stay on one line.
 pg::Text& line(pg::GameObject* o, const std::string& text, int size, pg::Color color,
                const char* font = pg::Text::kDefaultFont);
+// A one-line label on a new object of a fixed size at an anchor of its parent (as rect places it).
+pg::Text& lineRect(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos,
+                   const std::string& text, int fontSize, pg::Color color, const char* font = pg::Text::kDefaultFont);
 // A label on a child filling the parent.
 pg::Text& textChild(const std::string& name, pg::GameObject* parent, const std::string& text, int size, pg::Color color);
 
@@ -54,6 +57,13 @@ pg::Button& captionButton(const std::string& name, pg::GameObject* parent, pg::V
 pg::GameObject* toolButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 position,
                            char32_t glyph, std::function<void()> onClick, float size = 150,
                            pg::Color fill = kBarColor, pg::Color ink = kInk);
+
+// A white one-line caption just under a button, a little wider than it.
+pg::Text& captionUnder(pg::GameObject* button, const std::string& caption, int fontSize = 34);
+
+// A panel: the rounded panel art in a tint, of a fixed size, centred on its parent and offset by pos.
+pg::GameObject* panel(const std::string& name, pg::GameObject* parent, pg::Vec2 size, pg::Vec2 pos = {},
+                      pg::Color color = pg::Color::white());
 
 // The colouring screens' palette: a bar along the bottom, scrolled sideways, holding a row of colour
 // buttons; over it a ring, left hidden, that fills as a colour is finished.
