@@ -125,6 +125,18 @@ Palette palette(pg::GameObject* parent, const PaletteNames& names, const Palette
     return {bar, list, ring, &fill};
 }
 
+pg::Template paletteButton() {
+    return {"colorButton", [](pg::GameObject* parent) {
+                auto* o = uiObject("colorButton", parent);
+                pg::RectTransform::of(*o).setSize({150, 150});
+                image(o, pg::Color::white(), "UI/PaletteButton");
+                o->addComponent<pg::Button>();
+                line(stretched("label", o), "", 56, pg::Color::black());
+                image(stretched("outline", o), pg::Color::white(), "UI/PaletteButtonOutline").setRaycastTarget(false);
+                return o;
+            }};
+}
+
 pg::GameObject* panelOnBackdrop(pg::GameObject* canvas, const std::string& backdropName, const std::string& panelName,
                                 pg::Vec2 size, pg::Color shade) {
     pg::GameObject* backdrop = stretched(backdropName, canvas);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
@@ -84,6 +85,9 @@ struct Palette {
     pg::UiImage* ringFill;
 };
 Palette palette(pg::GameObject* parent, const PaletteNames& names, const PaletteLook& look);
+// The palette's colour button, tinted by the screen: its number label is child 0, and over the disc a
+// two-tone rim keeps a near-white colour visible on the white bar.
+pg::Template paletteButton();
 
 // A panel of a fixed size in the middle of a full-screen backdrop of the given shade. The backdrop is
 // the panel's parent, as the panel pop expects; both are left shown.

@@ -104,18 +104,6 @@ pg::Template colorGroupTemplate() {
             }};
 }
 
-pg::Template paletteButtonTemplate() {
-    return {"colorButton", [](GameObject* parent) {
-                auto* o = uiObject("colorButton", parent);
-                pg::RectTransform::of(*o).setSize({150, 150});
-                image(o, "UI/PaletteButton", Color::white());
-                o->addComponent<pg::Button>();
-                auto* text = stretched("label", o);
-                line(text, "", 56, Color::black());
-                return o;
-            }};
-}
-
 pg::ParticleSystem& burstEffect(GameObject* o, int count, float size) {
     auto& p = o->addComponent<pg::ParticleSystem>();
     auto& s = p.settings();
@@ -389,7 +377,7 @@ GameManager& buildVoxelScene() {
                                       {.lift = 150, .spacing = 30, .sidePadding = 40, .ringSize = 190});
     palette.ringFill->setFillAmount(0);
     palette.ring->setActive(false);
-    gm.colorButton = paletteButtonTemplate();
+    gm.colorButton = kit::paletteButton();
     gm.buttonList = &palette.list->transform();
     gm.colorProgressBar = palette.ringFill;
     GameObject* bottom = buildBottomIcons(ui, uim);
