@@ -42,6 +42,8 @@ void GameManager::done(bool status) {
     if (spriteController) motion.killAll(&spriteController->gameObject());
     canReset = true;
     resetWithAnimation(0.5f);
+    // The whole-picture view of a picture still being coloured has nothing to celebrate.
+    if (completedHeading) completedHeading->setActive(isTextureComplete);
     if (!isTextureComplete) {
         clickSound();
         return;
