@@ -122,6 +122,11 @@ public:
     void shareUs();
     pg::Sequence Loading();
 
+    // A shortest way to a win from the board as it is, in lane indices, once the search on it has
+    // answered (the deal's own, or the latest check at rest); empty while a check runs or when there
+    // is no way left.
+    const std::vector<SolverMove>& shortestWin() const { return shortestWin_; }
+
     // Whether the level start sequence has dealt the current board.
     bool dealt() const { return dealt_; }
     // Where the maker's social page is.
@@ -145,6 +150,7 @@ private:
     // One search for the deal check and the check at rest: its tables keep their size.
     SolverSearch search_;
     bool restChecking_ = false;
+    std::vector<SolverMove> shortestWin_;
 };
 
 }  // namespace CarSort

@@ -90,6 +90,7 @@ void GameManagerCarSort::ResetChecks() {
     movesMade = 0;
     fewestMoves = 0;
     restChecking_ = false;
+    shortestWin_.clear();
     dispatching = 0;
     boardChanged = false;
     dealt_ = false;
@@ -194,7 +195,10 @@ pg::Sequence GameManagerCarSort::checkDeal() {
             search_.reset(b, solverNodeCap);
             while (!search_.step(kSolverNodesPerFrame)) co_await pg::NextFrame{};
             playable = search_.solution().result == SolveResult::Solvable;
-            if (playable) fewestMoves = static_cast<int>(search_.solution().moves.size());
+            if (playable) {
+                shortestWin_ = search_.solution().moves;
+                fewestMoves = static_cast<int>(shortestWin_.size());
+            }
         }
         if (playable) break;
         if (dealsTried >= kMostDeals) {

@@ -39,7 +39,8 @@ void GameManagerCarSort::update() {
     if (pg::Engine::current().input().backPressed()) pg::Services::app().quit();
     if (boardChanged && dealt_ && dispatching == 0 && !isGameOver && !anyCarDriving()) {
         boardChanged = false;
-        if (NoWayPanel && !tubesInGame.empty()) {
+        shortestWin_.clear();
+        if (!tubesInGame.empty()) {
             search_.reset(boardState(), solverNodeCap);
             restChecking_ = true;
         }
@@ -50,13 +51,14 @@ void GameManagerCarSort::update() {
 // The board at rest is searched a slice a frame; a move started meanwhile makes the answer stale.
 // The search always decides: a board it could not decide would say nothing, so it counts as open.
 void GameManagerCarSort::checkWayToWin() {
-    if (boardChanged || isGameOver || !NoWayPanel) {
+    if (boardChanged || isGameOver) {
         restChecking_ = false;
         return;
     }
     if (!search_.step(kSolverNodesPerFrame)) return;
-    NoWayPanel->setActive(search_.solution().result == SolveResult::Unsolvable);
     restChecking_ = false;
+    if (search_.solution().result == SolveResult::Solvable) shortestWin_ = search_.solution().moves;
+    if (NoWayPanel) NoWayPanel->setActive(search_.solution().result == SolveResult::Unsolvable);
 }
 
 // ---------------- taps ----------------
