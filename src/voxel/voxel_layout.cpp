@@ -22,6 +22,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "promotion/ad_screen.h"
 #include "voxel/blocks.h"
 #include "voxel/camera_pan.h"
 #include "voxel/game_manager.h"
@@ -259,6 +260,7 @@ GameManager& buildVoxelScene() {
     auto* adsBar = uiObject("AdsBar", ui);
     pg::RectTransform::of(*adsBar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 150}, {0, 0});
     auto& adsBarImage = image(adsBar, "UI/White", Color::white(), false);
+    addAdBand(adsBar);
 
     auto* top = uiObject("topIcons", ui);
     pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 220}, {0, 0});
