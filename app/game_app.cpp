@@ -14,6 +14,7 @@
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/toast.h"
+#include "home/backup_flow.h"
 #include "pixel_art/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
@@ -76,6 +77,8 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
         else if (a == "--assets") { auto v = need("a folder"); if (!v) return std::nullopt; o.assetsDir = v; }
         else if (a == "--scene") { auto v = need("a scene name"); if (!v) return std::nullopt; o.scene = v; }
         else if (a == "--import") { auto v = need("a PNG or JPEG file"); if (!v) return std::nullopt; o.importFile = v; }
+        else if (a == "--backup") { auto v = need("a file"); if (!v) return std::nullopt; o.backupFile = v; }
+        else if (a == "--restore") { auto v = need("a backup file"); if (!v) return std::nullopt; o.restoreFile = v; }
         else if (a == "--screenshot") { auto v = need("a file"); if (!v) return std::nullopt; o.screenshot = v; }
         else if (a == "--screen") {
             auto v = need("WxH");
@@ -246,12 +249,24 @@ std::string GameApp::importPicture(const std::filesystem::path& file) {
     return imported.message;
 }
 
+std::string GameApp::restoreDropped(const std::filesystem::path& file) {
+    if (engine_->activeScene().name() != "Home") {
+        const std::string message = "Back in the library, drop your backup again.";
+        postToast(message, 2.5f);
+        return message;
+    }
+    return home_backup::restoreFile(file);
+}
+
 void GameApp::frame(float realDt) {
     using Clock = std::chrono::steady_clock;
     const std::uint64_t allocations = pg::heap::allocationCount();
     const Clock::time_point begin = Clock::now();
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
-    for (const std::string& file : engine_->input().takeDroppedFiles()) importPicture(file);
+    for (const std::string& file : engine_->input().takeDroppedFiles()) {
+        if (home_backup::isBackupFile(file)) restoreDropped(file);
+        else importPicture(file);
+    }
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
     const Clock::time_point t0 = Clock::now();
