@@ -54,6 +54,10 @@ std::string restoreFile(const std::filesystem::path& file) {
 }
 
 std::string restoreFromAlbum() {
+    if (pickBackup) {
+        pickBackup();
+        return {};
+    }
     const auto folder = albumFolder();
     std::error_code ec;
     std::filesystem::path newest;

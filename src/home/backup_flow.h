@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,10 @@ std::string restoreFile(const std::filesystem::path& file);
 std::string restoreFromAlbum();
 // True for a file that is a backup rather than a picture to import (by its first bytes).
 bool isBackupFile(const std::filesystem::path& file);
+
+// Where the platform offers one (the browser), the file picker "Restore" opens instead; the chosen
+// file comes back as a dropped one.
+inline std::function<void()> pickBackup;
 
 inline constexpr const char* kDropHint = "Drop a backup file on the window to restore it.";
 
