@@ -8,6 +8,7 @@
 
 #include "backends/headless/headless_backend.h"
 #include "core/artwork_files.h"
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/picture_import.h"
 #include "core/save_transaction.h"
@@ -164,13 +165,13 @@ bool GameApp::start(std::string& error) {
     assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
     if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
     pg::AssetFolder* assets = assets_.get();
-    pg::Resources::instance().setFileLoader(picture_import::servingImports(
+    pg::Resources::instance().setFileLoader(picture_import::servingImports(daily::servingDaily(
         [assets](std::string_view path, const std::vector<std::string>& exts) -> std::optional<std::vector<std::uint8_t>> {
             std::vector<std::string_view> views(exts.begin(), exts.end());
             auto file = assets->resolve(path, std::span<const std::string_view>(views.data(), views.size()));
             if (!file) return std::nullopt;
             return pg::DataFolder::readFileAbsolute(*file);
-        }));
+        })));
 
     // Only a window run may hand folders and addresses to the desktop's opener.
     pg::setHeadlessRun(options_.headless || options_.drive || options_.tour || !options_.screenshot.empty() ||

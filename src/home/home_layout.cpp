@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/category_so.h"
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
 #include "game/layout_kit.h"
@@ -487,6 +488,8 @@ void buildPanels(GameObject* canvas, ListManager& m) {
 }  // namespace
 
 void buildHomeScene(pg::Scene&) {
+    // The day's picture is made behind the loader, once a day (then read from the data folder).
+    daily::ensure(daily::today());
     auto* cameraObject = GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");
     auto& camera = cameraObject->addComponent<pg::Camera>();
