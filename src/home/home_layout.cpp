@@ -472,6 +472,11 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     auto& shown = image(stretched("image", frame, 30, 30, 30, 30));
     shown.setPreserveAspect(true);
     captionButton("continueColoring", resume, {0.5f, 0}, {640, 120}, {0, 190}, "Continue", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    // A finished picture is looked at or replayed, not continued: these two take the top row then.
+    auto& view = captionButton("viewColoring", resume, {0.5f, 0}, {310, 120}, {-165, 190}, "View", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    auto& replay = captionButton("replayColoring", resume, {0.5f, 0}, {310, 120}, {165, 190}, "Replay", kAccent, [] { if (lm()) lm()->replayColoring(); });
+    view.gameObject().setActive(false);
+    replay.gameObject().setActive(false);
     captionButton("restartColoring", resume, {0.5f, 0}, {310, 110}, {-165, 50}, "Restart", kBlue, [] { if (lm()) lm()->restartColoring(); });
     captionButton("deleteImage", resume, {0.5f, 0}, {310, 110}, {165, 50}, "Delete", Color::bytes(225, 80, 80), [] { if (lm()) lm()->deleteImage(); });
     captionButton("closeResume", resume, {1, 1}, {90, 90}, {-70, -70}, "\xEF\x80\x8D", kMuted, [] {
