@@ -300,9 +300,10 @@ void GameManager::loadColorTexture() {
 }
 
 void GameManager::takeColorProgress(artwork::ColorProgressRead read) {
-    // A damaged file counts as started only once the player colours again, so leaving never writes
-    // a blank layer over what may still be recoverable.
-    if (read.fileExists && !read.damaged) IsUserColorTheTexture = true;
+    // Only a layer read back counts as started: a damaged file only once the player colours again,
+    // so leaving never writes a blank layer over what may still be recoverable, and an empty one
+    // holds nothing a visit without colouring should record.
+    if (read.image) IsUserColorTheTexture = true;
     progressFileDamaged_ = read.damaged;
     if (read.image && colorTexture) {
         colorTexture->image() = std::move(*read.image);

@@ -198,15 +198,7 @@ void GameManager::leave(bool fromHome) {
     } else if (IsUserColorTheTexture && built_) {
         saved = false;
     }
-    if (LoadingScript::instance) {
-        LoadingScript::instance->ChangeScene("Home");
-    } else {
-        pg::Engine& e = pg::Engine::current();
-        if (e.hasScene("Home"))
-            e.loadScene("Home");
-        else
-            pg::Services::app().quit();
-    }
+    goHome();
     // After the change has begun, so the home screen shows it rather than this screen's last frame.
     if (!saved) postToast(artwork::kCouldNotSave, 2.0f);
 }

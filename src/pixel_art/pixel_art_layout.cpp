@@ -56,20 +56,6 @@ pg::Text* counterBadge(GameObject* button, const std::string& name) {
     return &line(stretched(name, badge), "", 36, Color::white());
 }
 
-pg::Template paletteButtonTemplate() {
-    return {"colorButton", [](GameObject* parent) {
-                auto* o = uiObject("colorButton", parent);
-                pg::RectTransform::of(*o).setSize({150, 150});
-                image(o, Color::white(), "UI/PaletteButton");
-                o->addComponent<pg::Button>();
-                line(stretched("label", o), "", 56, Color::black());
-                // A rim that shows on any palette colour, so a near-white colour is no white disc on
-                // the white strip.
-                image(stretched("outline", o), Color::white(), "UI/PaletteButtonOutline").setRaycastTarget(false);
-                return o;
-            }};
-}
-
 pg::Template numberChunkTemplate() {
     return {"Font", [](GameObject* parent) {
                 // Laid out in cells: one line per row, one six-space run per cell. The layer draws it.
@@ -503,7 +489,7 @@ GameManager& buildMainScene() {
 
     gm.background = &background->transform();
     gm.textTemplate = numberChunkTemplate();
-    gm.colorButtonTemplate = paletteButtonTemplate();
+    gm.colorButtonTemplate = kit::paletteButton();
     gm.videoPlayer = tutorialPanelTemplate();
     gm.achievementTextTemplate = rewardFloatTemplate();
 
