@@ -274,6 +274,10 @@ void buildTabs(GameObject* canvas, ListManager& m) {
     row.setSpacing(6);
     row.setPadding(20, 0, 20, 0);
     scroll.setContent(&pg::RectTransform::of(*list));
+    // The strip fades out at its right edge, so a tab cut by the edge reads as "more this way".
+    auto& fade = image(rect("moreTabs", strip, {1, 0.5f}, {140, kTabBar}, {0, 0}, {1, 0.5f}), kBackground, "UI/EdgeFade");
+    fade.setRaycastTarget(false);
+    if (fade.sprite()) fade.sprite()->texture()->setWrapMode(pg::WrapMode::Clamp);  // no seam from the far end
 
     GameObject* filters = stretched("myWorkList", bar);
     auto& frow = filters->addComponent<pg::LinearLayout>();
@@ -428,11 +432,13 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     }
     m.MusicCollection = chooser;
     // The three social controls, and the rating panel (rate, or write to us).
-    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, 40);
-    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 40);
-    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, 40);
+    // One size for the row, the one that fits its longest caption.
+    constexpr int kSocialFont = 36;
+    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, kSocialFont);
+    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, kSocialFont);
+    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, kSocialFont);
     captionButton("openRatingPanel", settings, {0.5f, 0}, {195, 110}, {315, 250}, "Feedback", kBlue,
-                  [] { if (lm()) lm()->openRatingPanel(); }, 36);
+                  [] { if (lm()) lm()->openRatingPanel(); }, kSocialFont);
     captionButton("closeSetting", settings, {0.5f, 0}, {420, 120}, {0, 100}, "Done", kAccent, [] {
         if (lm()) lm()->closepanel(lm()->settingPanel);
     });

@@ -75,10 +75,16 @@ void ListManager::onDestroy() {
 
 void ListManager::update() {
     if (!pg::Engine::current().input().backPressed()) return;
-    if (!currentPanel || !currentPanel->activeInHierarchy())
-        openPanel(exitPanel);
-    else
+    if (currentPanel && currentPanel->activeInHierarchy()) {
         closepanel(currentPanel);
+        return;
+    }
+    // The special event's panel covers the library like a screen of its own: back leaves it.
+    if (SpecialEvent::instance && SpecialEvent::instance->shown()) {
+        ToggleEventPanel(false);
+        return;
+    }
+    openPanel(exitPanel);
 }
 
 pg::Sequence ListManager::startUp() {

@@ -423,8 +423,17 @@ TEST_F(ActionsTest, BackKeyOpensTheExitPanelOrClosesTheOpenOne) {
     frames(25);
     EXPECT_FALSE(m.exitPanel->parent()->activeSelf());
     EXPECT_FALSE(app->quitRequested());
+    // The special event's panel is left with back, as a screen would be; a second back asks to leave.
+    m.ToggleEventPanel(true);
+    frames(40);
+    ASSERT_TRUE(SpecialEvent::instance->shown());
+    back();
+    frames(40);
+    EXPECT_FALSE(SpecialEvent::instance->specialEventPanel->activeSelf());
+    EXPECT_FALSE(m.exitPanel->parent()->activeSelf());
     back();
     frames(25);
+    EXPECT_TRUE(panelShown(m.exitPanel));
     tap("Canvas/exitPanelBackdrop/exitPanel/yes");
     EXPECT_TRUE(app->quitRequested());
 }
