@@ -241,6 +241,10 @@ private:
     std::optional<std::vector<int>> keptOrder_;
     std::vector<int> visitOrder_;
     bool replaying_ = false;
+    pg::Image replayFinished_;  // the finished colour layer while a replay redraws it
+    // Puts the finished layer back at once: whatever is saved or shown next is the picture itself,
+    // never a replay half drawn.
+    void endReplay();
     void noteColoured(int cell);
     std::vector<int> finishedOrder() const;
     pg::Sequence replaySequence();
