@@ -234,16 +234,21 @@ GameManagerCarSort& buildCarSortScene() {
 
     auto* bottom = kit::uiObject("aidBar", canvas);
     pg::RectTransform::of(*bottom).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 160});
-    gm.RestartButton = &ui::roundButton("RestartButton", bottom, {0.5f, 0.5f}, {-390, 20}, U'\uF021', "Restart", [&gm] { gm.RestartLevel(); });
-    gm.undoButton = &ui::roundButton("undoButton", bottom, {0.5f, 0.5f}, {-130, 20}, U'\uF0E2', "Undo", [&gm] {
+    // Five aids spread over the bar's width.
+    gm.RestartButton = &ui::roundButton("RestartButton", bottom, {0.5f, 0.5f}, {-432, 20}, U'\uF021', "Restart", [&gm] { gm.RestartLevel(); });
+    gm.undoButton = &ui::roundButton("undoButton", bottom, {0.5f, 0.5f}, {-216, 20}, U'\uF0E2', "Undo", [&gm] {
         clickSound();
         gm.WatchUndoAd();
     });
-    gm.AddLaneButton = &ui::roundButton("AddLaneButton", bottom, {0.5f, 0.5f}, {130, 20}, U'\uF067', "Lane", [&gm] {
+    gm.HintButton = &ui::roundButton("HintButton", bottom, {0.5f, 0.5f}, {0, 20}, U'\uF0EB', "Hint", [&gm] {
+        clickSound();
+        gm.WatchHintAd();
+    });
+    gm.AddLaneButton = &ui::roundButton("AddLaneButton", bottom, {0.5f, 0.5f}, {216, 20}, U'\uF067', "Lane", [&gm] {
         clickSound();
         gm.AddLaneWatchAd();
     });
-    gm.SkipButton = &ui::roundButton("SkipButton", bottom, {0.5f, 0.5f}, {390, 20}, U'\uF051', "Skip", [&gm] { gm.WatchAd(); });
+    gm.SkipButton = &ui::roundButton("SkipButton", bottom, {0.5f, 0.5f}, {432, 20}, U'\uF051', "Skip", [&gm] { gm.WatchAd(); });
 
     // The promotion strip along the bottom edge: two banners in view and a third waiting at the
     // right, so a slide never opens a gap.
@@ -274,7 +279,8 @@ GameManagerCarSort& buildCarSortScene() {
     auto* complete = ui::panel("CompletionPanel", canvas, {880, 980}, {-1400, 0});
     ui::textObject("title", complete, {0.5f, 1}, {800, 120}, {0, -110}, "Level Complete!", 78, ui::kInk);
     starRow("stars", complete, {0, 230}, 1.0f);
-    auto* reward = ui::textObject("reward", complete, {0.5f, 0.5f}, {600, 110}, {0, 60}, "+20", 80, ui::kAccent);
+    gm.MovesText = ui::textObject("moves", complete, {0.5f, 0.5f}, {800, 70}, {0, 125}, "", 46, ui::kInk)->getComponent<pg::Text>();
+    auto* reward = ui::textObject("reward", complete, {0.5f, 0.5f}, {600, 100}, {0, 35}, "+20", 80, ui::kAccent);
     auto& levelReward = complete->addComponent<LevelReward>();
     levelReward.amount = 20;
     (void)reward;
@@ -310,14 +316,15 @@ GameManagerCarSort& buildCarSortScene() {
         gm.OpenRateUsPanel();
     }, 100);
 
-    // No way left: undo or restart.
-    auto* noWay = ui::panel("NoWayPanel", canvas, {900, 420}, {0, 420});
-    ui::textObject("text", noWay, {0.5f, 1}, {860, 140}, {0, -90}, "No way left to win!", 60, ui::kInk);
-    kit::captionButton("Undo", noWay, {0.5f, 0.5f}, {360, 120}, {-200, -90}, "Undo", Color::bytes(80, 150, 230), [&gm] {
+    // No way left: undo or restart. It stands over the aid bar, so the whole board stays in view.
+    auto* noWay = kit::rect("NoWayPanel", canvas, {0.5f, 0}, {1040, 300}, {0, 310}, {0.5f, 0.5f});
+    kit::image(noWay, ui::kPanel, "UI/Panel");
+    ui::textObject("text", noWay, {0.5f, 1}, {980, 100}, {0, -20}, "No way left to win!", 60, ui::kInk);
+    kit::captionButton("Undo", noWay, {0.5f, 0.5f}, {360, 120}, {-200, -70}, "Undo", Color::bytes(80, 150, 230), [&gm] {
         clickSound();
         gm.WatchUndoAd();
     });
-    kit::captionButton("Restart", noWay, {0.5f, 0.5f}, {360, 120}, {200, -90}, "Restart", Color::bytes(80, 190, 110), [&gm] { gm.RestartLevel(); });
+    kit::captionButton("Restart", noWay, {0.5f, 0.5f}, {360, 120}, {200, -70}, "Restart", Color::bytes(80, 190, 110), [&gm] { gm.RestartLevel(); });
     noWay->setActive(false);
 
     // The loading overlay (nothing in the screen's own flow starts it).
