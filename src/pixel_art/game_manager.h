@@ -207,6 +207,9 @@ private:
     void beginScan();
     bool scanRows(std::size_t maxCells);
     void endScan();
+    void fillCellLists();
+    // The palette number whose cells the build already marked on the highlight layer (-1: none).
+    int selectedMarked_ = -1;
     std::unique_ptr<Build> build_;
     std::unique_ptr<Scan> scan_;
     // Held from the screen's start until the puzzle is built: the loader keeps it covered.
