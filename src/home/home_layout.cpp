@@ -108,8 +108,8 @@ GameObject* makeTab(GameObject* parent, const std::string& name, const std::stri
     return tab;
 }
 
-// One grid row: three cells, each a button with its picture, a hidden overlay, the new badge and the
-// model badge.
+// One grid row: three cells, each a button with its picture, a hidden overlay, the new badge, the
+// model badge and My Work's progress mark.
 GameObject* makeGridRow(GameObject* parent) {
     GameObject* row = GameObject::create("row", parent);
     pg::RectTransform::of(*row).place({0.5f, 1}, {kGridUnitsWide, SimpleDemo::kRowHeight});
@@ -136,6 +136,21 @@ GameObject* makeGridRow(GameObject* parent) {
         auto* model = rect("modelBadge", cell, {1, 0}, {38, 38}, {-23, 23});
         image(model, Color::white(), "UI/Library/ModelBadge").setRaycastTarget(false);
         model->setActive(false);
+        // My Work's progress: a bar along the bottom while under way, a check badge once done.
+        auto* mark = stretched("progressMark", cell);
+        // (Grid units: a cell is about 160 wide.)
+        auto* bar = kit::uiObject("bar", mark);
+        pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {-36, 9}, {0, 10});
+        image(bar, Color::bytes(225, 225, 232), "UI/RoundedRect").setRaycastTarget(false);
+        auto& fill = image(stretched("fill", bar), Color::bytes(90, 200, 120), "UI/RoundedRect");
+        fill.setType(pg::ImageType::Filled);
+        fill.setFillMethod(pg::FillMethod::Horizontal);
+        fill.setFillOrigin(pg::fill_origin::Left);
+        fill.setRaycastTarget(false);
+        auto* done = rect("done", mark, {1, 1}, {30, 30}, {-18, -18}, {0.5f, 0.5f});
+        image(done, Color::bytes(90, 200, 120), "UI/Circle").setRaycastTarget(false);
+        kit::line(stretched("check", done), "\xEF\x80\x8C", 16, Color::white(), pg::Text::kIconFont);
+        mark->setActive(false);
         cells.cellViewImages.push_back(&picture);
     }
     cells.sprites = {nullptr, nullptr, pg::Assets::sprite("UI/Library/Cover")};
