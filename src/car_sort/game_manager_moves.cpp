@@ -36,20 +36,26 @@ void GameManagerCarSort::update() {
     if (pg::Engine::current().input().backPressed()) pg::Services::app().quit();
     if (boardChanged && dealt_ && dispatching == 0 && !isGameOver && !anyCarDriving()) {
         boardChanged = false;
-        if (NoWayPanel && !tubesInGame.empty()) restCheck_ = std::make_unique<SolverSearch>(boardState(), restSolverBudget);
+        shortestWin_.clear();
+        if (!tubesInGame.empty()) {
+            search_.reset(boardState(), solverNodeCap);
+            restChecking_ = true;
+        }
     }
-    if (restCheck_) checkWayToWin();
+    if (restChecking_) checkWayToWin();
 }
 
 // The board at rest is searched a slice a frame; a move started meanwhile makes the answer stale.
+// The search always decides: a board it could not decide would say nothing, so it counts as open.
 void GameManagerCarSort::checkWayToWin() {
-    if (boardChanged || isGameOver || !NoWayPanel) {
-        restCheck_.reset();
+    if (boardChanged || isGameOver) {
+        restChecking_ = false;
         return;
     }
-    if (!restCheck_->step(kSolverNodesPerFrame)) return;
-    NoWayPanel->setActive(restCheck_->solution().result == SolveResult::Unsolvable);
-    restCheck_.reset();
+    if (!search_.step(kSolverNodesPerFrame)) return;
+    restChecking_ = false;
+    if (search_.solution().result == SolveResult::Solvable) shortestWin_ = search_.solution().moves;
+    if (NoWayPanel) NoWayPanel->setActive(search_.solution().result == SolveResult::Unsolvable);
 }
 
 // ---------------- taps ----------------
@@ -61,7 +67,10 @@ void GameManagerCarSort::TubeClicked(TubeController* TubeObj) {
     if (selectOrMove(TubeObj) && SkipButton) SkipButton->setInteractable(true);
 }
 
-void GameManagerCarSort::AddRecord() { Record.push_back({GlobalValues::From, GlobalValues::To, GlobalValues::Count}); }
+void GameManagerCarSort::AddRecord() {
+    Record.push_back({GlobalValues::From, GlobalValues::To, GlobalValues::Count});
+    ++movesMade;
+}
 
 void GameManagerCarSort::shortenRecord(int recordIndex, int moved) {
     // Undo must take back exactly the cars that left, no more.
@@ -172,8 +181,7 @@ void GameManagerCarSort::RewardEarned(bool isdone) {
 void GameManagerCarSort::SkipLevel() {
     UnSelectLane();
     prefs().setInt(keys::Level, storedLevel() + 1);
-    const int skips = prefs().getInt(keys::SkipCount, 0) + 1;
-    prefs().setInt(keys::SkipCount, skips);
+    const int skips = addToCounter(keys::SkipCount, 1, 0);
     const int maxRender = prefs().getInt(keys::maxRenderNumber, 16);
     if (skips > 7 && prefs().getInt(keys::RenderNumber, 5) < maxRender) {
         prefs().setInt(std::to_string(maxRender) + "locked", 1);
