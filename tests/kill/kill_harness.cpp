@@ -3,7 +3,8 @@
 // written left behind.
 //
 //   kill_harness --game build/paint-garage --shim build/tests/libpg_kill_shim.so
-//                [--voxel] [--boundaries] [--random N] [--readonly] [--power | --power-full] [--seed S] [--coins N]
+//                [--voxel | --background] [--boundaries] [--random N] [--readonly] [--power | --power-full]
+//                [--seed S] [--coins N]
 //
 // --boundaries kills once before every file system call of the save (counted by the preloaded shim),
 // --random N kills N times at a random moment of the frames that save, --readonly saves into a folder
@@ -11,7 +12,7 @@
 // save's file system calls and starts the program on every disk state a power cut may leave at every
 // boundary (unsynced file data and unsynced folder entries each lost or kept: all lost or all kept,
 // or with --power-full every combination), checking all-old or all-new, that the store opens and that
-// the next save works. --coins N wins a car sort level and kills the program N times at random moments
+// the next save works. --background saves the picture by going to the background instead. --coins N wins a car sort level and kills the program N times at random moments
 // of the win and its count-up: the next start must find the old balance or the old plus the whole
 // grant. Prints the figures;
 // exits 1 when any run found a mixed or broken state or a temp file left after the next start.
@@ -54,6 +55,7 @@ struct Options {
     bool voxel = false;
     bool power = false;      // power cuts at every boundary: the disk states a cut may leave
     bool powerFull = false;  // every combination of unsynced changes kept or lost, not only the two extremes
+    bool background = false; // the picture's save on going to the background rather than on leaving
     int coins = 0;
     unsigned seed = 1;
 };
@@ -174,7 +176,8 @@ std::vector<std::string> colourCells(std::initializer_list<int> redColumns) {
     return c;
 }
 
-Subject picture() {
+// background: the save the game makes going to the background, staying on the picture.
+Subject picture(bool background = false) {
     Subject s;
     s.first = scene("Main", 3, 7);
     s.second = scene("Main", 3, 2);
@@ -185,6 +188,7 @@ Subject picture() {
     s.colourNext = {"pref set int IsLearning 1", "frames 3", "tap UICanvas/palettePanel/colorButtonList/1", "tapworld 1.5 0 0"};
     // The save is written over a few frames; the scene changes once it is stored.
     s.save = {"back", "settle"};
+    if (background) s.save = {"app background", "frames 3"};
     s.files = {"List/3/7c.png", "List/3/7.png"};
     s.records = {{"P3-7", true}};
     s.lay = [](const fs::path& assets, const fs::path&) {
@@ -929,6 +933,7 @@ int main(int argc, char** argv) {
         else if (a == "--readonly") o.readonly = true;
         else if (a == "--voxel") o.voxel = true;
         else if (a == "--power") o.power = true;
+        else if (a == "--background") o.background = true;
         else if (a == "--power-full") o.power = o.powerFull = true;
         else if (a == "--coins") o.coins = std::atoi(value().c_str());
         else if (a == "--seed") o.seed = static_cast<unsigned>(std::atoi(value().c_str()));
@@ -938,7 +943,7 @@ int main(int argc, char** argv) {
         }
     }
     if (o.game.empty() || o.shim.empty()) {
-        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--power | --power-full] [--seed S] [--coins N]\n");
+        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--power | --power-full] [--background] [--seed S] [--coins N]\n");
         return 2;
     }
     // Storage log lines of the harness's own reads are not the game's business.
@@ -950,7 +955,7 @@ int main(int argc, char** argv) {
         std::printf("crashes: %d\n", Game::crashes);
         return ok && Game::crashes == 0 ? 0 : 1;
     }
-    Harness h(o, o.voxel ? voxelModel() : picture());
+    Harness h(o, o.voxel ? voxelModel() : picture(o.background));
     if (!h.prepare()) return 1;
     bool ok = true;
     if (o.boundaries) {
