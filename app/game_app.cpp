@@ -31,6 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What the player reads when a screen failed and Home took its place.
+constexpr const char* kScreenFailed = "Something went wrong; back to Home";
+
 bool parseInt(const char* s, int& out) {
     char* end = nullptr;
     long v = std::strtol(s, &end, 10);
@@ -295,7 +298,12 @@ void GameApp::frame(float realDt) {
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
     const Clock::time_point t0 = Clock::now();
-    engine_->step(realDt);
+    try {
+        engine_->step(realDt);
+        failedFrames_ = 0;
+    } catch (const std::exception& e) {
+        if (!leaveFailedScreen(e.what())) throw;
+    }
     prefs_.retryPendingWrites();
     pg::Services::ads().tick(realDt);
     pg::Services::clock().advance(realDt);
@@ -306,6 +314,22 @@ void GameApp::frame(float realDt) {
     lastDraw_ = std::chrono::duration<double>(t2 - t1).count();
     costs_.add(std::chrono::duration<double, std::milli>(t2 - begin).count(), pg::heap::allocationCount() - allocations);
     backend_->present();
+}
+
+bool GameApp::leaveFailedScreen(const std::string& what) {
+    const std::string screen = engine_->activeScene().name();
+    engine_->abandonFrame();
+    pg::log::error("the screen " + screen + " failed (" + what + "); back to Home");
+    if (++failedFrames_ > 3) return false;
+    try {
+        engine_->loadScene("Home");
+    } catch (const std::exception& e) {
+        engine_->abandonFrame();
+        pg::log::error("Home failed to open after a fault (" + std::string(e.what()) + ")");
+        return failedFrames_ < 3;
+    }
+    showToast(kScreenFailed, 2);
+    return true;
 }
 
 void GameApp::run(const std::function<void()>& afterFrame) {

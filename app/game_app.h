@@ -88,7 +88,12 @@ public:
 private:
     AppOptions options_;
     std::unique_ptr<pg::Backend> backend_;
+    // A screen whose start or frame threw: it is left for Home with a message; false when Home
+    // itself keeps failing.
+    bool leaveFailedScreen(const std::string& what);
+
     bool windowClosed_ = false;
+    int failedFrames_ = 0;  // in a row
     std::uint64_t seed_ = pg::Random::kDefaultSeed;
     double lastStep_ = 0, lastDraw_ = 0;
     FrameCosts costs_;
