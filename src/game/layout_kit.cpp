@@ -103,7 +103,7 @@ pg::GameObject* toolButton(const std::string& name, pg::GameObject* parent, pg::
 
 Palette palette(pg::GameObject* parent, const PaletteNames& names, const PaletteLook& look) {
     auto* bar = uiObject(names.bar, parent);
-    pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 240}, {0, look.lift});
+    pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, kPaletteBarHeight}, {0, look.lift});
     image(bar, look.barColor);
     auto& scroll = bar->addComponent<pg::ScrollView>();
     auto* list = uiObject(names.list, bar);

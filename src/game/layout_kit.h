@@ -21,6 +21,8 @@ namespace kit {
 inline constexpr pg::Color kBarColor = pg::Color::bytes(255, 255, 255, 235);
 inline constexpr pg::Color kInk = pg::Color::bytes(52, 58, 74);
 inline constexpr pg::Color kAccent = pg::Color::bytes(255, 170, 40);
+// The palette bar's height along the bottom edge.
+inline constexpr float kPaletteBarHeight = 240;
 
 // A UI object with a rect at its default placement.
 pg::GameObject* uiObject(const std::string& name, pg::GameObject* parent);

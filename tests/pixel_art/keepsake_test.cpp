@@ -117,6 +117,27 @@ TEST_F(Keepsake, SideFileKilledWhileAppendingReadsBackAWholePrefix) {
     }
 }
 
+TEST_F(Keepsake, AFinishedPictureOpenedToBeReplayedReplaysOnceItsFinishedViewShows) {
+    open();
+    colourAll();
+    frames(70);
+    ASSERT_TRUE(gm->hasReplay());
+    gm->back();
+    seconds(1.5f);
+    for (bool asked : {true, false}) {
+        SCOPED_TRACE(asked);
+        GlobalValues::replayWhenOpened = asked;
+        open();
+        frames(70);  // the finished view comes a second in
+        ASSERT_TRUE(gm->isTextureComplete);
+        EXPECT_EQ(gm->replaying(), asked);
+        EXPECT_FALSE(GlobalValues::replayWhenOpened) << "asked once, replayed once";
+        // Leaving in the middle of the replay keeps the finished picture.
+        gm->back();
+        seconds(3.5f);
+    }
+}
+
 TEST_F(Keepsake, HalfColouredPictureReopenedFinishedAndReplayedInOrder) {
     open();
     const std::vector<std::pair<int, int>> first = {{7, 0}, {0, 0}, {4, 1}};
