@@ -110,6 +110,8 @@ public:
     void myWorkOptionSelection();
     void myWorkOptionSelectionOnSwipe(int WorkOption);
     void progressRecord();
+    // Shows the grid's cells again where they are: the tiles' art arrived after they were shown.
+    void refreshGrid();
 
     // --- settings ---
     void musicController();
