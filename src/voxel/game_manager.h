@@ -97,6 +97,10 @@ public:
     pg::Sequence getValues();
     void convertGrayScale();
     void convertRGB();
+    // A group's blocks as the view and the selection want them: grey or plain under the numbers, or
+    // highlighted while the group is the selected colour (or as asked).
+    void showGroup(int g);
+    void showGroup(int g, bool highlighted);
     void checkButton(int group);
 
     // ---- colouring (game_manager_coloring.cpp) ----

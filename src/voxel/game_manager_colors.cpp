@@ -115,7 +115,7 @@ void GameManager::applyOwnColor(int s, pg::Color c) {
     if (colorProgressBar) colorProgressBar->setColor(c);
     showInPalette(s, c);
     greyColorList[static_cast<std::size_t>(s)] = greyOf(c);
-    if (GlobalValues::isGrayScale) greyMaterialList[static_cast<std::size_t>(s)]->setColor(greyOf(c));
+    showGroup(s);
 }
 
 void GameManager::changeColor(pg::Color c) {
