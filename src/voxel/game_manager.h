@@ -101,6 +101,9 @@ public:
     // highlighted while the group is the selected colour (or as asked).
     void showGroup(int g);
     void showGroup(int g, bool highlighted);
+    // The colour panel's current-colour swatch, always opaque: the background colour starts clear, and
+    // a clear swatch shows nothing at all.
+    void showCurrentSwatch(pg::Color c);
     void checkButton(int group);
 
     // ---- colouring (game_manager_coloring.cpp) ----

@@ -50,7 +50,7 @@ void GameManager::colorButtonSelection(int n) {
     colorPalleteGameobject = paletteButton(n);
     if (defaultColorinColorPallete) defaultColorinColorPallete->setColor(colorList[static_cast<std::size_t>(n)]);
     if (colorPicker) colorPicker->setColor(colorMaterialList[static_cast<std::size_t>(n)]->color());
-    if (currentColorinColorPallete) currentColorinColorPallete->setColor(currentcolorinpallete);
+    showCurrentSwatch(currentcolorinpallete);
     if (colorPallete) {
         colorPallete->transform().setLocalScale({1, 1, 1});
         colorPallete->setActive(true);
