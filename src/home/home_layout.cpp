@@ -21,7 +21,6 @@
 #include "home/simple_demo.h"
 #include "home/special_event.h"
 #include "home/title_animation.h"
-#include "home/vertical_scroll.h"
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
 #include "platform/render/assets.h"
@@ -283,7 +282,7 @@ void buildTabs(GameObject* canvas, ListManager& m) {
     pg::RectTransform::of(*bar).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, kTabBar}, {0, -kTopBar - kBannerHeight});
 
     GameObject* strip = stretched("scrollRect", bar);
-    auto& scroll = strip->addComponent<pg::HorizontalScrollView>();
+    auto& scroll = strip->addComponent<pg::ScrollView>();
     GameObject* list = GameObject::create("categoryList", strip);
     pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {100, 0}, {0, 0});
     auto& row = list->addComponent<pg::LinearLayout>();
@@ -400,7 +399,7 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
 
     auto* view = stretched("eventScroll", panel, 0, 0, 0, 310);
     image(view, Color(1, 1, 1, 0));
-    auto& scroller = view->addComponent<VerticalScroll>();
+    auto& scroller = view->addComponent<pg::ScrollView>();
     auto* content = GameObject::create("eventContent", view);
     auto& crt = pg::RectTransform::of(*content);
     crt.setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0});
@@ -408,7 +407,8 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
     col.setAxis(pg::LinearLayout::Axis::Vertical);
     col.setFitContent(true);
     col.setPadding(0, 30, 0, 20);
-    scroller.content = &crt;
+    scroller.setAxis(pg::ScrollView::Axis::Vertical);
+    scroller.setContent(&crt);
 
     panel->transform().setLocalPosition({SpecialEvent::kHiddenX, 0, 0});
     panel->setActive(false);
