@@ -367,7 +367,8 @@ GameManagerCarSort& buildCarSortScene() {
     buildNoWayPanel(canvas, gm);
     buildLoadingPanel(canvas, gm);
     shop.gameObject().transform().setAsLastSibling();
-    createToast(canvas);
+    // Over the level's title, between home and the coins: clear of the aids, the board and the shop.
+    createToast(canvas, {0.5f, 1}, {400, 100}, {0, -40});
 
     auto* iconHolder = kit::rect("icon", canvas, {0.5f, 0.5f}, {1, 1});
     auto& iconImage = kit::image(iconHolder, Color::white(), "UI/AppIcon");

@@ -1,5 +1,5 @@
-// Every panel of the home and pixel-art screens and each full-screen ad, opened in the real program:
-// no control a player can reach overlaps another one, a picture preview or the message line.
+// Every panel of the home, pixel-art, voxel and car sort screens and each full-screen ad, opened in the
+// real program: no control a player can reach overlaps another one, a picture preview or the message line.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -213,6 +213,47 @@ TEST_F(Screens, PixelArtHowToPlayPanelLeavesNothingOverlapping) {
     ask("seconds 3");
     ASSERT_GT(app->engine().find("UICanvas/background")->childCount(), 0) << "the panel opens by itself";
     expectNoOverlap("how to play");
+}
+
+TEST_F(Screens, VoxelControlsNeverOverlapAndTheMaterialsStayOnScreen) {
+    ask("global set currentCategory 1");
+    ask("global set currentModel 32");
+    ask("load Voxel");
+    ask("seconds 2");
+    expectNoOverlap("colouring");
+    ask("tap UICanvas/materialSelector/dropDownListFunction");
+    ask("seconds 1");
+    expectNoOverlap("materials open");
+    // Every material, with its caption, is wholly on the screen.
+    const float width = static_cast<float>(app->engine().screenWidth());
+    for (const char* name : {"Simple", "Caryon", "Glitter", "Water", "Oil"}) {
+        const pg::Rect r = pg::RectTransform::of(*app->engine().find(std::string("UICanvas/materialSelector/shaderBase/") + name)).screenRect();
+        EXPECT_GE(r.x, 0) << name;
+        EXPECT_LE(r.xMax(), width) << name;
+    }
+    ask("tap UICanvas/topIcons/background");
+    ask("seconds 1");
+    expectNoOverlap("background colour panel");
+    auto* swatch = app->engine().find("UICanvas/colorPallete/panel/currentColorinColorPallete")->getComponent<pg::UiImage>();
+    EXPECT_EQ(swatch->color().a, 1) << "the current colour shows, even a clear one";
+    ask("tap UICanvas/colorPallete/panel/saveColor");
+    ask("seconds 1");
+    ask("tap UICanvas/topIcons/done");
+    ask("seconds 1.5");
+    expectNoOverlap("finished view");
+}
+
+TEST_F(Screens, CarSortControlsNeverOverlapOnTheBoardTheShopOrTheTutorial) {
+    ask("pref set int isTutorialShown 1");
+    ask("load CarSort");
+    ask("seconds 2");
+    expectNoOverlap("board");
+    ask("tap Canvas/topBar/openShop");
+    ask("seconds 1");
+    expectNoOverlap("shop");
+    ask("load CarSortTutorial");
+    ask("seconds 2");
+    expectNoOverlap("tutorial");
 }
 
 TEST_F(Screens, EachFullScreenAdLeavesOnlyItsOwnCloseWithinReach) {
