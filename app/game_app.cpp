@@ -16,6 +16,8 @@
 #include "game/music_manager.h"
 #include "game/toast.h"
 #include "home/backup_flow.h"
+#include "home/cell_view.h"
+#include "home/list_manager.h"
 #include "pixel_art/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
@@ -340,3 +342,12 @@ void GameApp::run(const std::function<void()>& afterFrame) {
 }
 
 bool GameApp::quitRequested() const { return windowClosed_ || pg::Services::app().quitRequested(); }
+
+void GameApp::contentArrived() {
+    assets_->rebuildIndex();
+    pg::Assets::releaseUnused();  // forgets the files found missing so far
+    CellView::forgetAssetProbes();
+    if (MusicManager::controller) MusicManager::controller->reloadMissingClips();
+    if (ListManager::instance && ListManager::instance->gameObject().activeInHierarchy())
+        ListManager::instance->refreshGrid();
+}

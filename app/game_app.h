@@ -82,6 +82,11 @@ public:
     // A backup dropped on the window: restored from the library (elsewhere the player is told to go there).
     std::string restoreDropped(const std::filesystem::path& file);
 
+    // Packaged files were added while the game runs (a page fetches them after the first screen):
+    // they are found from now on, files missed before are read again, and what shows them now
+    // (the music, the library's tiles) takes them in.
+    void contentArrived();
+
     pg::Backend& backend() { return *backend_; }
     bool screenshot(const std::string& path, std::string& error) { return backend_->screenshot(path, error); }
 

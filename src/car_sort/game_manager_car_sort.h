@@ -15,6 +15,7 @@
 
 namespace pg {
 class MeshRenderer;
+class Text;
 class UiImage;
 }  // namespace pg
 
@@ -64,6 +65,11 @@ public:
     // The fewest moves that win the dealt board, and the moves the player has made on it.
     int fewestMoves = 0;
     int movesMade = 0;
+    // The hint aid: one free hint a level, then one per rewarded ad.
+    pg::Button* HintButton = nullptr;
+    int freeHints = 1;
+    // "Moves N · fewest M" on the level-complete panel.
+    pg::Text* MovesText = nullptr;
 
     void awake() override;
     void start() override;
@@ -104,6 +110,10 @@ public:
     void WatchAd();
     void RewardEarned(bool isdone);
     void SkipLevel();
+    void WatchHintAd();
+    void rewardedHintEvent(bool watched);
+    // Makes the next move of a shortest win from the board as it is.
+    bool Hint();
     void AddLaneWatchAd();
     void rewardedAddLaneEvent(bool watched);
     void AddLane();

@@ -89,6 +89,7 @@ void GameManagerCarSort::ResetChecks() {
     Record.clear();
     movesMade = 0;
     fewestMoves = 0;
+    freeHints = 1;
     restChecking_ = false;
     shortestWin_.clear();
     dispatching = 0;

@@ -20,6 +20,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 #include "promotion/ad_rules.h"
 #include "promotion/sharing.h"
 #include "promotion/store_links.h"
@@ -78,8 +79,10 @@ void GameManagerCarSort::shortenRecord(int recordIndex, int moved) {
 }
 
 void GameManagerCarSort::levelWon() {
-    for (pg::Button* b : {undoButton, AddLaneButton, SkipButton})
+    for (pg::Button* b : {undoButton, AddLaneButton, SkipButton, HintButton})
         if (b) b->setInteractable(false);
+    if (MovesText)
+        MovesText->setText("Moves " + std::to_string(movesMade) + "   Fewest " + std::to_string(fewestMoves));
     if (NoWayPanel) NoWayPanel->setActive(false);
     startSequence(ActiveCompletionPanel());
 }
@@ -165,6 +168,38 @@ void GameManagerCarSort::UndoUpdated() {
     }
     boardChanged = true;
     if (NoWayPanel) NoWayPanel->setActive(false);
+}
+
+// ---------------- hint ----------------
+
+void GameManagerCarSort::WatchHintAd() {
+    // The way is known only once the board is at rest and searched.
+    if (shortestWin_.empty() || restChecking_ || boardChanged || isGameOver) {
+        showToast(NoWayPanel && NoWayPanel->activeSelf() ? "No way left: undo or restart." : "Wait for the cars to park.", 2);
+        return;
+    }
+    if (freeHints > 0) {
+        --freeHints;
+        Hint();
+        return;
+    }
+    showAidAd([this](bool watched) { rewardedHintEvent(watched); }, "Ad Not Available.", 2);
+}
+
+void GameManagerCarSort::rewardedHintEvent(bool watched) {
+    if (watched && !Hint()) showToast("Hint Not Available.", 2);
+}
+
+bool GameManagerCarSort::Hint() {
+    if (shortestWin_.empty() || boardChanged || isGameOver || !Level) return false;
+    const SolverMove m = shortestWin_.front();
+    const auto all = lanes();
+    if (m.from < 0 || m.to < 0 || m.from >= static_cast<int>(all.size()) || m.to >= static_cast<int>(all.size())) return false;
+    UnSelectLane();
+    selectOrMove(all[static_cast<std::size_t>(m.from)]);
+    if (!selectOrMove(all[static_cast<std::size_t>(m.to)])) return false;
+    if (SkipButton) SkipButton->setInteractable(true);
+    return true;
 }
 
 // ---------------- skip ----------------

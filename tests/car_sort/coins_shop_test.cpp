@@ -173,7 +173,8 @@ TEST_P(LevelRewards, ReachingTheLevelUnlocksTheCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRewards,
-                         ::testing::Values(RewardCase{99, false, false}, RewardCase{100, true, false}, RewardCase{150, true, true}));
+                         ::testing::Values(RewardCase{99, false, false}, RewardCase{100, true, false}, RewardCase{150, true, true}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(Shop, TabsSwapWithADelayAndTheShownTabIgnoresItsButton) {
     open(5);
