@@ -8,12 +8,14 @@
 
 #include "backends/headless/headless_backend.h"
 #include "core/artwork_files.h"
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/picture_import.h"
 #include "core/save_transaction.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/toast.h"
+#include "home/backup_flow.h"
 #include "home/cell_view.h"
 #include "home/list_manager.h"
 #include "pixel_art/game_manager.h"
@@ -25,10 +27,14 @@
 #include "platform/services/services.h"
 #include "platform/services/system_opener.h"
 #include "platform/storage/storage_log.h"
+#include "promotion/ad_screen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the player reads when a screen failed and Home took its place.
+constexpr const char* kScreenFailed = "Something went wrong; back to Home";
 
 bool parseInt(const char* s, int& out) {
     char* end = nullptr;
@@ -78,6 +84,8 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
         else if (a == "--assets") { auto v = need("a folder"); if (!v) return std::nullopt; o.assetsDir = v; }
         else if (a == "--scene") { auto v = need("a scene name"); if (!v) return std::nullopt; o.scene = v; }
         else if (a == "--import") { auto v = need("a PNG or JPEG file"); if (!v) return std::nullopt; o.importFile = v; }
+        else if (a == "--backup") { auto v = need("a file"); if (!v) return std::nullopt; o.backupFile = v; }
+        else if (a == "--restore") { auto v = need("a backup file"); if (!v) return std::nullopt; o.restoreFile = v; }
         else if (a == "--screenshot") { auto v = need("a file"); if (!v) return std::nullopt; o.screenshot = v; }
         else if (a == "--screen") {
             auto v = need("WxH");
@@ -89,6 +97,14 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--seed") {
+            auto v = need("a number");
+            int n = 0;
+            if (!v || !parseInt(v, n) || n < 0) {
+                if (error.empty()) error = "--seed wants a number of 0 or more";
+                return std::nullopt;
+            }
+            o.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--frames" || a == "--category" || a == "--model") {
             auto v = need("a number");
             int n = 0;
@@ -104,6 +120,10 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
             return std::nullopt;
         }
     }
+    // Each launch deals new boards; a given seed replays a run.
+    if (!o.seed)
+        o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                 static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return o;
 }
 
@@ -129,6 +149,12 @@ fs::path defaultAssetsDir(const char* argv0) {
 GameApp::GameApp(AppOptions options, std::unique_ptr<pg::Backend> backend)
     : options_(std::move(options)), backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_unique<pg::HeadlessBackend>();
+}
+
+void GameApp::reseed(std::uint64_t seed) {
+    seed_ = seed;
+    engine_->random().seed(seed);
+    pg::log::info("random seed " + std::to_string(seed));
 }
 
 GameApp::~GameApp() {
@@ -163,13 +189,13 @@ bool GameApp::start(std::string& error) {
     assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
     if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
     pg::AssetFolder* assets = assets_.get();
-    pg::Resources::instance().setFileLoader(picture_import::servingImports(
+    pg::Resources::instance().setFileLoader(picture_import::servingImports(daily::servingDaily(
         [assets](std::string_view path, const std::vector<std::string>& exts) -> std::optional<std::vector<std::uint8_t>> {
             std::vector<std::string_view> views(exts.begin(), exts.end());
             auto file = assets->resolve(path, std::span<const std::string_view>(views.data(), views.size()));
             if (!file) return std::nullopt;
             return pg::DataFolder::readFileAbsolute(*file);
-        }));
+        })));
 
     // Only a window run may hand folders and addresses to the desktop's opener.
     pg::setHeadlessRun(options_.headless || options_.drive || options_.tour || !options_.screenshot.empty() ||
@@ -191,6 +217,7 @@ bool GameApp::start(std::string& error) {
 
     engine_ = std::make_unique<pg::Engine>();
     engine_->setScreenSize(options_.width, options_.height);
+    if (options_.seed) reseed(*options_.seed);
     systems_ = std::make_unique<pg::EngineSystems>(*engine_);
     GlobalValues::reset();
     if (options_.category) GlobalValues::currentCategory = *options_.category;
@@ -203,6 +230,7 @@ bool GameApp::start(std::string& error) {
     // The scene loader outlives every scene; the home screen makes the music object on its first
     // start, so a run that starts elsewhere makes it here.
     createLoadingOverlay();
+    createAdScreen();
     std::string firstScene = options_.scene;
     if (!options_.importFile.empty()) {
         const auto imported = picture_import::importFile(options_.importFile);
@@ -248,16 +276,36 @@ std::string GameApp::importPicture(const std::filesystem::path& file) {
     return imported.message;
 }
 
+std::string GameApp::restoreDropped(const std::filesystem::path& file) {
+    if (engine_->activeScene().name() != "Home") {
+        const std::string message = "Back in the library, drop your backup again.";
+        postToast(message, 2.5f);
+        return message;
+    }
+    return home_backup::restoreFile(file);
+}
+
 void GameApp::frame(float realDt) {
     using Clock = std::chrono::steady_clock;
     const std::uint64_t allocations = pg::heap::allocationCount();
     const Clock::time_point begin = Clock::now();
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
-    for (const std::string& file : engine_->input().takeDroppedFiles()) importPicture(file);
+    for (const std::string& file : engine_->input().takeDroppedFiles()) {
+        if (home_backup::isBackupFile(file)) restoreDropped(file);
+        else importPicture(file);
+    }
+    // A full-screen ad answers the back key itself, as it would on a phone: the screen under it
+    // never sees it.
+    if (AdScreen::instance && AdScreen::instance->showing() && engine_->input().takeQueuedBack()) AdScreen::instance->closeAd();
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
     const Clock::time_point t0 = Clock::now();
-    engine_->step(realDt);
+    try {
+        engine_->step(realDt);
+        failedFrames_ = 0;
+    } catch (const std::exception& e) {
+        if (!leaveFailedScreen(e.what())) throw;
+    }
     prefs_.retryPendingWrites();
     pg::Services::ads().tick(realDt);
     pg::Services::clock().advance(realDt);
@@ -268,6 +316,22 @@ void GameApp::frame(float realDt) {
     lastDraw_ = std::chrono::duration<double>(t2 - t1).count();
     costs_.add(std::chrono::duration<double, std::milli>(t2 - begin).count(), pg::heap::allocationCount() - allocations);
     backend_->present();
+}
+
+bool GameApp::leaveFailedScreen(const std::string& what) {
+    const std::string screen = engine_->activeScene().name();
+    engine_->abandonFrame();
+    pg::log::error("the screen " + screen + " failed (" + what + "); back to Home");
+    if (++failedFrames_ > 3) return false;
+    try {
+        engine_->loadScene("Home");
+    } catch (const std::exception& e) {
+        engine_->abandonFrame();
+        pg::log::error("Home failed to open after a fault (" + std::string(e.what()) + ")");
+        return failedFrames_ < 3;
+    }
+    showToast(kScreenFailed, 2);
+    return true;
 }
 
 void GameApp::run(const std::function<void()>& afterFrame) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/category_so.h"
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
 #include "game/layout_kit.h"
@@ -13,13 +14,13 @@
 #include "game/page_dots.h"
 #include "game/toast.h"
 #include "home/animation_manager.h"
+#include "home/backup_flow.h"
 #include "home/cell_view.h"
 #include "home/continue.h"
 #include "home/list_manager.h"
 #include "home/simple_demo.h"
 #include "home/special_event.h"
 #include "home/title_animation.h"
-#include "home/vertical_scroll.h"
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
 #include "platform/render/assets.h"
@@ -106,8 +107,8 @@ GameObject* makeTab(GameObject* parent, const std::string& name, const std::stri
     return tab;
 }
 
-// One grid row: three cells, each a button with its picture, a hidden overlay, the new badge and the
-// model badge.
+// One grid row: three cells, each a button with its picture, a hidden overlay, the new badge, the
+// model badge and My Work's progress mark.
 GameObject* makeGridRow(GameObject* parent) {
     GameObject* row = GameObject::create("row", parent);
     pg::RectTransform::of(*row).place({0.5f, 1}, {kGridUnitsWide, SimpleDemo::kRowHeight});
@@ -134,6 +135,21 @@ GameObject* makeGridRow(GameObject* parent) {
         auto* model = rect("modelBadge", cell, {1, 0}, {38, 38}, {-23, 23});
         image(model, Color::white(), "UI/Library/ModelBadge").setRaycastTarget(false);
         model->setActive(false);
+        // My Work's progress: a bar along the bottom while under way, a check badge once done.
+        auto* mark = stretched("progressMark", cell);
+        // (Grid units: a cell is about 160 wide.)
+        auto* bar = kit::uiObject("bar", mark);
+        pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {-36, 9}, {0, 10});
+        image(bar, Color::bytes(225, 225, 232), "UI/RoundedRect").setRaycastTarget(false);
+        auto& fill = image(stretched("fill", bar), Color::bytes(90, 200, 120), "UI/RoundedRect");
+        fill.setType(pg::ImageType::Filled);
+        fill.setFillMethod(pg::FillMethod::Horizontal);
+        fill.setFillOrigin(pg::fill_origin::Left);
+        fill.setRaycastTarget(false);
+        auto* done = rect("done", mark, {1, 1}, {30, 30}, {-18, -18}, {0.5f, 0.5f});
+        image(done, Color::bytes(90, 200, 120), "UI/Circle").setRaycastTarget(false);
+        kit::line(stretched("check", done), "\xEF\x80\x8C", 16, Color::white(), pg::Text::kIconFont);
+        mark->setActive(false);
         cells.cellViewImages.push_back(&picture);
     }
     cells.sprites = {nullptr, nullptr, pg::Assets::sprite("UI/Library/Cover")};
@@ -266,7 +282,7 @@ void buildTabs(GameObject* canvas, ListManager& m) {
     pg::RectTransform::of(*bar).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, kTabBar}, {0, -kTopBar - kBannerHeight});
 
     GameObject* strip = stretched("scrollRect", bar);
-    auto& scroll = strip->addComponent<pg::HorizontalScrollView>();
+    auto& scroll = strip->addComponent<pg::ScrollView>();
     GameObject* list = GameObject::create("categoryList", strip);
     pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {100, 0}, {0, 0});
     auto& row = list->addComponent<pg::LinearLayout>();
@@ -274,6 +290,10 @@ void buildTabs(GameObject* canvas, ListManager& m) {
     row.setSpacing(6);
     row.setPadding(20, 0, 20, 0);
     scroll.setContent(&pg::RectTransform::of(*list));
+    // The strip fades out at its right edge, so a tab cut by the edge reads as "more this way".
+    auto& fade = image(rect("moreTabs", strip, {1, 0.5f}, {140, kTabBar}, {0, 0}, {1, 0.5f}), kBackground, "UI/EdgeFade");
+    fade.setRaycastTarget(false);
+    if (fade.sprite()) fade.sprite()->texture()->setWrapMode(pg::WrapMode::Clamp);  // no seam from the far end
 
     GameObject* filters = stretched("myWorkList", bar);
     auto& frow = filters->addComponent<pg::LinearLayout>();
@@ -379,7 +399,7 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
 
     auto* view = stretched("eventScroll", panel, 0, 0, 0, 310);
     image(view, Color(1, 1, 1, 0));
-    auto& scroller = view->addComponent<VerticalScroll>();
+    auto& scroller = view->addComponent<pg::ScrollView>();
     auto* content = GameObject::create("eventContent", view);
     auto& crt = pg::RectTransform::of(*content);
     crt.setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0});
@@ -387,7 +407,8 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
     col.setAxis(pg::LinearLayout::Axis::Vertical);
     col.setFitContent(true);
     col.setPadding(0, 30, 0, 20);
-    scroller.content = &crt;
+    scroller.setAxis(pg::ScrollView::Axis::Vertical);
+    scroller.setContent(&crt);
 
     panel->transform().setLocalPosition({SpecialEvent::kHiddenX, 0, 0});
     panel->setActive(false);
@@ -410,7 +431,7 @@ pg::Button& switchRow(GameObject* panel, const std::string& name, const std::str
 
 void buildPanels(GameObject* canvas, ListManager& m) {
     // Settings: music, sound, the track chooser and the social controls.
-    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1300}, "Settings");
+    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1440}, "Settings");
     switchRow(settings, "musicImage", "Music", -240, m.musicImage, [] { if (lm()) lm()->musicController(); });
     switchRow(settings, "soundImage", "Sound", -350, m.soundImage, [] { if (lm()) lm()->soundController(); });
     label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -470}), "Music track", 46, kMuted);
@@ -427,12 +448,17 @@ void buildPanels(GameObject* canvas, ListManager& m) {
         button(option, [] { if (lm()) lm()->BGMusicSelection(); });
     }
     m.MusicCollection = chooser;
+    // The player's work kept in one file, and taken back from one.
+    captionButton("backUp", settings, {0.5f, 0}, {405, 110}, {-210, 400}, "Back up", kBlue, [] { home_backup::backUp(); }, 40);
+    captionButton("restore", settings, {0.5f, 0}, {405, 110}, {210, 400}, "Restore", kBlue, [] { home_backup::restoreFromAlbum(); }, 40);
     // The three social controls, and the rating panel (rate, or write to us).
-    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, 40);
-    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 40);
-    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, 40);
+    // One size for the row, the one that fits its longest caption.
+    constexpr int kSocialFont = 36;
+    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, kSocialFont);
+    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, kSocialFont);
+    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, kSocialFont);
     captionButton("openRatingPanel", settings, {0.5f, 0}, {195, 110}, {315, 250}, "Feedback", kBlue,
-                  [] { if (lm()) lm()->openRatingPanel(); }, 36);
+                  [] { if (lm()) lm()->openRatingPanel(); }, kSocialFont);
     captionButton("closeSetting", settings, {0.5f, 0}, {420, 120}, {0, 100}, "Done", kAccent, [] {
         if (lm()) lm()->closepanel(lm()->settingPanel);
     });
@@ -472,6 +498,11 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     auto& shown = image(stretched("image", frame, 30, 30, 30, 30));
     shown.setPreserveAspect(true);
     captionButton("continueColoring", resume, {0.5f, 0}, {640, 120}, {0, 190}, "Continue", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    // A finished picture is looked at or replayed, not continued: these two take the top row then.
+    auto& view = captionButton("viewColoring", resume, {0.5f, 0}, {310, 120}, {-165, 190}, "View", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    auto& replay = captionButton("replayColoring", resume, {0.5f, 0}, {310, 120}, {165, 190}, "Replay", kAccent, [] { if (lm()) lm()->replayColoring(); });
+    view.gameObject().setActive(false);
+    replay.gameObject().setActive(false);
     captionButton("restartColoring", resume, {0.5f, 0}, {310, 110}, {-165, 50}, "Restart", kBlue, [] { if (lm()) lm()->restartColoring(); });
     captionButton("deleteImage", resume, {0.5f, 0}, {310, 110}, {165, 50}, "Delete", Color::bytes(225, 80, 80), [] { if (lm()) lm()->deleteImage(); });
     captionButton("closeResume", resume, {1, 1}, {90, 90}, {-70, -70}, "\xEF\x80\x8D", kMuted, [] {
@@ -483,6 +514,8 @@ void buildPanels(GameObject* canvas, ListManager& m) {
 }  // namespace
 
 void buildHomeScene(pg::Scene&) {
+    // The day's picture is made behind the loader, once a day (then read from the data folder).
+    daily::ensure(daily::today());
     auto* cameraObject = GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");
     auto& camera = cameraObject->addComponent<pg::Camera>();

@@ -16,7 +16,7 @@
 namespace pg {
 class Animator;
 class Button;
-class HorizontalScrollView;
+class ScrollView;
 class PagingView;
 class Sprite;
 class UiImage;
@@ -34,7 +34,7 @@ public:
     CategorySO* categorySO = nullptr;  // the packaged catalogue
     pg::GameObject* categoryList = nullptr;
     pg::Template tabTemplate;  // a button with a text; child 0 its underline
-    pg::HorizontalScrollView* scrollRect = nullptr;
+    pg::ScrollView* scrollRect = nullptr;
     pg::GameObject* myWorkList = nullptr;
     SimpleDemo* simpleDemo = nullptr;
     pg::Button* libraryObject = nullptr;
@@ -103,6 +103,8 @@ public:
     // --- cells and My Work ---
     void selection();
     void continueColoring();
+    // A finished picture: open it and play its colouring again.
+    void replayColoring();
     void restartColoring();
     void deleteImage();
     void myWorkOptionSelection();
@@ -140,6 +142,8 @@ private:
     void setGridPosition(float p);
     void showTick(int option, bool on);
     void hideResumePanel();
+    // The resume panel's buttons for the chosen work: continue it, or view and replay it once finished.
+    void showResumeChoices(bool finished, bool voxel);
     void showBanner(int slot);
     pg::GameObject* banner(int slot) const;
     // A design event named product name + ":" + version + suffix.

@@ -1,4 +1,6 @@
 // Finishing, saving and leaving a picture: the finished view, the animated return, back and home, sharing and the gallery.
+#include <utility>
+
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/save_transaction.h"
@@ -42,6 +44,8 @@ void GameManager::done(bool status) {
     if (spriteController) motion.killAll(&spriteController->gameObject());
     canReset = true;
     resetWithAnimation(0.5f);
+    // The whole-picture view of a picture still being coloured has nothing to celebrate.
+    if (completedHeading) completedHeading->setActive(isTextureComplete);
     if (!isTextureComplete) {
         clickSound();
         return;
@@ -64,6 +68,8 @@ void GameManager::done(bool status) {
     if (grid) grid->setActive(false);
     if (canvas) canvas->gameObject().setActive(false);
     if (replayButton) replayButton->setActive(hasReplay());
+    // Opened from My Work to be replayed.
+    if (std::exchange(GlobalValues::replayWhenOpened, false) && hasReplay()) startSequence(replaySequence());
 }
 
 pg::Sequence GameManager::doneWithDelay(bool status, float delay) {
@@ -142,6 +148,7 @@ void GameManager::progressRecord() {
 }
 
 bool GameManager::savePicture() {
+    endReplay();
     if (leaveSave_ && !leaveSave_->finished()) {
         leaveSave_->finish();
         return leaveSave_->saved();
@@ -171,6 +178,7 @@ void GameManager::leave(bool fromHome) {
     // queue a second scene change.
     if (leaving_) return;
     leaving_ = true;
+    endReplay();
     if (promotion::interstitialDueOnLeave()) {
         pg::log::error("ShowInterstitial");
         promotion::requestInterstitial();
@@ -190,15 +198,7 @@ void GameManager::leave(bool fromHome) {
     } else if (IsUserColorTheTexture && built_) {
         saved = false;
     }
-    if (LoadingScript::instance) {
-        LoadingScript::instance->ChangeScene("Home");
-    } else {
-        pg::Engine& e = pg::Engine::current();
-        if (e.hasScene("Home"))
-            e.loadScene("Home");
-        else
-            pg::Services::app().quit();
-    }
+    goHome();
     // After the change has begun, so the home screen shows it rather than this screen's last frame.
     if (!saved) postToast(artwork::kCouldNotSave, 2.0f);
 }

@@ -1,5 +1,5 @@
-// Every panel of the home and pixel-art screens, opened in the real program: no control a player can
-// reach overlaps another one, a picture preview or the message line.
+// Every panel of the home and pixel-art screens and each full-screen ad, opened in the real program:
+// no control a player can reach overlaps another one, a picture preview or the message line.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "game_app.h"
 #include "home/list_manager.h"
 #include "platform/core/engine.h"
+#include "platform/services/services.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -212,6 +213,33 @@ TEST_F(Screens, PixelArtHowToPlayPanelLeavesNothingOverlapping) {
     ask("seconds 3");
     ASSERT_GT(app->engine().find("UICanvas/background")->childCount(), 0) << "the panel opens by itself";
     expectNoOverlap("how to play");
+}
+
+TEST_F(Screens, EachFullScreenAdLeavesOnlyItsOwnCloseWithinReach) {
+    ask("pref set int IsLearning 1");
+    ask("global set currentCategory 1");
+    ask("global set currentModel 0");
+    ask("load Main");
+    ask("seconds 1");
+    struct Shown {
+        const char* name;
+        std::function<void()> show;
+        double wait;  // until the close control is offered
+    };
+    const Shown ads[] = {{"interstitial", [] { pg::Services::ads().showInterstitial(); }, 2.2},
+                         {"rewarded", [] { pg::Services::ads().showRewardedVideo([](bool) {}); }, 0},
+                         {"app-open", [] { pg::Services::ads().showAppOpenAd(); }, 0}};
+    for (const Shown& ad : ads) {
+        ad.show();
+        ask("frames 2");
+        ask("seconds " + std::to_string(ad.wait));
+        expectNoOverlap(ad.name);
+        const auto controls = reachableControls();
+        ASSERT_EQ(controls.size(), 1u) << ad.name << ": nothing under the ad can be reached";
+        EXPECT_EQ(controls[0].path, "AdScreen/fullScreenAd/close") << ad.name;
+        ask("tap AdScreen/fullScreenAd/close");
+        ask("frames 2");
+    }
 }
 
 }  // namespace

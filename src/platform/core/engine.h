@@ -83,7 +83,8 @@ public:
 
 class Random {
 public:
-    explicit Random(std::uint64_t seed = 12345) : rng_(seed) {}
+    static constexpr std::uint64_t kDefaultSeed = 12345;
+    explicit Random(std::uint64_t seed = kDefaultSeed) : rng_(seed) {}
     void seed(std::uint64_t s) { rng_.seed(s); }
     // Integer in [lo, hi); lo when hi <= lo.
     int range(int lo, int hi);
@@ -133,6 +134,9 @@ public:
     // One frame of realDt seconds (the headless clock passes 1/60).
     void step(float realDt = 1.0f / 60.0f);
     bool inFrame() const { return inFrame_; }
+    // After a fault (an exception) cut a frame or a scene's build short: the engine is out of the
+    // frame and of every build, so that the next scene can be loaded at once.
+    void abandonFrame();
 
     // --- systems ---
     void addSystem(EngineSystem* system);
@@ -175,6 +179,8 @@ private:
     void loadSceneNow(const std::string& name);
     void destroyNow(GameObject* object);
     void destroyComponentNow(Component* c);
+    void freeBuried();
+    void destroyAllRoots(Scene& scene);
     void compactComponents();
 
     Time time_;
@@ -203,6 +209,11 @@ private:
 
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // Subtrees destroyNow took out stay alive and linked until one sweep of the lists above forgets
+    // them all, so tearing down many objects costs one pass rather than one pass per object.
+    std::vector<GameObject*> sweepParents_;
+    std::vector<Scene*> sweepScenes_;
+    std::size_t buriedCount_ = 0;
     struct TimedDestroy {
         std::uint64_t id;
         double due;
