@@ -233,7 +233,7 @@ cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE="${PG_BUILD_TYPE:-RelWithDeb
 cmake --build "$NATIVE" -j "$JOBS" --target assets >/dev/null
 
 step "building the page into $OUT/"
-emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DPG_BUILD_TESTS=OFF -DPG_BUILD_BENCH=OFF \
+emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPG_BUILD_TESTS=OFF -DPG_BUILD_BENCH=OFF \
   -DPG_WEB_PREFIX="$PREFIX" >"$CACHE/game-configure.log" 2>&1 \
   || { tail -30 "$CACHE/game-configure.log" >&2; exit 1; }
 cmake --build "$OUT" -j "$JOBS" --target paint-garage
@@ -251,9 +251,9 @@ for f in list(pathlib.Path("src").rglob("*.[ch]*")) + list(pathlib.Path("app").r
     found |= {int(h, 16) for h in re.findall(r"\\u([Ff][0-9A-Fa-f]{3})", t)}
     found |= {ord(bytes.fromhex("".join(b)).decode()) for b in re.findall(r"\\x(EF)\\x([89][0-9A-F])\\x([89AB][0-9A-F])", t, re.I)}
 print(",".join("U+%04X" % c for c in sorted(found)))')
-/usr/bin/python3 -m fontTools.subset "$FONTS/dejavu/DejaVuSans.ttf" --output-file="$CUT/DejaVuSans.ttf" \
+/usr/bin/python3 -m fontTools.subset "$FONTS/dejavu/DejaVuSans.ttf" --output-file="$CUT/DejaVuSans.ttf" --drop-tables+=FFTM \
   --unicodes="U+0020-024F,U+0300-036F,U+2000-206F,U+20A0-20CF,U+2190-21FF,U+25A0-25FF,U+FFFD"
-/usr/bin/python3 -m fontTools.subset "$FONTS/font-awesome/fontawesome-webfont.ttf" --output-file="$CUT/fontawesome-webfont.ttf" \
+/usr/bin/python3 -m fontTools.subset "$FONTS/font-awesome/fontawesome-webfont.ttf" --output-file="$CUT/fontawesome-webfont.ttf" --drop-tables+=FFTM \
   --unicodes="U+0020,$icons"
 # The assets and fonts in packs beside the page, the offline copy's worker, gzip copies to serve.
 python3 scripts/web_pack.py "$PAGE" "$ROOT/$NATIVE/assets" \

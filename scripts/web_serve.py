@@ -59,9 +59,12 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header('Content-Length', str(st.st_size))
         self.end_headers()
         if body:
-            with open(sent, 'rb') as f:
-                while chunk := f.read(1 << 16):
-                    self.wfile.write(chunk)
+            try:
+                with open(sent, 'rb') as f:
+                    while chunk := f.read(1 << 16):
+                        self.wfile.write(chunk)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the browser went away (a reload): nothing to tell
 
 
 def main():

@@ -24,10 +24,14 @@ const CHANNEL = 16, SHARE = 0.02;
 // Where the holds coloured their cells.
 const CELL = { x: 36, y: 470, r: 4 };
 const OFFLINE_CELL = { x: 36, y: 440, r: 4 };
+// A block of the first colour on the voxel model.
+const BLOCK = { x: 240, y: 380, r: 4 };
 
 // Screen points from the top-left, as a player's finger; waits in seconds.
+// A step's texts: boxes { x, y, r } that must match the native shot closely (a lost label is too
+// small for the whole-shot tolerance).
 const steps = [
-  { name: 'home', actions: [['wait', 3]] },
+  { name: 'home', actions: [['wait', 3]], texts: [{ x: 212, y: 270, r: 12 }, { x: 500, y: 37, r: 10 }] },
   // The page runs on the wall clock: a picture opened on a busy two-core machine shows its how-to-play
   // dialog later than the native run's steady frames do, so "Got it!" waits longer here.
   { name: 'picture', actions: [['tap', 94, 390], ['wait', 7], ['tap', 270, 667], ['wait', 1.5]] },
@@ -43,6 +47,10 @@ const steps = [
   // Everything fetched once, the network goes: the page opens from its offline copy and plays.
   { name: 'offline', actions: [['offline-reload'], ['wait', 3], ['tap', 94, 390], ['wait', 3]] },
   { name: 'offline-coloured', actions: [['hold', OFFLINE_CELL.x, OFFLINE_CELL.y, 0.7], ['wait', 1.5]] },
+  // Still offline: a voxel model opened from the address, a block coloured, a reload on it.
+  { name: 'voxel-opened', actions: [['goto', 'scene=Voxel&category=1&model=0'], ['wait', 5]] },
+  { name: 'voxel', actions: [['tap', BLOCK.x, BLOCK.y], ['wait', 1.5]] },
+  { name: 'voxel-reloaded', actions: [['hidden-reload'], ['wait', 5]] },
 ];
 
 fs.mkdirSync(outDir, { recursive: true });
@@ -85,21 +93,27 @@ function servedBytes(dir) {
 function nativeShots() {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'pg-web-native-'));
   const pictures = fs.mkdtempSync(path.join(os.tmpdir(), 'pg-web-pictures-'));
-  const visits = [[]];
+  // Each visit: the options of its first scene (from the page's address) and its driver script.
+  const visits = [{ args: [], script: [] }];
   for (const step of steps) {
     for (const a of step.actions) {
       const y = v => (H - v - 0.5).toFixed(1);
+      const script = visits.at(-1).script;
       // A hidden page is the app going to the background; the next visit is a new process.
-      if (a[0] === 'hidden-reload') visits.at(-1).push('app background');
-      if (a[0] === 'reload' || a[0] === 'hidden-reload' || a[0] === 'offline-reload') visits.push([]);
-      else if (a[0] === 'wait') visits.at(-1).push(`seconds ${a[1]}`);
-      else if (a[0] === 'tap') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, 'release');
-      else if (a[0] === 'hold') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, `seconds ${a[3]}`, 'release');
+      if (a[0] === 'hidden-reload') script.push('app background');
+      if (a[0] === 'reload' || a[0] === 'hidden-reload' || a[0] === 'offline-reload') visits.push({ args: visits.at(-1).args, script: [] });
+      else if (a[0] === 'goto') {
+        const args = [];
+        new URLSearchParams(a[1]).forEach((value, key) => args.push(`--${key}`, value));
+        visits.push({ args, script: [] });
+      } else if (a[0] === 'wait') script.push(`seconds ${a[1]}`);
+      else if (a[0] === 'tap') script.push(`press ${a[1] + 0.5} ${y(a[2])}`, 'release');
+      else if (a[0] === 'hold') script.push(`press ${a[1] + 0.5} ${y(a[2])}`, `seconds ${a[3]}`, 'release');
     }
-    visits.at(-1).push(`screenshot ${path.join(outDir, `native-${step.name}.png`)}`);
+    visits.at(-1).script.push(`screenshot ${path.join(outDir, `native-${step.name}.png`)}`);
   }
-  for (const script of visits) {
-    const r = spawnSync(nativeProgram, ['--headless', '--drive', '--data-dir', data, '--screen', `${W}x${H}`],
+  for (const { args, script } of visits) {
+    const r = spawnSync(nativeProgram, ['--headless', '--drive', '--data-dir', data, '--screen', `${W}x${H}`, ...args],
       { input: script.concat('quit').join('\n') + '\n', encoding: 'utf8', env: { ...process.env, XDG_PICTURES_DIR: pictures } });
     if (r.status !== 0) throw new Error(`native run failed: ${r.stderr}`);
     for (const line of r.stdout.split('\n')) if (line.includes('"ok":false')) throw new Error(`native driver: ${line}`);
@@ -189,6 +203,9 @@ async function browserShots(url, figures) {
           await open();
         } else if (a[0] === 'hidden-reload') {
           await page.reload();
+          await open();
+        } else if (a[0] === 'goto') {
+          await page.goto(`${url}?${a[1]}`);
           await open();
         } else if (a[0] === 'offline-reload') {
           // Every pack in and the offline copy made before the network goes.
@@ -297,6 +314,10 @@ try {
     const share = differingShare(path.join(outDir, `web-${step.name}.png`), path.join(outDir, `native-${step.name}.png`),
       { ignore: step.ignore });
     check(share <= SHARE, `${step.name}: ${(share * 100).toFixed(2)}% of pixels differ from native`);
+    for (const box of step.texts || []) {
+      const off = differingShare(path.join(outDir, `web-${step.name}.png`), path.join(outDir, `native-${step.name}.png`), { box });
+      check(off <= 0.1, `${step.name}: the text at ${box.x},${box.y} differs from native in ${(off * 100).toFixed(0)}% of its box`);
+    }
   }
   // The cell coloured before the reload is there after it (a cell is too small for the whole-shot tolerance).
   const shot = name => path.join(outDir, `web-${name}.png`);
@@ -307,6 +328,11 @@ try {
   // With the network gone the page still opened from its copy, and colouring still works.
   const offlinePainted = differingShare(shot('offline'), shot('offline-coloured'), { box: OFFLINE_CELL });
   check(offlinePainted > 0.1, `offline: the hold changed ${(offlinePainted * 100).toFixed(0)}% of the cell's box`);
+  // The block coloured on the voxel model is there after the reload.
+  const voxelPainted = differingShare(shot('voxel-opened'), shot('voxel'), { box: BLOCK });
+  const voxelLost = differingShare(shot('voxel'), shot('voxel-reloaded'), { box: BLOCK });
+  check(voxelPainted > 0.1 && voxelLost < 0.05, `voxel block kept on reload: the tap changed ` +
+    `${(voxelPainted * 100).toFixed(0)}% of the block's box, the reload ${(voxelLost * 100).toFixed(0)}% of it`);
   // The gallery button downloads the same picture the native game puts in its gallery.
   const same = webSaved && nativeSaved ? differingShare(webSaved, nativeSaved) : 1;
   check(same <= SHARE, 'gallery download: ' + (webSaved
