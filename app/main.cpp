@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
         "                    [--screenshot FILE --frames N] [--profile] [--draw]\n"
-        "                    [--draw-every-frame] [--import FILE]\n";
+        "                    [--draw-every-frame] [--import FILE] [--lang CODE]\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(usage, stdout);
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->assetsDir.empty()) options->assetsDir = defaultAssetsDir(argv[0]);
+    options->systemLocale = systemLocale();
     bool screenGiven = false;
     for (int i = 1; i < argc; ++i) screenGiven = screenGiven || std::strcmp(argv[i], "--screen") == 0;
     // Headless runs keep the fixed clock and recorded sounds, and draw only when a screenshot asks;

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 2;
     }
+    // The browser's language stands for the desktop's locale.
+    options->systemLocale = emscripten_run_script_string("navigator.language || ''");
     options->width = 540;
     options->height = 960;
     pg::SdlBackend::Options backendOptions{pg::SdlBackend::Mode::Window};

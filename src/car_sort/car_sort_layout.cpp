@@ -123,7 +123,9 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
         lockBadge(item);
         ui::textObject("caption", item, {0.5f, 0.5f}, {700, 120}, {0, 0},
                        ui::utf8(U'\uF1B9') + "", 90, ui::kInk, true);
-        ui::textObject("level", item, {0.5f, 0}, {700, 60}, {0, 45}, "Reach level " + std::to_string(levels[k]), 40, ui::kInk);
+        ui::textObject("level", item, {0.5f, 0}, {700, 60}, {0, 45}, "", 40, ui::kInk)
+            ->getComponent<pg::Text>()
+            ->setText("Reach level {0}", {std::to_string(levels[k])});
     }
     // Child 3: packs; item 0 plays every owned pack.
     auto* byCoins = tabRoot("carsByCoins", shop, "Car packs");
@@ -149,7 +151,8 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
         // Child 1 is the lock badge; the buy button is child 0.
         auto* badge = lockBadge(item);
         pg::RectTransform::of(*badge).place({0, 0.5f}, {80, 80}, {60, 0});
-        ui::textObject("name", item, {0, 0.5f}, {400, 100}, {120, 0}, p == 0 ? "All my packs" : "Pack " + std::to_string(p), 46, ui::kInk);
+        auto& name = *ui::textObject("name", item, {0, 0.5f}, {400, 100}, {120, 0}, "All my packs", 46, ui::kInk)->getComponent<pg::Text>();
+        if (p > 0) name.setText("Pack {0}", {std::to_string(p)});
     }
     // Child 4: the confirmation.
     auto* confirm = ui::panel("ConfimPanel", shop, {760, 560}, {0, 0}, Color::white());
@@ -211,8 +214,9 @@ GameManagerCarSort& buildCarSortScene() {
         clickSound();
         gm.ExitMiniGame();
     }, 130);
-    gm.LevelText = ui::textObject("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, Color::white())
+    gm.LevelText = ui::textObject("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "", 72, Color::white())
                        ->getComponent<pg::Text>();
+    gm.LevelText->setText("Level {0}", {"1"});
     CoinsScript& coins = buildCoins(canvas);
     ui::roundButton("PlayTutorial", top, {0, 1}, {95, -245}, U'\uF059', "", [&gm] {
         clickSound();

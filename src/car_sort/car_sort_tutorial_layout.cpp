@@ -48,7 +48,7 @@ Tutorial& buildCarSortTutorialScene() {
         clickSound();
         t.ExitTutorial();
     }, 130);
-    t.LevelText = ui::textObject("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, pg::Color::white())
+    t.LevelText = ui::textObject("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "", 72, pg::Color::white())
                       ->getComponent<pg::Text>();
     CoinsScript& coins = buildCoins(canvas);
     auto* line = kit::uiObject("TutorialTextObj", canvas);
