@@ -258,10 +258,10 @@ bool Text::layOutLines(int size, float width) const {
 
 void Text::buildLayout(const Rect& r) const {
     if (bestFit_) {
-        // The largest size that fits, else the smallest.
+        // The largest size that fits without breaking a word, else the smallest.
         for (int s = bestFitMax_;; --s) {
-            layOutLines(s, r.width);
-            const bool fits = layout_.size.y <= r.height + kFitSlack && (wrap_ || layout_.size.x <= r.width + kFitSlack);
+            const bool broke = layOutLines(s, r.width);
+            const bool fits = !broke && layout_.size.y <= r.height + kFitSlack && (wrap_ || layout_.size.x <= r.width + kFitSlack);
             if (fits || s <= bestFitMin_) break;
         }
     } else if (shrinkToFit_) {

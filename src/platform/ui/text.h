@@ -95,7 +95,8 @@ public:
         lineSpacing_ = s;
         ++revision_;
     }
-    // With best fit the largest size in [min, max] whose lines fit the rect is used instead of fontSize.
+    // With best fit the largest size in [min, max] whose lines fit the rect, breaking no word, is used
+    // instead of fontSize.
     bool bestFit() const { return bestFit_; }
     void setBestFit(bool on) {
         bestFit_ = on;
