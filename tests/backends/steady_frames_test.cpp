@@ -124,6 +124,12 @@ const Screen kScreens[] = {
     {"CarSortTutorial", {"pref set int isTutorialShown 0", "load CarSortTutorial", "seconds 3"}, idle(120)},
     // Between two slides of the promotion strip.
     {"CarSort", {"pref set int isTutorialShown 1", "pref set int Level 5", "load CarSort", "seconds 2.7"}, idle(40)},
+    // In another language the texts are looked up; the countdown and the level's caption still cost nothing.
+    {"PixelArtInviteCountdownInGerman",
+     with({"lang de"}, with(kPicture, {"tap UICanvas/topIcons/InviteHolder/Invite", "frames 6",
+                                        "tap UICanvas/topIcons/InviteHolder/ClaimReward", "seconds 1"})),
+     idle(600)},
+    {"CarSortInRussian", {"lang ru", "pref set int isTutorialShown 1", "pref set int Level 5", "load CarSort", "seconds 2.7"}, idle(40)},
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
