@@ -27,6 +27,7 @@
 #include "platform/services/system_opener.h"
 #include "platform/storage/storage_log.h"
 #include "platform/ui/translation.h"
+#include "promotion/ad_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -251,6 +252,7 @@ bool GameApp::start(std::string& error) {
     // The scene loader outlives every scene; the home screen makes the music object on its first
     // start, so a run that starts elsewhere makes it here.
     createLoadingOverlay();
+    createAdScreen();
     std::string firstScene = options_.scene;
     if (!options_.importFile.empty()) {
         const auto imported = picture_import::importFile(options_.importFile);
@@ -302,6 +304,9 @@ void GameApp::frame(float realDt) {
     const Clock::time_point begin = Clock::now();
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
     for (const std::string& file : engine_->input().takeDroppedFiles()) importPicture(file);
+    // A full-screen ad answers the back key itself, as it would on a phone: the screen under it
+    // never sees it.
+    if (AdScreen::instance && AdScreen::instance->showing() && engine_->input().takeQueuedBack()) AdScreen::instance->closeAd();
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
     const Clock::time_point t0 = Clock::now();

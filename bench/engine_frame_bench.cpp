@@ -71,4 +71,28 @@ void BM_FrameTweensAndSequences(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTweensAndSequences)->Arg(1000);
 
+// Tearing down what a build made: siblings under a live parent and scene roots, each with a component
+// still waiting for its start, destroyed one by one in creation order. Time per object stays flat.
+void BM_DestroyObjects(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool roots = state.range(1) != 0;
+    pg::Engine engine;
+    auto* parent = pg::GameObject::create("parent");
+    std::vector<pg::GameObject*> made;
+    made.reserve(static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        made.clear();
+        for (int i = 0; i < n; ++i) {
+            made.push_back(pg::GameObject::create("o", roots ? nullptr : parent));
+            made.back()->addComponent<Idle>();
+        }
+        state.ResumeTiming();
+        for (auto* o : made) pg::destroy(o);
+        engine.applyDestroys();
+    }
+    state.SetItemsProcessed(state.iterations() * n);  // objects per second
+}
+BENCHMARK(BM_DestroyObjects)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 }  // namespace

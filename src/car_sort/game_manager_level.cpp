@@ -158,8 +158,7 @@ void GameManagerCarSort::ActivateTubes() {
         pg::log::error("car sort: level " + std::to_string(N) + " cannot be built; back to the home screen");
         if (Level) CarPool::instance->ReinstateObject(Level);
         Level = nullptr;
-        if (::LoadingScript::instance) ::LoadingScript::instance->ChangeScene("Home");
-        else pg::Engine::current().loadScene("Home");
+        goHome();
         return;
     }
     NavMesh = instantiateDrivableArea(L, v, Path);
@@ -291,8 +290,7 @@ void GameManagerCarSort::endLevel() {
 void GameManagerCarSort::ExitMiniGame() {
     if (::LoadingScript::sceneLoading) return;
     endLevel();
-    if (::LoadingScript::instance) ::LoadingScript::instance->ChangeScene("Home");
-    else pg::Engine::current().loadScene("Home");
+    goHome();
     pg::Engine::current().input().multiTouchEnabled = true;
 }
 

@@ -11,7 +11,7 @@ void MusicManager::start() {
     pg::Engine::current().keepAcrossScenes(&gameObject());
     controller = this;
     auto& prefs = pg::PreferenceStore::current();
-    if (prefs.getInt(keys::IsMusicOn, keys::kDefaultIsMusicOn) == 0) backgroundSource.setMute(true);
+    if (prefs.getInt(keys::IsMusicOn, keys::kDefaultIsMusicOn) == 0) music(true);
     sound(prefs.getInt(keys::IsSoundOn, keys::kDefaultIsSoundOn) == 0);
     changeMusic(prefs.getInt(keys::MusicCollection, 0));
 }
@@ -20,7 +20,15 @@ void MusicManager::onDestroy() {
     if (controller == this) controller = nullptr;
 }
 
-void MusicManager::music(bool mute) { backgroundSource.setMute(mute); }
+void MusicManager::music(bool mute) {
+    musicMuted_ = mute;
+    backgroundSource.setMute(musicMuted_ || adPaused_);
+}
+
+void MusicManager::pauseForAd(bool paused) {
+    adPaused_ = paused;
+    backgroundSource.setMute(musicMuted_ || adPaused_);
+}
 
 void MusicManager::sound(bool mute) {
     // The horn and the engine start stay audible: they are part of the car game itself.

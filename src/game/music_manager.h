@@ -24,6 +24,9 @@ public:
     void onDestroy() override;
 
     void music(bool mute);
+    // A full-screen ad pauses the music (it goes on silently, so it resumes in place); the
+    // player's own music switch is kept apart and wins once the ad is gone.
+    void pauseForAd(bool paused);
     void sound(bool mute);
     void changeMusic(int i);
     void click();
@@ -32,6 +35,10 @@ public:
     void successSound();
     void Horn();
     void Starting();
+
+private:
+    bool musicMuted_ = false;
+    bool adPaused_ = false;
 };
 
 // The music object's template: the controller with its clips loaded from the packaged sounds.

@@ -1,5 +1,5 @@
-// Every panel of the home and pixel-art screens, opened in the real program: no control a player can
-// reach overlaps another one, a picture preview or the message line.
+// Every panel of the home and pixel-art screens and each full-screen ad, opened in the real program:
+// no control a player can reach overlaps another one, a picture preview or the message line.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "game_app.h"
 #include "home/list_manager.h"
 #include "platform/core/engine.h"
+#include "platform/services/services.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -219,6 +220,33 @@ TEST_F(Screens, PixelArtHowToPlayPanelLeavesNothingOverlapping) {
     expectNoOverlap("how to play");
 }
 
+TEST_F(Screens, EachFullScreenAdLeavesOnlyItsOwnCloseWithinReach) {
+    ask("pref set int IsLearning 1");
+    ask("global set currentCategory 1");
+    ask("global set currentModel 0");
+    ask("load Main");
+    ask("seconds 1");
+    struct Shown {
+        const char* name;
+        std::function<void()> show;
+        double wait;  // until the close control is offered
+    };
+    const Shown ads[] = {{"interstitial", [] { pg::Services::ads().showInterstitial(); }, 2.2},
+                         {"rewarded", [] { pg::Services::ads().showRewardedVideo([](bool) {}); }, 0},
+                         {"app-open", [] { pg::Services::ads().showAppOpenAd(); }, 0}};
+    for (const Shown& ad : ads) {
+        ad.show();
+        ask("frames 2");
+        ask("seconds " + std::to_string(ad.wait));
+        expectNoOverlap(ad.name);
+        const auto controls = reachableControls();
+        ASSERT_EQ(controls.size(), 1u) << ad.name << ": nothing under the ad can be reached";
+        EXPECT_EQ(controls[0].path, "AdScreen/fullScreenAd/close") << ad.name;
+        ask("tap AdScreen/fullScreenAd/close");
+        ask("frames 2");
+    }
+}
+
 // Why a laid-out text does not sit in its box, or "" when it does: a word broken between glyphs, a
 // line wider than the box, or lines taller than it (one line needs only its glyphs' height).
 std::string misfit(const pg::Text& t) {
@@ -365,6 +393,11 @@ TEST_F(Languages, EveryScreenFitsInEveryLanguage) {
         ask("tap UICanvas/topIcons/done");
         ask("seconds 1.5");
         check(code + " finished view");
+        pg::Services::ads().showRewardedVideo([](bool) {});
+        ask("seconds 1");
+        check(code + " rewarded ad counting down");
+        ask("tap AdScreen/fullScreenAd/close");
+        ask("frames 2");
 
         ask("global set currentCategory 1");
         ask("global set currentVoxelModel 0");

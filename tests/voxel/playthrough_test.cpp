@@ -106,6 +106,10 @@ TEST(VoxelPlayThrough, DriverColoursEveryBlockAndLeavesTheModelSaved) {
     EXPECT_EQ(scenes.back(), "Home");
     EXPECT_EQ(completed, 1);
 
+    // The home button's interstitial covers the library until it is closed.
+    EXPECT_EQ(p.ask("ads state")["kind"], "interstitial");
+    p.ask("ads answer 1");
+
     // My Work lists it first, with its thumbnail.
     json myWork = p.ask("find myWorkObject");
     ASSERT_FALSE(myWork["paths"].empty());

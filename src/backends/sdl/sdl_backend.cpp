@@ -24,6 +24,18 @@ namespace pg {
 
 namespace {
 
+// What the player does (not the system's window notices): it ends a screen's rest.
+bool isPlayerInput(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+        case SDL_KEYDOWN: case SDL_KEYUP: case SDL_TEXTINPUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The window icon when the packaged one is missing: a blue tile with an orange paint drop and a
 // white brush stroke.
 Image drawnIcon() {
@@ -209,6 +221,7 @@ bool SdlBackend::pumpEvents(Input& input) {
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
              e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             showPending_ = showWhole_ = true;
+        if (isPlayerInput(e)) rest_.input(seconds());
         if (!input_.handle(e, input)) open = false;
     }
     input_.endFrame(input);
@@ -246,14 +259,25 @@ float SdlBackend::frameSeconds() {
     return static_cast<float>(std::clamp(dt, 0.001, 0.1));
 }
 
+double SdlBackend::seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 void SdlBackend::draw(Engine& engine) {
     engine_ = &engine;
     drawn_ = false;
     if (options_.mode == Mode::OnDemand || !renderer_) return;
+    const bool window = options_.mode == Mode::Window;
+    // A frame left undrawn keeps its changes: the renderer compares with what it drew last.
+    if (window && !rest_.shouldDraw(seconds())) return;
     SDL_GL_MakeCurrent(window_, context_);
     renderer_->render(engine, width_, height_);
     drawn_ = true;  // drawn again or, unchanged, still standing in the renderer
-    if (renderer_->stats().drawn) showPending_ = true;
+    if (renderer_->stats().drawn) {
+        showPending_ = true;
+        if (window)
+            rest_.drew(seconds(), renderer_->stats().pixelsDrawn, static_cast<long long>(width_) * height_);
+    }
 }
 
 void SdlBackend::present() {

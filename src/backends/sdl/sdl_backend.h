@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backends/gl/gl_renderer.h"
+#include "backends/sdl/rest_pacing.h"
 #include "backends/sdl/sdl_input.h"
 #include "platform/core/backend.h"
 #include "platform/services/ads.h"
@@ -79,6 +80,7 @@ private:
     bool drawNow(Engine& engine, std::string& error);
     // Focus lost and regained, minimised and restored, and the system's background events.
     void noticeAppState(const SDL_Event& e);
+    double seconds() const;
 
     Options options_;
     SDL_Window* window_ = nullptr;
@@ -102,6 +104,7 @@ private:
     bool vsync_ = false;
     bool inBackground_ = false;
     int fastFrames_ = 0;
+    RestPacing rest_;
     Engine* engine_ = nullptr;  // the engine last handed to draw()
     bool drawn_ = false;        // a frame of that engine is in the renderer
     SdlInput input_;

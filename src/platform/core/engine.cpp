@@ -39,8 +39,8 @@ Engine::Engine()
 
 Engine::~Engine() {
     ++building_;  // nothing wakes while we tear down
-    while (!active_->roots_.empty()) destroyNow(active_->roots_.back().get());
-    while (!persistent_->roots_.empty()) destroyNow(persistent_->roots_.back().get());
+    destroyAllRoots(*active_);
+    destroyAllRoots(*persistent_);
     scheduler_.reset();
     gEngine = previous_;
 }
@@ -77,7 +77,7 @@ void Engine::loadSceneNow(const std::string& name) {
     }
     Journal::instance().record(JournalKind::Scene, name);
     ++building_;
-    while (!active_->roots_.empty()) destroyNow(active_->roots_.back().get());
+    destroyAllRoots(*active_);
     --building_;
     active_ = std::make_unique<Scene>(name);
     beginBuild();
@@ -125,10 +125,10 @@ std::unique_ptr<GameObject> Engine::releaseRoot(GameObject* object) {
     Scene* s = object->scene_;
     if (!s) return nullptr;
     auto& list = s->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == object; });
-    if (it == list.end()) return nullptr;
+    auto it = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == object; });
+    if (it == list.rend()) return nullptr;
     auto self = std::move(*it);
-    list.erase(it);
+    list.erase(std::next(it).base());
     return self;
 }
 
@@ -380,6 +380,7 @@ void Engine::applyDestroys() {
         for (std::uint64_t id : ids)
             if (GameObject* o = findById(id)) destroyNow(o);
     }
+    freeBuried();
 }
 
 void Engine::destroyComponentNow(Component* c) {
@@ -412,7 +413,8 @@ void Engine::destroyNow(GameObject* object) {
         stack.pop_back();
         o->destroyQueued_ = true;
         all.push_back(o);
-        for (auto& ch : o->children_) stack.push_back(ch.get());
+        for (auto& ch : o->children_)
+            if (!ch->buried_) stack.push_back(ch.get());
     }
     for (GameObject* o : all) {
         o->forgetComponentLookups();
@@ -439,46 +441,65 @@ void Engine::destroyNow(GameObject* object) {
     }
     for (std::size_t i = 0; i < systems_.size(); ++i)
         for (GameObject* o : all) systems_[i]->objectDestroyed(*o);
-    // Drop every registry entry of the subtree.
-    bool anyComponent = false;
     for (GameObject* o : all) {
         unregisterObject(o);
-        for (auto& c : o->components_) {
-            anyComponent = true;
-            Component* raw = c.get();
-            std::replace(pendingStart_.begin(), pendingStart_.end(), raw, static_cast<Component*>(nullptr));
-            std::replace(startBatch_.begin(), startBatch_.end(), raw, static_cast<Component*>(nullptr));
-            std::replace(pendingWake_.begin(), pendingWake_.end(), raw, static_cast<Component*>(nullptr));
-            std::replace(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), raw,
-                         static_cast<Component*>(nullptr));
+        o->buried_ = true;
+        for (auto& c : o->components_) c->buried_ = true;
+    }
+    // The subtree stays linked until freeBuried unlinks and frees everything destroyed in one sweep.
+    if (GameObject* p = object->parent_) {
+        if (!p->sweepQueued_) sweepParents_.push_back(p);
+        p->sweepQueued_ = true;
+    } else if (Scene* sc = object->scene_) {
+        if (std::find(sweepScenes_.begin(), sweepScenes_.end(), sc) == sweepScenes_.end()) sweepScenes_.push_back(sc);
+    }
+    ++buriedCount_;
+}
+
+void Engine::destroyAllRoots(Scene& scene) {
+    auto& roots = scene.roots_;
+    while (!roots.empty()) {
+        for (std::size_t i = roots.size(); i-- > 0;)
+            if (i < roots.size() && !roots[i]->buried_) destroyNow(roots[i].get());
+        freeBuried();
+    }
+}
+
+void Engine::freeBuried() {
+    if (buriedCount_ == 0) return;
+    buriedCount_ = 0;
+    auto forget = [](std::vector<Component*>& list) {
+        for (auto& c : list)
+            if (c && c->buried_) c = nullptr;
+    };
+    forget(pendingStart_);
+    forget(startBatch_);
+    forget(pendingWake_);
+    for (auto& slot : components_)
+        if (slot && slot->buried_) {
+            slot = nullptr;
+            componentsDirty_ = true;
         }
-    }
-    if (anyComponent) {
-        std::unordered_set<Component*> gone;
-        for (GameObject* o : all)
-            for (auto& c : o->components_) gone.insert(c.get());
-        for (auto& slot : components_)
-            if (slot && gone.count(slot)) slot = nullptr;
-        componentsDirty_ = true;
-    }
-    componentDestroyQueue_.erase(
-        std::remove(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), nullptr),
-        componentDestroyQueue_.end());
+    componentDestroyQueue_.erase(std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(),
+                                                [](Component* c) { return !c || c->buried_; }),
+                                 componentDestroyQueue_.end());
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
-                                       [&](GameObject* g) { return std::find(all.begin(), all.end(), g) != all.end(); }),
+                                       [](GameObject* g) { return g->buried_; }),
                         destroyQueue_.end());
-    // Unlink and free.
-    std::unique_ptr<GameObject> self;
-    if (object->parent_) {
-        auto& list = object->parent_->children_;
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == object; });
-        if (it != list.end()) {
-            self = std::move(*it);
-            list.erase(it);
-        }
-    } else {
-        self = releaseRoot(object);
+    std::vector<std::unique_ptr<GameObject>> gone;
+    auto unlink = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto keep = std::stable_partition(list.begin(), list.end(), [](auto& p) { return !p->buried_; });
+        for (auto it = keep; it != list.end(); ++it) gone.push_back(std::move(*it));
+        list.erase(keep, list.end());
+    };
+    for (GameObject* p : sweepParents_) {
+        p->sweepQueued_ = false;
+        unlink(p->children_);
     }
+    for (Scene* sc : sweepScenes_) unlink(sc->roots_);
+    sweepParents_.clear();
+    sweepScenes_.clear();
+    gone.clear();
     compactComponents();
 }
 

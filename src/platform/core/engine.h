@@ -175,6 +175,8 @@ private:
     void loadSceneNow(const std::string& name);
     void destroyNow(GameObject* object);
     void destroyComponentNow(Component* c);
+    void freeBuried();
+    void destroyAllRoots(Scene& scene);
     void compactComponents();
 
     Time time_;
@@ -203,6 +205,11 @@ private:
 
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    // Subtrees destroyNow took out stay alive and linked until one sweep of the lists above forgets
+    // them all, so tearing down many objects costs one pass rather than one pass per object.
+    std::vector<GameObject*> sweepParents_;
+    std::vector<Scene*> sweepScenes_;
+    std::size_t buriedCount_ = 0;
     struct TimedDestroy {
         std::uint64_t id;
         double due;

@@ -31,6 +31,9 @@ public:
     void fingerUp(int fingerId, Vec2 position);
     void fingerUp(int fingerId);
     void pressBack() { backQueued_ = true; }
+    // Takes a back press before the frame samples it, for whatever sits above every screen (a
+    // full-screen ad) and answers it itself.
+    bool takeQueuedBack() { return std::exchange(backQueued_, false); }
     // Files the player dropped onto the window, oldest first, until the game takes them.
     void dropFile(std::string path) { dropped_.push_back(std::move(path)); }
     std::vector<std::string> takeDroppedFiles() { return std::exchange(dropped_, {}); }

@@ -155,6 +155,7 @@ private:
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not
     bool destroyQueued_ = false;
     bool registered_ = false;
+    bool buried_ = false;  // destroyed, freed once the engine has swept its lists
 };
 
 class GameObject {
@@ -266,6 +267,8 @@ private:
     std::uint64_t id_;
     bool active_ = true;
     bool destroyQueued_ = false;
+    bool buried_ = false;  // destroyed, freed once the engine has swept its lists
+    bool sweepQueued_ = false;  // holds buried children the engine's next sweep unlinks
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

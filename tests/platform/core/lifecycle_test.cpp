@@ -1,6 +1,8 @@
 // Scene tree and component lifecycle contracts the screens lean on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 
@@ -112,6 +114,52 @@ TEST(SceneTree, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(engine.find("victim"), nullptr);
     EXPECT_EQ(engine.find("victim/child"), nullptr);
+}
+
+// One frame's destroys taken out together: siblings in creation order, a child queued before its
+// parent, scene roots, and a destroy queued from a dying object's hook.
+TEST(SceneTree, ManyDestroysInOneFrameEachEndOnceAndTheRestKeepTheirOrder) {
+    struct Chain : Recorder {
+        using Recorder::Recorder;
+        GameObject* next = nullptr;
+        void onDestroy() override {
+            Recorder::onDestroy();
+            if (next) destroy(next);
+        }
+    };
+    std::vector<std::string> log;
+    Engine engine;
+    auto* root = GameObject::create("root");
+    std::vector<GameObject*> kids;
+    for (const char* n : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+        kids.push_back(GameObject::create(n, root));
+        kids.back()->addComponent<Recorder>(&log, n);
+    }
+    auto* fChild = GameObject::create("f1", kids[5]);
+    fChild->addComponent<Recorder>(&log, "f1");
+    auto* lone = GameObject::create("lone");
+    lone->addComponent<Chain>(&log, "lone").next = kids[7];
+    auto* other = GameObject::create("other");
+    other->addComponent<Recorder>(&log, "other");
+    log.clear();
+    // Nothing has started yet: the destroyed never start, the rest do.
+    for (GameObject* o : {kids[1], kids[3], fChild, kids[5], lone}) destroy(o);
+    engine.applyDestroys();
+    engine.step();
+    EXPECT_EQ(names(*root), (std::vector<std::string>{"a", "c", "e", "g"}));
+    EXPECT_EQ(engine.find("lone"), nullptr);
+    EXPECT_NE(engine.find("other"), nullptr);
+    auto count = [&](const std::string& entry) { return std::count(log.begin(), log.end(), entry); };
+    for (const char* gone : {"b", "d", "f", "f1", "lone", "h"}) {
+        EXPECT_EQ(count(std::string(gone) + ":destroy"), 1) << gone;
+        EXPECT_EQ(count(std::string(gone) + ":start"), 0) << gone;
+    }
+    for (const char* kept : {"a", "c", "e", "g", "other"}) {
+        EXPECT_EQ(count(std::string(kept) + ":start"), 1) << kept;
+        EXPECT_EQ(count(std::string(kept) + ":destroy"), 0) << kept;
+    }
+    engine.step();
+    EXPECT_EQ(count("a:update"), 2);
 }
 
 TEST(SceneTree, SiblingOrder) {
