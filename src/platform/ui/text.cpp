@@ -176,15 +176,36 @@ bool breakLines(std::string_view all, std::string_view font, float size, float w
 void Text::translateSource(bool pattern) {
     keyed_ = true;
     pattern_ = pattern;
+    if (!pattern) shownIsSource_ = true;
     fill();
+}
+
+const std::string& Text::source() const {
+    static const std::string none;
+    return !keyed_ ? none : shownIsSource_ ? text_ : source_;
 }
 
 void Text::fill() const {
     language_ = lang::serial();
-    if (pattern_)
+    if (pattern_) {
         lang::formatInto(text_, source_, values_);
-    else
-        text_.assign(lang::translate(source_));
+    } else if (shownIsSource_) {
+        // A translation lives in the table, so the English can move aside without a copy.
+        const std::string_view shown = lang::translate(text_);
+        if (shown.data() != text_.data()) {
+            source_.swap(text_);
+            text_.assign(shown);
+            shownIsSource_ = false;
+        }
+    } else {
+        const std::string_view shown = lang::translate(source_);
+        if (shown.data() == source_.data()) {
+            text_.swap(source_);
+            shownIsSource_ = true;
+        } else {
+            text_.assign(shown);
+        }
+    }
     ++revision_;
 }
 

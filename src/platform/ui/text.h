@@ -40,16 +40,17 @@ public:
         followLanguage();
         return text_;
     }
-    // The English text as it was set, or empty for a text set with setTranslated.
-    const std::string& source() const { return source_; }
+    // The English text (or pattern) as it was set, or empty for a text set with setTranslated.
+    const std::string& source() const;
     // The English text, shown translated and translated again when the language changes. Its strings
-    // keep their memory: a text set every frame allocates only when it outgrows what it held.
+    // keep their memory: a text set every frame allocates only when it outgrows what it held, and a
+    // text shown as it was set (English, numbers) is held once.
     void setText(std::string&& s) {
-        source_ = std::move(s);
+        text_ = std::move(s);
         translateSource(false);
     }
     void setText(std::string_view s) {
-        source_.assign(s);
+        text_.assign(s);
         translateSource(false);
     }
     void setText(const char* s) { setText(std::string_view(s)); }
@@ -57,6 +58,7 @@ public:
     // translated ("Level {0}"), and filled in again when the language changes.
     void setText(std::string_view englishPattern, std::initializer_list<std::string_view> values) {
         source_.assign(englishPattern);
+        shownIsSource_ = false;
         values_.resize(values.size());
         for (std::size_t i = 0; i < values.size(); ++i) values_[i].assign(values.begin()[i]);
         translateSource(true);
@@ -64,7 +66,6 @@ public:
     // A text already in the player's language (built by lang::format, or part of a translated text),
     // shown as it stands.
     void setTranslated(std::string_view s) {
-        source_.clear();
         keyed_ = false;
         text_.assign(s);
         ++revision_;
@@ -134,6 +135,7 @@ public:
     Vec2 preferredSize(float width = 0) const;
 
 private:
+    // With pattern, source_ holds it; otherwise text_ holds the English as set.
     void translateSource(bool pattern);
     void fill() const;
     // A keyed text laid out in an earlier language is translated again.
@@ -159,7 +161,9 @@ private:
     mutable LayoutKey layoutKey_;
 
     mutable std::string text_;
-    std::string source_;
+    // The English while text_ shows a translation; while the text shows its English, text_ holds it.
+    mutable std::string source_;
+    mutable bool shownIsSource_ = false;
     std::vector<std::string> values_;
     bool keyed_ = false, pattern_ = false;
     mutable std::uint64_t language_ = 0;
