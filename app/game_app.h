@@ -1,6 +1,7 @@
 // The game's start-up: storage, services, resources and scenes, and one frame of the loop.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,10 +29,15 @@ struct AppOptions {
     std::optional<int> model;
     std::string screenshot;
     std::filesystem::path importFile;  // a PNG or JPEG to colour: imported at start, then opened
+    std::filesystem::path backupFile;   // --backup: the player's work written there, then the program ends
+    std::filesystem::path restoreFile;  // --restore: that backup merged into the player's work, then the program ends
     int frames = 0;
     bool profile = false;  // the window prints its frame profile every few seconds
     bool draw = false;     // headless runs draw every frame offscreen, so frame profiles include drawing
     bool drawEveryFrame = false;  // the window draws and shows every frame whole (to compare costs)
+    // The random generator's seed. The command line takes it from the clock unless --seed gives it;
+    // options built in code keep the engine's fixed seed, so tests stay deterministic.
+    std::optional<std::uint64_t> seed;
     std::string language;      // --lang: chosen for the player and kept as their preference
     std::string systemLocale;  // the desktop's locale or the browser's language; empty in tests
 };
@@ -72,11 +78,16 @@ public:
     pg::DataFolder& data() { return *data_; }
     pg::AssetFolder& assets() { return *assets_; }
     const AppOptions& options() const { return options_; }
+    // The seed the random generator started from (or was last given), so a run can be replayed.
+    std::uint64_t seed() const { return seed_; }
+    void reseed(std::uint64_t seed);
     bool quitRequested() const;
 
     // Makes the player's picture a puzzle and opens it (through the scene loader once a scene runs);
     // the player is told when it cannot be. The message is returned as well.
     std::string importPicture(const std::filesystem::path& file);
+    // A backup dropped on the window: restored from the library (elsewhere the player is told to go there).
+    std::string restoreDropped(const std::filesystem::path& file);
 
     pg::Backend& backend() { return *backend_; }
     bool screenshot(const std::string& path, std::string& error) { return backend_->screenshot(path, error); }
@@ -85,6 +96,7 @@ private:
     AppOptions options_;
     std::unique_ptr<pg::Backend> backend_;
     bool windowClosed_ = false;
+    std::uint64_t seed_ = pg::Random::kDefaultSeed;
     double lastStep_ = 0, lastDraw_ = 0;
     FrameCosts costs_;
     std::unique_ptr<pg::Engine> engine_;

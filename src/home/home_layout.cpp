@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/category_so.h"
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
 #include "game/language.h"
@@ -14,6 +15,7 @@
 #include "game/page_dots.h"
 #include "game/toast.h"
 #include "home/animation_manager.h"
+#include "home/backup_flow.h"
 #include "home/cell_view.h"
 #include "home/continue.h"
 #include "home/list_manager.h"
@@ -275,6 +277,10 @@ void buildTabs(GameObject* canvas, ListManager& m) {
     row.setSpacing(6);
     row.setPadding(20, 0, 20, 0);
     scroll.setContent(&pg::RectTransform::of(*list));
+    // The strip fades out at its right edge, so a tab cut by the edge reads as "more this way".
+    auto& fade = image(rect("moreTabs", strip, {1, 0.5f}, {140, kTabBar}, {0, 0}, {1, 0.5f}), kBackground, "UI/EdgeFade");
+    fade.setRaycastTarget(false);
+    if (fade.sprite()) fade.sprite()->texture()->setWrapMode(pg::WrapMode::Clamp);  // no seam from the far end
 
     GameObject* filters = stretched("myWorkList", bar);
     auto& frow = filters->addComponent<pg::LinearLayout>();
@@ -411,7 +417,7 @@ pg::Button& switchRow(GameObject* panel, const std::string& name, const std::str
 
 void buildPanels(GameObject* canvas, ListManager& m) {
     // Settings: music, sound, the track chooser and the social controls.
-    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1400}, "Settings");
+    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1540}, "Settings");
     switchRow(settings, "musicImage", "Music", -240, m.musicImage, [] { if (lm()) lm()->musicController(); });
     switchRow(settings, "soundImage", "Sound", -350, m.soundImage, [] { if (lm()) lm()->soundController(); });
     // The language: its own name on a button that steps to the next one.
@@ -438,12 +444,17 @@ void buildPanels(GameObject* canvas, ListManager& m) {
         button(option, [] { if (lm()) lm()->BGMusicSelection(); });
     }
     m.MusicCollection = chooser;
+    // The player's work kept in one file, and taken back from one.
+    captionButton("backUp", settings, {0.5f, 0}, {405, 110}, {-210, 400}, "Back up", kBlue, [] { home_backup::backUp(); }, 40);
+    captionButton("restore", settings, {0.5f, 0}, {405, 110}, {210, 400}, "Restore", kBlue, [] { home_backup::restoreFromAlbum(); }, 40);
     // The three social controls, and the rating panel (rate, or write to us).
-    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, 40);
-    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 40);
-    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, 40);
+    // One size for the row, the one that fits its longest caption.
+    constexpr int kSocialFont = 36;
+    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, kSocialFont);
+    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, kSocialFont);
+    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, kSocialFont);
     captionButton("openRatingPanel", settings, {0.5f, 0}, {195, 110}, {315, 250}, "Feedback", kBlue,
-                  [] { if (lm()) lm()->openRatingPanel(); }, 36);
+                  [] { if (lm()) lm()->openRatingPanel(); }, kSocialFont);
     captionButton("closeSetting", settings, {0.5f, 0}, {420, 120}, {0, 100}, "Done", kAccent, [] {
         if (lm()) lm()->closepanel(lm()->settingPanel);
     });
@@ -483,6 +494,11 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     auto& shown = image(stretched("image", frame, 30, 30, 30, 30));
     shown.setPreserveAspect(true);
     captionButton("continueColoring", resume, {0.5f, 0}, {640, 120}, {0, 190}, "Continue", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    // A finished picture is looked at or replayed, not continued: these two take the top row then.
+    auto& view = captionButton("viewColoring", resume, {0.5f, 0}, {310, 120}, {-165, 190}, "View", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    auto& replay = captionButton("replayColoring", resume, {0.5f, 0}, {310, 120}, {165, 190}, "Replay", kAccent, [] { if (lm()) lm()->replayColoring(); });
+    view.gameObject().setActive(false);
+    replay.gameObject().setActive(false);
     captionButton("restartColoring", resume, {0.5f, 0}, {310, 110}, {-165, 50}, "Restart", kBlue, [] { if (lm()) lm()->restartColoring(); });
     captionButton("deleteImage", resume, {0.5f, 0}, {310, 110}, {165, 50}, "Delete", Color::bytes(225, 80, 80), [] { if (lm()) lm()->deleteImage(); });
     captionButton("closeResume", resume, {1, 1}, {90, 90}, {-70, -70}, "\xEF\x80\x8D", kMuted, [] {
@@ -494,6 +510,8 @@ void buildPanels(GameObject* canvas, ListManager& m) {
 }  // namespace
 
 void buildHomeScene(pg::Scene&) {
+    // The day's picture is made behind the loader, once a day (then read from the data folder).
+    daily::ensure(daily::today());
     auto* cameraObject = GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");
     auto& camera = cameraObject->addComponent<pg::Camera>();

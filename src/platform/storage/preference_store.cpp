@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -429,6 +430,27 @@ std::vector<PendingMove> PreferenceStore::pendingMoves() const {
         out.push_back(std::move(m));
     }
     sqlite3_finalize(stmt);
+    return out;
+}
+
+std::vector<std::string> PreferenceStore::keys() const {
+    std::vector<std::string> out;
+    if (db_) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key FROM prefs ORDER BY key", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                if (t) out.emplace_back(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    for (const auto& [key, value] : pending_) {
+        auto at = std::lower_bound(out.begin(), out.end(), key);
+        const bool held = at != out.end() && *at == key;
+        if (value.erased && held) out.erase(at);
+        else if (!value.erased && !held) out.insert(at, key);
+    }
     return out;
 }
 

@@ -113,6 +113,8 @@ public:
     // Deleting an absent key is not an error.
     bool deleteKey(std::string_view key);
     bool deleteAll();
+    // Every key held (stored or waiting for a busy file), sorted: for a backup of the whole store.
+    std::vector<std::string> keys() const;
 
     // The store the game uses process-wide. Until the app sets one, a store in memory stands in
     // (with a log line) so that early callers cannot crash.
