@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 2;
     }
+    // The browser's language stands for the desktop's locale.
+    options->systemLocale = emscripten_run_script_string("navigator.language || ''");
     // As wide as a phone's portrait screen in game points, as tall as the page chose for its shape.
     options->width = 540;
     options->height = EM_ASM_INT({ return Module.pgHeight || 960; });

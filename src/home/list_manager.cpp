@@ -10,6 +10,7 @@
 #include "core/picture_import.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
+#include "game/language.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/panel_pop.h"
@@ -577,6 +578,11 @@ void ListManager::musicController() {
     if (MusicManager::controller) MusicManager::controller->music(on);
     prefs().setInt(keys::IsMusicOn, on ? 0 : 1);
     if (musicImage) musicImage->setSprite(musicSprites[on ? 0 : 1]);
+}
+
+void ListManager::languageController() {
+    language::use(language::next());
+    if (languageText) languageText->setTranslated(language::name());
 }
 
 void ListManager::soundController() {
