@@ -47,6 +47,7 @@ pg::Text& label(pg::GameObject* o, const std::string& text, int size, pg::Color 
     t.setColor(color);
     t.setAlignment(anchor);
     t.setRaycastTarget(false);
+    t.setShrinkToFit(true);
     return t;
 }
 

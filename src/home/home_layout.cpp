@@ -9,6 +9,7 @@
 #include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
+#include "game/language.h"
 #include "game/layout_kit.h"
 #include "game/music_manager.h"
 #include "game/page_dots.h"
@@ -390,9 +391,9 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
     image(header, Color::bytes(92, 120, 220));
     label(rect("heading", header, {0.5f, 1}, {800, 110}, {0, -60}), "Special Event", 72, Color::white());
     auto* total = rect("totalText", header, {0.5f, 0}, {440, 70}, {-230, 30});
-    auto& tt = label(total, "Total: ", 46, Color::white());
+    auto& tt = label(total, "", 46, Color::white());
     auto* done = rect("compeletedText", header, {0.5f, 0}, {440, 70}, {230, 30});
-    auto& dt = label(done, "Completed: ", 46, Color::white());
+    auto& dt = label(done, "", 46, Color::white());
     captionButton("CloseEventPanel", header, {0, 1}, {110, 96}, {40, -66}, "\xEF\x81\x93", Color(1, 1, 1, 0.25f), [] {
         if (lm()) lm()->ToggleEventPanel(false);
     }).gameObject().getComponentInChildren<pg::Text>(true)->setFont(pg::Text::kIconFont);
@@ -431,15 +432,25 @@ pg::Button& switchRow(GameObject* panel, const std::string& name, const std::str
 
 void buildPanels(GameObject* canvas, ListManager& m) {
     // Settings: music, sound, the track chooser and the social controls.
-    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1440}, "Settings");
+    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1540}, "Settings");
     switchRow(settings, "musicImage", "Music", -240, m.musicImage, [] { if (lm()) lm()->musicController(); });
     switchRow(settings, "soundImage", "Sound", -350, m.soundImage, [] { if (lm()) lm()->soundController(); });
-    label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -470}), "Music track", 46, kMuted);
-    GameObject* chooser = rect("MusicCollection", settings, {0.5f, 1}, {720, 330}, {0, -560});
+    // The language: its own name on a button that steps to the next one.
+    label(rect("languageLabel", settings, {0.5f, 1}, {330, 100}, {-195, -460}), "Language", 52, kInk, pg::TextAnchor::MiddleLeft);
+    GameObject* languageButton = rect("language", settings, {0.5f, 1}, {360, 96}, {180, -460});
+    image(languageButton, Color::bytes(244, 240, 250), "UI/RoundedRect");
+    m.languageText = &label(stretched("text", languageButton, 20, 0, 20, 0), "", 44, kInk);
+    m.languageText->setTranslated(language::name());
+    m.languageText->setBestFit(true);
+    m.languageText->setBestFitRange(30, 44);
+    button(languageButton, [] { if (lm()) lm()->languageController(); });
+    label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -570}), "Music track", 46, kMuted);
+    GameObject* chooser = rect("MusicCollection", settings, {0.5f, 1}, {720, 330}, {0, -660});
     for (int i = 0; i < 3; ++i) {
         GameObject* option = rect(std::to_string(i), chooser, {0.5f, 1}, {720, 100}, {0, -110.0f * i});
         image(option, Color::bytes(244, 240, 250), "UI/RoundedRect");
-        label(stretched("text", option, 40, 0, 120, 0), "Track " + std::to_string(i + 1), 46, kInk, pg::TextAnchor::MiddleLeft);
+        label(stretched("text", option, 40, 0, 120, 0), "", 46, kInk, pg::TextAnchor::MiddleLeft)
+            .setText("Track {0}", {std::to_string(i + 1)});
         auto* box = rect("box", option, {1, 0.5f}, {70, 70}, {-60, 0});
         image(box, Color::white(), "UI/RoundedRect").setRaycastTarget(false);
         auto* tick = stretched("tick", box);

@@ -76,5 +76,8 @@ std::optional<pg::Color> parseStoredColor(std::string_view text);
 
 // The grey of a colour: its luma with the ITU-R BT.601 weights, as (g, g, g, 1).
 pg::Color greyOf(pg::Color c);
+// The selected colour's blocks: a light tint of the colour, as the pixel-art screen highlights its
+// cells, light enough that the dark numbers on them stay readable.
+pg::Color highlightOf(pg::Color c);
 
 }  // namespace VoxelProject

@@ -1529,6 +1529,7 @@ bool GlRenderer::readPixels(Rect rect, Image& out) {
 int GlRenderer::frameWidth() const { return impl_->width; }
 int GlRenderer::frameHeight() const { return impl_->height; }
 const FrameStats& GlRenderer::stats() const { return impl_->stats; }
+void GlRenderer::finish() { glFinish(); }
 void GlRenderer::setCheckErrors(bool on) { impl_->checkErrors = on; }
 int GlRenderer::errorCount() const { return impl_->errorCount; }
 const std::string& GlRenderer::firstError() const { return impl_->firstError; }
