@@ -238,8 +238,9 @@ emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPG_BUILD_TEST
   || { tail -30 "$CACHE/game-configure.log" >&2; exit 1; }
 cmake --build "$OUT" -j "$JOBS" --target paint-garage
 PAGE="$OUT/page"
-# The fonts cut to what the game can show: the text font to the Latin alphabets, punctuation,
-# currencies, arrows and shapes (the game's texts are Latin), the icon font to the icons the code names.
+# The fonts cut to what the game can show: the text font to the Latin and Cyrillic alphabets (the
+# languages of tools/assetgen/lang), punctuation, currencies, arrows and shapes, the icon font to the
+# icons the code names.
 FONTS="${PG_WEB_FONTS:-/usr/share/fonts/truetype}"
 CUT="$OUT/fonts"; mkdir -p "$CUT"
 # The icons are written as \uF0xx or as their UTF-8 bytes \xEF\x80\x8C.
@@ -252,7 +253,7 @@ for f in list(pathlib.Path("src").rglob("*.[ch]*")) + list(pathlib.Path("app").r
     found |= {ord(bytes.fromhex("".join(b)).decode()) for b in re.findall(r"\\x(EF)\\x([89][0-9A-F])\\x([89AB][0-9A-F])", t, re.I)}
 print(",".join("U+%04X" % c for c in sorted(found)))')
 /usr/bin/python3 -m fontTools.subset "$FONTS/dejavu/DejaVuSans.ttf" --output-file="$CUT/DejaVuSans.ttf" --drop-tables+=FFTM \
-  --unicodes="U+0020-024F,U+0300-036F,U+2000-206F,U+20A0-20CF,U+2190-21FF,U+25A0-25FF,U+FFFD"
+  --unicodes="U+0020-024F,U+0300-036F,U+0400-04FF,U+2000-206F,U+20A0-20CF,U+2190-21FF,U+25A0-25FF,U+FFFD"
 /usr/bin/python3 -m fontTools.subset "$FONTS/font-awesome/fontawesome-webfont.ttf" --output-file="$CUT/fontawesome-webfont.ttf" --drop-tables+=FFTM \
   --unicodes="U+0020,$icons"
 # The assets and fonts in packs beside the page, the offline copy's worker, gzip copies to serve.
