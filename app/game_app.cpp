@@ -8,12 +8,14 @@
 
 #include "backends/headless/headless_backend.h"
 #include "core/artwork_files.h"
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/picture_import.h"
 #include "core/save_transaction.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/toast.h"
+#include "home/backup_flow.h"
 #include "pixel_art/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
@@ -77,6 +79,8 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
         else if (a == "--assets") { auto v = need("a folder"); if (!v) return std::nullopt; o.assetsDir = v; }
         else if (a == "--scene") { auto v = need("a scene name"); if (!v) return std::nullopt; o.scene = v; }
         else if (a == "--import") { auto v = need("a PNG or JPEG file"); if (!v) return std::nullopt; o.importFile = v; }
+        else if (a == "--backup") { auto v = need("a file"); if (!v) return std::nullopt; o.backupFile = v; }
+        else if (a == "--restore") { auto v = need("a backup file"); if (!v) return std::nullopt; o.restoreFile = v; }
         else if (a == "--screenshot") { auto v = need("a file"); if (!v) return std::nullopt; o.screenshot = v; }
         else if (a == "--screen") {
             auto v = need("WxH");
@@ -180,13 +184,13 @@ bool GameApp::start(std::string& error) {
     assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
     if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
     pg::AssetFolder* assets = assets_.get();
-    pg::Resources::instance().setFileLoader(picture_import::servingImports(
+    pg::Resources::instance().setFileLoader(picture_import::servingImports(daily::servingDaily(
         [assets](std::string_view path, const std::vector<std::string>& exts) -> std::optional<std::vector<std::uint8_t>> {
             std::vector<std::string_view> views(exts.begin(), exts.end());
             auto file = assets->resolve(path, std::span<const std::string_view>(views.data(), views.size()));
             if (!file) return std::nullopt;
             return pg::DataFolder::readFileAbsolute(*file);
-        }));
+        })));
 
     // Only a window run may hand folders and addresses to the desktop's opener.
     pg::setHeadlessRun(options_.headless || options_.drive || options_.tour || !options_.screenshot.empty() ||
@@ -267,12 +271,24 @@ std::string GameApp::importPicture(const std::filesystem::path& file) {
     return imported.message;
 }
 
+std::string GameApp::restoreDropped(const std::filesystem::path& file) {
+    if (engine_->activeScene().name() != "Home") {
+        const std::string message = "Back in the library, drop your backup again.";
+        postToast(message, 2.5f);
+        return message;
+    }
+    return home_backup::restoreFile(file);
+}
+
 void GameApp::frame(float realDt) {
     using Clock = std::chrono::steady_clock;
     const std::uint64_t allocations = pg::heap::allocationCount();
     const Clock::time_point begin = Clock::now();
     if (!backend_->pumpEvents(engine_->input())) windowClosed_ = true;
-    for (const std::string& file : engine_->input().takeDroppedFiles()) importPicture(file);
+    for (const std::string& file : engine_->input().takeDroppedFiles()) {
+        if (home_backup::isBackupFile(file)) restoreDropped(file);
+        else importPicture(file);
+    }
     // A full-screen ad answers the back key itself, as it would on a phone: the screen under it
     // never sees it.
     if (AdScreen::instance && AdScreen::instance->showing() && engine_->input().takeQueuedBack()) AdScreen::instance->closeAd();

@@ -29,6 +29,8 @@ struct AppOptions {
     std::optional<int> model;
     std::string screenshot;
     std::filesystem::path importFile;  // a PNG or JPEG to colour: imported at start, then opened
+    std::filesystem::path backupFile;   // --backup: the player's work written there, then the program ends
+    std::filesystem::path restoreFile;  // --restore: that backup merged into the player's work, then the program ends
     int frames = 0;
     bool profile = false;  // the window prints its frame profile every few seconds
     bool draw = false;     // headless runs draw every frame offscreen, so frame profiles include drawing
@@ -77,6 +79,8 @@ public:
     // Makes the player's picture a puzzle and opens it (through the scene loader once a scene runs);
     // the player is told when it cannot be. The message is returned as well.
     std::string importPicture(const std::filesystem::path& file);
+    // A backup dropped on the window: restored from the library (elsewhere the player is told to go there).
+    std::string restoreDropped(const std::filesystem::path& file);
 
     pg::Backend& backend() { return *backend_; }
     bool screenshot(const std::string& path, std::string& error) { return backend_->screenshot(path, error); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backends/sdl/sdl_backend.h"
+#include "core/backup.h"
 #include "driver.h"
 #include "frame_profile.h"
 #include "game_app.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
         "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
         "                    [--screenshot FILE --frames N] [--profile] [--draw]\n"
-        "                    [--draw-every-frame] [--import FILE] [--seed N]\n";
+        "                    [--draw-every-frame] [--import FILE] [--seed N]\n"
+        "                    [--backup FILE] [--restore FILE]\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(usage, stdout);
@@ -60,7 +62,8 @@ int main(int argc, char** argv) {
     // --screenshot alone, or a headless run with --draw, draws every frame offscreen; everything else
     // opens the window.
     using Mode = pg::SdlBackend::Mode;
-    const bool headless = options->headless || options->drive || options->tour;
+    const bool headless = options->headless || options->drive || options->tour || !options->backupFile.empty() ||
+                          !options->restoreFile.empty();
     const Mode mode = headless ? (options->draw ? Mode::Offscreen : Mode::OnDemand)
                                : !options->screenshot.empty() ? Mode::Offscreen : Mode::Window;
     if (mode == Mode::Window && !screenGiven) {
@@ -73,6 +76,19 @@ int main(int argc, char** argv) {
     if (!app.start(error)) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 1;
+    }
+    // Backing up and restoring from the command line touch only the data folder, then end.
+    if (!options->backupFile.empty()) {
+        std::string message;
+        const bool ok = backup::writeFile(options->backupFile, message);
+        std::fprintf(ok ? stdout : stderr, "paint-garage: %s: %s\n", options->backupFile.string().c_str(), message.c_str());
+        return ok ? 0 : 1;
+    }
+    if (!options->restoreFile.empty()) {
+        const auto restored = backup::restoreFile(options->restoreFile);
+        std::fprintf(restored.ok ? stdout : stderr, "paint-garage: %s: %s\n", options->restoreFile.string().c_str(),
+                     restored.message.c_str());
+        return restored.ok ? 0 : 1;
     }
     if (options->drive) return runDriver(app, stdin, stdout);
     if (!options->screenshot.empty()) {

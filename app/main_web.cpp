@@ -8,6 +8,7 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "game_app.h"
+#include "home/backup_flow.h"
 #include "platform/services/services.h"
 #include "web_downloads.h"
 
@@ -28,6 +29,8 @@ void frame() {
     if (app->quitRequested()) emscripten_cancel_main_loop();
 }
 
+const char* const kPickedBackup = "/tmp/picked-backup.zip";
+
 }  // namespace
 
 // The page calls this when it is hidden (1: a closed tab, a reload, another app in front) and shown
@@ -37,6 +40,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pg_app_state(int background) {
     if (!app || !backend) return;
     backend->noticeAppState(background ? pg::AppState::Background : pg::AppState::Foreground);
     if (background) pg::Services::ads().drainMainThread();
+}
+
+// The page's file picker wrote the chosen backup here; it is restored as a dropped one would be.
+extern "C" EMSCRIPTEN_KEEPALIVE void pg_restore_backup() {
+    if (app) app->engine().input().dropFile(kPickedBackup);
 }
 
 int main(int argc, char** argv) {
@@ -65,6 +73,8 @@ int main(int argc, char** argv) {
     // Gallery saves and shares written into the page's memory would be lost with it: download them.
     pg::Services::setGallery(std::make_shared<DownloadGallery>());
     pg::Services::setShare(std::make_shared<DownloadShareSheet>());
+    // Settings "Restore" opens the page's file picker.
+    home_backup::pickBackup = [] { EM_ASM({ Module.pgPickBackup(UTF8ToString($0)); }, kPickedBackup); };
     // The browser paces the frames (once per display refresh); main returns to it and the game lives on.
     emscripten_set_main_loop(frame, 0, 1);
     return 0;

@@ -7,7 +7,7 @@
 namespace {
 
 void download(std::span<const std::uint8_t> bytes, const std::string& name) {
-    const char* type = name.ends_with(".gif") ? "image/gif" : "image/png";
+    const char* type = name.ends_with(".gif") ? "image/gif" : name.ends_with(".zip") ? "application/zip" : "image/png";
     EM_ASM({ Module.pgDownload(HEAPU8.slice($0, $0 + $1), UTF8ToString($2), UTF8ToString($3)); }, bytes.data(),
            bytes.size(), name.c_str(), type);
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev
-  libpng-dev libjpeg62-turbo-dev libgif-dev libsqlite3-dev nlohmann-json3-dev librecast-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev libminizip-dev libsqlite3-dev nlohmann-json3-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-font-awesome
   xvfb

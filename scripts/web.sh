@@ -139,6 +139,14 @@ if ! built zlib; then
   cp "$SRC/zlib/zlib.h" "$SRC/zlib/zconf.h" "$PREFIX/include/"
   mark zlib
 fi
+if ! built minizip; then
+  # Backups are zip archives: zlib's own minizip, from the same source package.
+  MZ="$SRC/zlib/contrib/minizip"
+  archive minizip libminizip.a "-O2 -DHAVE_UNISTD_H -DIOAPI_NO_64 -I$PREFIX/include" "$MZ"/{ioapi,zip,unzip}.c
+  mkdir -p "$PREFIX/include/minizip"
+  cp "$MZ"/{ioapi,zip,unzip,crypt}.h "$PREFIX/include/minizip/"
+  mark minizip
+fi
 
 # The CMake-built libraries configure one after another on one core each: run them side by side.
 waitall() { local p; for p in "$@"; do wait "$p" || exit 1; done; }
@@ -211,6 +219,8 @@ printf 'prefix=%s\nName: sdl2\nDescription: SDL2\nVersion: 2.26\nLibs: ${prefix}
   "$PREFIX" >"$PC/sdl2.pc"
 printf 'prefix=%s\nName: SDL2_mixer\nDescription: SDL2_mixer\nVersion: 2.6\nLibs: ${prefix}/lib/libSDL2_mixer.a\nCflags: -I${prefix}/include/SDL2\n' \
   "$PREFIX" >"$PC/SDL2_mixer.pc"
+printf 'prefix=%s\nName: minizip\nDescription: minizip\nVersion: 1.1\nLibs: ${prefix}/lib/libminizip.a ${prefix}/lib/libz.a\nCflags: -I${prefix}/include/minizip\n' \
+  "$PREFIX" >"$PC/minizip.pc"
 printf 'prefix=%s\nName: freetype2\nDescription: FreeType\nVersion: 25\nLibs: ${prefix}/lib/libfreetype.a\nCflags: -I${prefix}/include/freetype2\n' \
   "$PREFIX" >"$PC/freetype2.pc"
 

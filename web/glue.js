@@ -105,6 +105,22 @@ Module.pgDownload = function (bytes, name, type) {
 };
 
 Module.pgAfterFrame = Module.pgSync;
+// Settings "Restore": the chosen backup is put where the game reads it, then handed over.
+Module.pgPickBackup = function (path) {
+  var input = document.createElement('input');
+  input.type = 'file';
+  input.accept = '.zip,application/zip';
+  input.onchange = function () {
+    var file = input.files && input.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(function (buffer) {
+      FS.writeFile(path, new Uint8Array(buffer));
+      Module._pg_restore_backup();
+    });
+  };
+  input.click();
+};
+
 Module.pgFirstFrame = function () {
   Module.pgFirstFrameMs = performance.now();
   console.log('paint-garage: first frame at ' + Math.round(Module.pgFirstFrameMs) + ' ms');

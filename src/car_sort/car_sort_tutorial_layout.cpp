@@ -44,12 +44,11 @@ Tutorial& buildCarSortTutorialScene() {
     pg::GameObject* canvas = buildCanvas();
     auto* top = kit::uiObject("topBar", canvas);
     pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 200}, {0, 0});
-    ui::roundButton("ExitTutorial", top, {0, 1}, {95, -100}, U'\uF015', "", [&t] {
+    kit::toolButton("ExitTutorial", top, {0, 1}, {95, -100}, U'\uF015', [&t] {
         clickSound();
         t.ExitTutorial();
-    }, 130);
-    t.LevelText = ui::textObject("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, pg::Color::white())
-                      ->getComponent<pg::Text>();
+    }, 130, ui::kPanel, ui::kInk);
+    t.LevelText = &kit::lineRect("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, pg::Color::white());
     CoinsScript& coins = buildCoins(canvas);
     auto* line = kit::uiObject("TutorialTextObj", canvas);
     pg::RectTransform::of(*line).place({0.5f, 1}, {1000, 200}, {0, -330});
@@ -58,15 +57,14 @@ Tutorial& buildCarSortTutorialScene() {
     bg.setRaycastTarget(false);
     auto* text = kit::uiObject("text", line);
     pg::RectTransform::of(*text).stretch(20, 10, 20, 10);
-    auto& lineText = ui::label(text, "", 54, pg::Color::white());
+    auto& lineText = kit::line(text, "", 54, pg::Color::white());
     lineText.setWrap(true);
 
     auto* center = kit::uiObject("Center", canvas);
     pg::RectTransform::of(*center).place({0.5f, 0.5f}, {10, 10}, {0, 0});
-    auto* complete = ui::panel("CompletionPanel", canvas, {880, 900}, {-1400, 0});
-    ui::textObject("title", complete, {0.5f, 1}, {800, 120}, {0, -110}, "Level Complete!", 78, ui::kInk);
-    auto* reward = ui::textObject("reward", complete, {0.5f, 0.5f}, {600, 110}, {0, 120}, "+20", 80, ui::kAccent);
-    (void)reward;
+    auto* complete = kit::panel("CompletionPanel", canvas, {880, 900}, {-1400, 0});
+    kit::lineRect("title", complete, {0.5f, 1}, {800, 120}, {0, -110}, "Level Complete!", 78, ui::kInk);
+    kit::lineRect("reward", complete, {0.5f, 0.5f}, {600, 110}, {0, 120}, "+20", 80, ui::kAccent);
     complete->addComponent<LevelReward>().amount = 20;
     coins.DoubleCoinsBtn = &kit::captionButton("DoubleCoins", complete, {0.5f, 0.5f}, {560, 120}, {0, -60}, "Double coins", pg::Color::bytes(80, 150, 230),
                                            [&coins] {
@@ -75,7 +73,7 @@ Tutorial& buildCarSortTutorialScene() {
                                            });
     t.TapToContinue = &kit::captionButton("TapToContinue", complete, {0.5f, 0.5f}, {560, 130}, {0, -230}, "Tap to continue",
                                       pg::Color::bytes(80, 190, 110), [&t] { t.NextLevel(); });
-    ui::roundButton("RestartTurorial", complete, {1, 1}, {-70, -70}, U'\uF021', "", [&t] { t.RestartTurorial(); }, 100);
+    kit::toolButton("RestartTurorial", complete, {1, 1}, {-70, -70}, U'\uF021', [&t] { t.RestartTurorial(); }, 100, ui::kPanel, ui::kInk);
     complete->setActive(false);
     createToast(canvas);
 

@@ -1,6 +1,5 @@
-// Interface pieces and the shared board world of the car sort screens.
+// The shared board world of the car sort screens and their coin balance.
 #include "car_sort/car_sort_ui.h"
-#include "game/layout_kit.h"
 
 #include "car_sort/camera_orthographic_setting.h"
 #include "car_sort/car_sort_content.h"
@@ -21,46 +20,6 @@
 #include "platform/ui/text.h"
 
 namespace CarSort {
-
-namespace ui {
-
-using pg::Color;
-using pg::GameObject;
-using pg::Vec2;
-
-std::string utf8(char32_t cp) { return pg::encodeUtf8(cp); }
-
-pg::Text& label(GameObject* o, const std::string& text, int size, Color color, bool icon) {
-    auto& t = kit::label(o, text, size, color);
-    if (icon) t.setFont(pg::Text::kIconFont);
-    t.setWrap(false);
-    return t;
-}
-
-GameObject* textObject(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos, const std::string& text,
-                       int fontSize, Color color, bool icon) {
-    auto* o = kit::rect(name, parent, anchor, size, pos);
-    label(o, text, fontSize, color, icon);
-    return o;
-}
-
-GameObject* panel(const std::string& name, GameObject* parent, Vec2 size, Vec2 pos, Color color) {
-    auto* o = kit::rect(name, parent, {0.5f, 0.5f}, size, pos);
-    kit::image(o, color, "UI/Panel");
-    return o;
-}
-
-pg::Button& roundButton(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, char32_t glyph,
-                        const std::string& caption, std::function<void()> onClick, float size) {
-    auto* o = kit::rect(name, parent, anchor, {size, size}, pos, {0.5f, 0.5f});
-    kit::image(o, kPanel, "UI/Circle");
-    auto& b = kit::button(o, std::move(onClick));
-    label(kit::stretched("icon", o), utf8(glyph), static_cast<int>(size * 0.45f), kInk, true);
-    if (!caption.empty()) label(kit::rect("caption", o, {0.5f, 0}, {size + 80, 50}, {0, -30}), caption, 34, Color::white());
-    return b;
-}
-
-}  // namespace ui
 
 namespace {
 
@@ -158,13 +117,9 @@ CoinsScript& buildCoins(pg::GameObject* canvas) {
     auto& coins = layer->addComponent<CoinsScript>();
     auto* box = kit::uiObject("coinBox", canvas);
     pg::RectTransform::of(*box).place({1, 1}, {300, 110}, {-30, -45});
-    auto& bg = box->addComponent<pg::UiImage>();
-    bg.setSprite(pg::Assets::sprite("UI/RoundedRect"));
-    bg.setColor(pg::Color::bytes(30, 40, 60, 200));
-    bg.setRaycastTarget(false);
-    ui::textObject("coinIcon", box, {0, 0.5f}, {90, 90}, {55, 0}, ui::utf8(U'\uF111'), 70, ui::kGold, true);
-    coins.coinText = ui::textObject("coinText", box, {0.5f, 0.5f}, {180, 90}, {62, 0}, "10", 50, pg::Color::white())
-                         ->getComponent<pg::Text>();
+    kit::image(box, pg::Color::bytes(30, 40, 60, 200), "UI/RoundedRect").setRaycastTarget(false);
+    kit::lineRect("coinIcon", box, {0, 0.5f}, {90, 90}, {55, 0}, pg::encodeUtf8(U'\uF111'), 70, ui::kGold, pg::Text::kIconFont);
+    coins.coinText = &kit::lineRect("coinText", box, {0.5f, 0.5f}, {180, 90}, {62, 0}, "10", 50, pg::Color::white());
     // Reference points in the coin layer's own space: the burst starts mid-screen and ends on the balance.
     auto* from = kit::uiObject("TapToPlay", layer);
     pg::RectTransform::of(*from).place({0.5f, 0.5f}, {10, 10}, {0, 0});
@@ -175,7 +130,7 @@ CoinsScript& buildCoins(pg::GameObject* canvas) {
     coins.coinPrefab = pg::Template{"coin", [](pg::GameObject* parent) {
                                         auto* c = kit::uiObject("coin", parent);
                                         pg::RectTransform::of(*c).place({0.5f, 0.5f}, {70, 70});
-                                        ui::label(c, ui::utf8(U'\uF111'), 60, ui::kGold, true);
+                                        kit::line(c, pg::encodeUtf8(U'\uF111'), 60, ui::kGold, pg::Text::kIconFont);
                                         return c;
                                     }};
     return coins;

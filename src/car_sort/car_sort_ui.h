@@ -1,4 +1,5 @@
-// Building blocks of the two car sort layouts: interface pieces and the shared world.
+// Building blocks of the two car sort layouts, on the layout kit: their colours, the shared world
+// and the coin balance.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ class LaneBoard;
 class CameraOrthographicSetting;
 class CoinsScript;
 
+// Car sort's own look: its panels are plain white and its ink a little darker than the colouring
+// screens'.
 namespace ui {
 
 inline const pg::Color kInk = pg::Color::bytes(44, 52, 70);
@@ -26,14 +29,6 @@ inline const pg::Color kPanel = pg::Color::bytes(255, 255, 255);
 inline const pg::Color kAccent = pg::Color::bytes(255, 176, 40);
 inline const pg::Color kGold = pg::Color::bytes(255, 200, 40);
 
-std::string utf8(char32_t cp);
-pg::Text& label(pg::GameObject* o, const std::string& text, int size, pg::Color color, bool icon = false);
-pg::GameObject* textObject(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos,
-                           const std::string& text, int fontSize, pg::Color color, bool icon = false);
-pg::GameObject* panel(const std::string& name, pg::GameObject* parent, pg::Vec2 size, pg::Vec2 pos, pg::Color color = kPanel);
-// A round button with an icon glyph and a caption under it.
-pg::Button& roundButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 pos, char32_t glyph,
-                        const std::string& caption, std::function<void()> onClick, float size = 160);
 }  // namespace ui
 
 // The world both screens share: camera (framing the board), light, board plane, the loose-object

@@ -182,8 +182,7 @@ void GameManagerCarSort::levelCannotBeBuilt() {
     postToast("This level could not be set up. Try again later.", 4);
     if (Level) CarPool::instance->ReinstateObject(Level);
     Level = nullptr;
-    if (::LoadingScript::instance) ::LoadingScript::instance->ChangeScene("Home");
-    else pg::Engine::current().loadScene("Home");
+    goHome();
 }
 
 pg::Sequence GameManagerCarSort::checkDeal() {
@@ -311,8 +310,7 @@ void GameManagerCarSort::endLevel() {
 void GameManagerCarSort::ExitMiniGame() {
     if (::LoadingScript::sceneLoading) return;
     endLevel();
-    if (::LoadingScript::instance) ::LoadingScript::instance->ChangeScene("Home");
-    else pg::Engine::current().loadScene("Home");
+    goHome();
     pg::Engine::current().input().multiTouchEnabled = true;
 }
 

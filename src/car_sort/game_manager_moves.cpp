@@ -30,9 +30,6 @@ namespace CarSort {
 namespace {
 
 pg::PreferenceStore& prefs() { return pg::PreferenceStore::current(); }
-void click() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
 
 }  // namespace
 
@@ -67,7 +64,7 @@ void GameManagerCarSort::checkWayToWin() {
 void GameManagerCarSort::TubeClicked(TubeController* TubeObj) {
     if (CompletionPanel && CompletionPanel->activeSelf()) return;
     if (::LoadingScript::sceneLoading || !TubeObj) return;
-    click();
+    clickSound();
     if (selectOrMove(TubeObj) && SkipButton) SkipButton->setInteractable(true);
 }
 
@@ -208,7 +205,7 @@ bool GameManagerCarSort::Hint() {
 // ---------------- skip ----------------
 
 void GameManagerCarSort::WatchAd() {
-    click();
+    clickSound();
     showAidAd([this](bool done) { RewardEarned(done); }, "Ad Not Available", 1);
 }
 
@@ -298,7 +295,7 @@ void GameManagerCarSort::AddLane() {
 
 void GameManagerCarSort::RestartLevel() {
     UnSelectLane();
-    click();
+    clickSound();
     promotion::requestInterstitial();
     endLevel();
     startLevel();
@@ -308,7 +305,7 @@ void GameManagerCarSort::NextLevel() {
     if (!CompletionPanel || !TapToContinue || !TapToContinue->interactable()) return;
     // One continue per win: a second tap while the panel slides away must not skip a level.
     TapToContinue->setInteractable(false);
-    click();
+    clickSound();
     prefs().setInt(keys::Level, storedLevel() + 1);
     if (storedLevel() > 5) promotion::requestInterstitial();
     pg::MotionService::instance()

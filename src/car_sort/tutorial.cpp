@@ -18,13 +18,6 @@ namespace CarSort {
 namespace {
 
 pg::PreferenceStore& prefs() { return pg::PreferenceStore::current(); }
-void clickSound() {
-    if (MusicManager::controller) MusicManager::controller->click();
-}
-void leaveTo(const char* scene) {
-    if (::LoadingScript::instance) ::LoadingScript::instance->ChangeScene(scene);
-    else pg::Engine::current().loadScene(scene);
-}
 
 }  // namespace
 
@@ -54,7 +47,7 @@ void Tutorial::ActivateTubes() {
     if (!Level) {
         pg::log::error("car sort: the tutorial board cannot be built; back to the home screen");
         showToast("Tutorial not available", 2);
-        leaveTo("Home");
+        goHome();
         return;
     }
     NavMesh = instantiateDrivableArea(level_ + 1, 0, Path);
@@ -72,7 +65,7 @@ void Tutorial::FillColor() {
         if (const auto* t = carTemplate(n); t && std::find(kinds.begin(), kinds.end(), t) == kinds.end()) kinds.push_back(t);
     if (kinds.size() < 3) {
         pg::log::error("car sort: no cars for the tutorial; back to the home screen");
-        leaveTo("Home");
+        goHome();
         return;
     }
     const pg::Template *A = kinds[0], *B = kinds[1], *C = kinds[2];
@@ -215,7 +208,7 @@ void Tutorial::ImportUnlockedAssets() {
 void Tutorial::ExitTutorial() {
     if (::LoadingScript::sceneLoading) return;
     pg::Engine::current().input().multiTouchEnabled = true;
-    leaveTo("Home");
+    goHome();
 }
 
 }  // namespace CarSort

@@ -1,8 +1,11 @@
 // The write-ahead save: stage files, commit records with the moves they owe, move, clear.
 #include "core/save_transaction.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
@@ -13,6 +16,9 @@
 namespace artwork {
 
 namespace {
+
+// No file a save stages comes near this (the largest picture's files are a few MiB).
+constexpr std::size_t kStagedFileByteLimit = std::size_t{256} << 20;
 
 // The folder of a data-relative name ("" for the root).
 std::string folderOf(const std::string& relative) {
@@ -28,6 +34,27 @@ void syncFolders(std::vector<std::string> folders) {
     for (const auto& f : folders) dataFolder().syncFolder(f);
 }
 
+std::uint32_t checksumOf(std::span<const std::uint8_t> bytes) {
+    return static_cast<std::uint32_t>(::crc32(::crc32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+// Whether the file at a move's source is the one its save staged: a plain file (never a link) of the
+// recorded size and checksum. Anything else at that name (a stray file, a later save's) is not moved.
+enum class Staged { Gone, Owed, Stray };
+Staged stagedState(const pg::PendingMove& m) {
+    std::vector<std::uint8_t> bytes;
+    // A move recorded without its checksum (an older version's) is only checked for being a file.
+    const std::size_t bound = m.size >= 0 ? static_cast<std::size_t>(m.size) : kStagedFileByteLimit;
+    switch (dataFolder().readPlainFile(m.source, bound, bytes)) {
+        case pg::DataFolder::ReadStatus::Missing: return Staged::Gone;
+        case pg::DataFolder::ReadStatus::Ok: break;
+        default: return Staged::Stray;
+    }
+    if (m.size < 0) return Staged::Owed;
+    return static_cast<std::int64_t>(bytes.size()) == m.size && checksumOf(bytes) == m.checksum ? Staged::Owed
+                                                                                                   : Staged::Stray;
+}
+
 // Puts the moves in place (a removal when the source is empty) and syncs their folders. A move
 // whose staged file is gone was done before. False when one could not be made.
 bool makeMoves(const std::vector<pg::PendingMove>& moves, int* finished = nullptr) {
@@ -41,7 +68,12 @@ bool makeMoves(const std::vector<pg::PendingMove>& moves, int* finished = nullpt
             else ok = false;
             continue;
         }
-        if (!data.exists(m.source)) continue;
+        const Staged staged = stagedState(m);
+        if (staged == Staged::Gone) continue;
+        if (staged == Staged::Stray) {
+            pg::log::error("the file at " + m.source + " is not the one its save staged; " + m.target + " is kept");
+            continue;
+        }
         if (data.move(m.source, m.target, pg::DataFolder::FolderSync::Later)) {
             if (finished) ++*finished;
             touched.push_back(folderOf(m.target));
@@ -123,7 +155,7 @@ bool SaveTransaction::step() {
                 const File& f = files_[nextFile_++];
                 const std::string staged = nextStagedName(f.target);
                 if (!data.writeNewFile(staged, f.bytes)) return abandon("cannot write " + staged);
-                moves_.push_back({staged, f.target});
+                moves_.push_back({staged, f.target, static_cast<std::int64_t>(f.bytes.size()), checksumOf(f.bytes)});
                 stagedFolders_.push_back(folderOf(staged));
                 if (nextFile_ == files_.size()) phase_ = Phase::SyncStaged;
                 return false;
@@ -181,6 +213,10 @@ bool SaveTransaction::step() {
             } else if (!removals_.empty()) {
                 // A removal done must not stay recorded: run again it would take a file made since.
                 store.clearPendingMoves();
+            } else if (!moves_.empty()) {
+                // Moves done are not owed any more. Not synced: brought back by a power cut, each is
+                // checked against what its staged file held, and its file is gone.
+                store.clearPendingMoves(pg::PreferenceStore::Durability::Later);
             }
             phase_ = Phase::Finished;
             return true;

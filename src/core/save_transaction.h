@@ -14,13 +14,14 @@
 namespace artwork {
 
 // A write-ahead save. Each file is first written whole and synced beside its target
-// (nextStagedName); then the records, the progress list and the moves they owe are committed in one
-// preference store transaction; then the files are moved into place. A process killed before the
-// commit leaves the old state (the staged files are removed at the next start); killed after it, the
-// next start finishes the moves (finishInterruptedSaves) before any screen reads. The moves stay
-// recorded until the next commit replaces them in its own transaction; that save stages under the
-// other of two names, so a move recorded and done never takes a file of a save not yet committed.
-// (Removals, of restart and delete, are cleared once done.)
+// (nextStagedName); then the records, the progress list and the moves they owe (with each staged
+// file's size and checksum) are committed in one preference store transaction; then the files are
+// moved into place and the record of the moves is cleared. A process killed before the commit leaves
+// the old state (the staged files are removed at the next start); killed after it, the next start
+// finishes the moves (finishInterruptedSaves) before any screen reads. A move is only made while its
+// staged file is a plain file holding what was staged, so a record that outlives its moves (a power
+// cut can undo the unsynced clearing) never takes a stray file or link; and a save that finds moves
+// still recorded stages under the other of two names.
 //
 //     artwork::SaveTransaction save;
 //     save.writeImage(artwork::voxelThumbnailFile(c, v), thumbnail);

@@ -76,6 +76,22 @@ pg::Text& line(pg::GameObject* o, const std::string& text, int size, pg::Color c
     return t;
 }
 
+pg::Text& lineRect(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos,
+                   const std::string& text, int fontSize, pg::Color color, const char* font) {
+    return line(rect(name, parent, anchor, size, pos), text, fontSize, color, font);
+}
+
+pg::Text& captionUnder(pg::GameObject* button, const std::string& caption, int fontSize) {
+    const float width = pg::RectTransform::of(*button).sizeDelta().x;
+    return line(rect("caption", button, {0.5f, 0}, {width + 80, 50}, {0, -30}), caption, fontSize, pg::Color::white());
+}
+
+pg::GameObject* panel(const std::string& name, pg::GameObject* parent, pg::Vec2 size, pg::Vec2 pos, pg::Color color) {
+    auto* o = rect(name, parent, {0.5f, 0.5f}, size, pos);
+    image(o, color, "UI/Panel");
+    return o;
+}
+
 pg::GameObject* toolButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 position,
                            char32_t glyph, std::function<void()> onClick, float size, pg::Color fill, pg::Color ink) {
     auto* o = rect(name, parent, anchor, {size, size}, position, {0.5f, 0.5f});
@@ -87,7 +103,7 @@ pg::GameObject* toolButton(const std::string& name, pg::GameObject* parent, pg::
 
 Palette palette(pg::GameObject* parent, const PaletteNames& names, const PaletteLook& look) {
     auto* bar = uiObject(names.bar, parent);
-    pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 240}, {0, look.lift});
+    pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, kPaletteBarHeight}, {0, look.lift});
     image(bar, look.barColor);
     auto& scroll = bar->addComponent<pg::HorizontalScrollView>();
     auto* list = uiObject(names.list, bar);
@@ -107,6 +123,18 @@ Palette palette(pg::GameObject* parent, const PaletteNames& names, const Palette
     fill.setRaycastTarget(false);
     ring->setActive(false);
     return {bar, list, ring, &fill};
+}
+
+pg::Template paletteButton() {
+    return {"colorButton", [](pg::GameObject* parent) {
+                auto* o = uiObject("colorButton", parent);
+                pg::RectTransform::of(*o).setSize({150, 150});
+                image(o, pg::Color::white(), "UI/PaletteButton");
+                o->addComponent<pg::Button>();
+                line(stretched("label", o), "", 56, pg::Color::black());
+                image(stretched("outline", o), pg::Color::white(), "UI/PaletteButtonOutline").setRaycastTarget(false);
+                return o;
+            }};
 }
 
 pg::GameObject* panelOnBackdrop(pg::GameObject* canvas, const std::string& backdropName, const std::string& panelName,

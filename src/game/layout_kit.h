@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
@@ -20,6 +21,8 @@ namespace kit {
 inline constexpr pg::Color kBarColor = pg::Color::bytes(255, 255, 255, 235);
 inline constexpr pg::Color kInk = pg::Color::bytes(52, 58, 74);
 inline constexpr pg::Color kAccent = pg::Color::bytes(255, 170, 40);
+// The palette bar's height along the bottom edge.
+inline constexpr float kPaletteBarHeight = 240;
 
 // A UI object with a rect at its default placement.
 pg::GameObject* uiObject(const std::string& name, pg::GameObject* parent);
@@ -40,6 +43,9 @@ pg::Text& label(pg::GameObject* o, const std::string& text, int size, pg::Color 
 // A label that never wraps, in the given font: the colouring screens' texts stay on one line.
 pg::Text& line(pg::GameObject* o, const std::string& text, int size, pg::Color color,
                const char* font = pg::Text::kDefaultFont);
+// A one-line label on a new object of a fixed size at an anchor of its parent (as rect places it).
+pg::Text& lineRect(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 size, pg::Vec2 pos,
+                   const std::string& text, int fontSize, pg::Color color, const char* font = pg::Text::kDefaultFont);
 // A label on a child filling the parent.
 pg::Text& textChild(const std::string& name, pg::GameObject* parent, const std::string& text, int size, pg::Color color);
 
@@ -54,6 +60,13 @@ pg::Button& captionButton(const std::string& name, pg::GameObject* parent, pg::V
 pg::GameObject* toolButton(const std::string& name, pg::GameObject* parent, pg::Vec2 anchor, pg::Vec2 position,
                            char32_t glyph, std::function<void()> onClick, float size = 150,
                            pg::Color fill = kBarColor, pg::Color ink = kInk);
+
+// A white one-line caption just under a button, a little wider than it.
+pg::Text& captionUnder(pg::GameObject* button, const std::string& caption, int fontSize = 34);
+
+// A panel: the rounded panel art in a tint, of a fixed size, centred on its parent and offset by pos.
+pg::GameObject* panel(const std::string& name, pg::GameObject* parent, pg::Vec2 size, pg::Vec2 pos = {},
+                      pg::Color color = pg::Color::white());
 
 // The colouring screens' palette: a bar along the bottom, scrolled sideways, holding a row of colour
 // buttons; over it a ring, left hidden, that fills as a colour is finished.
@@ -74,6 +87,9 @@ struct Palette {
     pg::UiImage* ringFill;
 };
 Palette palette(pg::GameObject* parent, const PaletteNames& names, const PaletteLook& look);
+// The palette's colour button, tinted by the screen: its number label is child 0, and over the disc a
+// two-tone rim keeps a near-white colour visible on the white bar.
+pg::Template paletteButton();
 
 // A panel of a fixed size in the middle of a full-screen backdrop of the given shade. The backdrop is
 // the panel's parent, as the panel pop expects; both are left shown.

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/render/animator.h"
+#include "platform/services/services.h"
 #include "platform/ui/graphic.h"
 
 void LoadingScript::awake() {
@@ -46,6 +47,15 @@ void changeSceneTo(const std::string& name) {
         pg::log::error("no scene loader; loading " + name + " directly");
         pg::Engine::current().loadScene(name);
     }
+}
+
+void goHome() {
+    // A run built without the home screen (a screen opened on its own) has nowhere to go back to.
+    if (!LoadingScript::instance && !pg::Engine::current().hasScene("Home")) {
+        pg::Services::app().quit();
+        return;
+    }
+    changeSceneTo("Home");
 }
 
 void LoadingScript::ChangeScene(const std::string& sceneName) {

@@ -59,3 +59,7 @@ pg::GameObject* createLoadingOverlay();
 
 // LoadingScript::instance->ChangeScene(name), or a plain scene load when no loader exists.
 void changeSceneTo(const std::string& name);
+
+// Every screen's way home: through the loader, else the home screen directly, else (a run with no
+// home screen) the game quits.
+void goHome();

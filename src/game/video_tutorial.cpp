@@ -69,6 +69,8 @@ VideoTutorial& createVideoTutorial(pg::GameObject* canvas) {
         auto* page = stretched(std::to_string(i), content);
         auto& toggle = page->addComponent<pg::Toggle>();
         toggle.setTransition(pg::Transition::None);
+        // The pager turns the clips on and off; a tap on the page must not switch its clip off.
+        toggle.setInteractable(false);
         auto& image = kit::image(stretched("clip", page, 20, 20, 20, 20), pg::Color::white(),
                                  ("UI/Tutorial/" + std::to_string(i)).c_str());
         image.setPreserveAspect(true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/category_so.h"
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
 #include "game/layout_kit.h"
@@ -13,6 +14,7 @@
 #include "game/page_dots.h"
 #include "game/toast.h"
 #include "home/animation_manager.h"
+#include "home/backup_flow.h"
 #include "home/cell_view.h"
 #include "home/continue.h"
 #include "home/list_manager.h"
@@ -410,7 +412,7 @@ pg::Button& switchRow(GameObject* panel, const std::string& name, const std::str
 
 void buildPanels(GameObject* canvas, ListManager& m) {
     // Settings: music, sound, the track chooser and the social controls.
-    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1300}, "Settings");
+    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1440}, "Settings");
     switchRow(settings, "musicImage", "Music", -240, m.musicImage, [] { if (lm()) lm()->musicController(); });
     switchRow(settings, "soundImage", "Sound", -350, m.soundImage, [] { if (lm()) lm()->soundController(); });
     label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -470}), "Music track", 46, kMuted);
@@ -427,6 +429,9 @@ void buildPanels(GameObject* canvas, ListManager& m) {
         button(option, [] { if (lm()) lm()->BGMusicSelection(); });
     }
     m.MusicCollection = chooser;
+    // The player's work kept in one file, and taken back from one.
+    captionButton("backUp", settings, {0.5f, 0}, {405, 110}, {-210, 400}, "Back up", kBlue, [] { home_backup::backUp(); }, 40);
+    captionButton("restore", settings, {0.5f, 0}, {405, 110}, {210, 400}, "Restore", kBlue, [] { home_backup::restoreFromAlbum(); }, 40);
     // The three social controls, and the rating panel (rate, or write to us).
     captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, 40);
     captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 40);
@@ -483,6 +488,8 @@ void buildPanels(GameObject* canvas, ListManager& m) {
 }  // namespace
 
 void buildHomeScene(pg::Scene&) {
+    // The day's picture is made behind the loader, once a day (then read from the data folder).
+    daily::ensure(daily::today());
     auto* cameraObject = GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");
     auto& camera = cameraObject->addComponent<pg::Camera>();

@@ -63,6 +63,7 @@ public:
     pg::GameObject* Randomhide = nullptr;
     CellLocator* cellLocator = nullptr;          // edge arrows and the pulse of the selected colour's cells
     pg::GameObject* replayButton = nullptr;      // in the finished view, when the colouring order was kept
+    pg::GameObject* completedHeading = nullptr;  // in the finished view, once every cell is coloured
     // The camera's starting orthographic size as configured in the scene (before the fit).
     float configuredOrthographicSize = 18;
 

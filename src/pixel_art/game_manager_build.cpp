@@ -60,8 +60,11 @@ std::string GameManager::designEvent(std::string_view path) const {
 void GameManager::awake() {
     cam = gameObject().getComponent<pg::Camera>();
     if (!cam) cam = pg::Camera::main();
-    for (pg::Text* label : {hintText, paintbucketText})
-        if (label && label->gameObject().parent()) label->gameObject().parent()->setActive(false);
+    // The badges show what the player holds, so a reward visibly adds to it.
+    auto& store = pg::PreferenceStore::current();
+    if (hintText) hintText->setText(std::to_string(store.getInt(keys::numberofHint, keys::kDefaultHints)));
+    if (paintbucketText)
+        paintbucketText->setText(std::to_string(store.getInt(keys::numberofBucketPaint, keys::kDefaultBuckets)));
     if (rewardObject) rewardObject->setActive(false);
     const auto path = dataFolder().path(artwork::colorProgressFile(GlobalValues::currentCategory, GlobalValues::currentModel));
     fileName = path ? path->string() : std::string();
@@ -297,9 +300,10 @@ void GameManager::loadColorTexture() {
 }
 
 void GameManager::takeColorProgress(artwork::ColorProgressRead read) {
-    // A damaged file counts as started only once the player colours again, so leaving never writes
-    // a blank layer over what may still be recoverable.
-    if (read.fileExists && !read.damaged) IsUserColorTheTexture = true;
+    // Only a layer read back counts as started: a damaged file only once the player colours again,
+    // so leaving never writes a blank layer over what may still be recoverable, and an empty one
+    // holds nothing a visit without colouring should record.
+    if (read.image) IsUserColorTheTexture = true;
     progressFileDamaged_ = read.damaged;
     if (read.image && colorTexture) {
         colorTexture->image() = std::move(*read.image);

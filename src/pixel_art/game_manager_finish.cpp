@@ -42,6 +42,8 @@ void GameManager::done(bool status) {
     if (spriteController) motion.killAll(&spriteController->gameObject());
     canReset = true;
     resetWithAnimation(0.5f);
+    // The whole-picture view of a picture still being coloured has nothing to celebrate.
+    if (completedHeading) completedHeading->setActive(isTextureComplete);
     if (!isTextureComplete) {
         clickSound();
         return;
@@ -190,15 +192,7 @@ void GameManager::leave(bool fromHome) {
     } else if (IsUserColorTheTexture && built_) {
         saved = false;
     }
-    if (LoadingScript::instance) {
-        LoadingScript::instance->ChangeScene("Home");
-    } else {
-        pg::Engine& e = pg::Engine::current();
-        if (e.hasScene("Home"))
-            e.loadScene("Home");
-        else
-            pg::Services::app().quit();
-    }
+    goHome();
     // After the change has begun, so the home screen shows it rather than this screen's last frame.
     if (!saved) postToast(artwork::kCouldNotSave, 2.0f);
 }

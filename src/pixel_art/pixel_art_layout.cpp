@@ -46,25 +46,14 @@ using pg::Color;
 using pg::GameObject;
 using pg::Vec2;
 
-// The badge with the aid's counter; hidden by the screen, kept for the reward floats.
+// The aid bar over the palette: the aids and the invite control.
+constexpr float kAidBarHeight = 180;
+
+// The badge with the aid's counter: what the player holds of that aid.
 pg::Text* counterBadge(GameObject* button, const std::string& name) {
     auto* badge = rect("badge", button, {1, 1}, {70, 70}, {-10, -10});
     image(badge, kAccent, "UI/Circle").setRaycastTarget(false);
     return &line(stretched(name, badge), "", 36, Color::white());
-}
-
-pg::Template paletteButtonTemplate() {
-    return {"colorButton", [](GameObject* parent) {
-                auto* o = uiObject("colorButton", parent);
-                pg::RectTransform::of(*o).setSize({150, 150});
-                image(o, Color::white(), "UI/PaletteButton");
-                o->addComponent<pg::Button>();
-                line(stretched("label", o), "", 56, Color::black());
-                // A rim that shows on any palette colour, so a near-white colour is no white disc on
-                // the white strip.
-                image(stretched("outline", o), Color::white(), "UI/PaletteButtonOutline").setRaycastTarget(false);
-                return o;
-            }};
 }
 
 pg::Template numberChunkTemplate() {
@@ -213,6 +202,8 @@ void buildEffects(Rig& rig) {
 void buildTopBar(GameObject* ui, GameManager& gm) {
     auto* top = uiObject("topIcons", ui);
     pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 220}, {0, 0});
+    // A bar of its own: a zoomed picture passes under it, never under a bare button.
+    image(top, kBarColor);
     toolButton("back", top, {0, 0.5f}, {110, 0}, U'\uF060', [&gm] {
         clickSound();
         gm.back();
@@ -232,13 +223,15 @@ void buildTopBar(GameObject* ui, GameManager& gm) {
     gm.completeProgress = &fillImage;
 }
 
-// The aids: hint and paint bucket with their counters, and the video that refills them.
+// The aids: hint and paint bucket with their counters, and the video that refills them, on a bar
+// over the palette (the invite control joins them on its left).
 void buildAidBar(GameObject* ui, GameManager& gm) {
     auto* middle = uiObject("middleIcons", ui);
-    pg::RectTransform::of(*middle).setLayout({1, 0}, {1, 0}, {1, 0}, {560, 180}, {-20, 260});
-    auto* hintButton = toolButton("hint", middle, {0, 0.5f}, {90, 0}, U'\uF0EB', [&gm] { gm.hint(GameManager::kDefaultHintTime); });
+    pg::RectTransform::of(*middle).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, kAidBarHeight}, {0, kit::kPaletteBarHeight});
+    image(middle, kBarColor);
+    auto* hintButton = toolButton("hint", middle, {1, 0.5f}, {-470, 0}, U'\uF0EB', [&gm] { gm.hint(GameManager::kDefaultHintTime); });
     pg::Text* hintCounter = counterBadge(hintButton, "hintText");
-    auto* bucketButton = toolButton("paintbucket", middle, {0.5f, 0.5f}, {0, 0}, U'\uF043', [&gm] { gm.paintbucket(); });
+    auto* bucketButton = toolButton("paintbucket", middle, {1, 0.5f}, {-290, 0}, U'\uF043', [&gm] { gm.paintbucket(); });
     if (auto bucketSprite = pg::Assets::sprite("UI/PaintBucket/Idle")) {
         auto& img = image(stretched("art", bucketButton, 22, 22, 22, 22));
         img.setSprite(bucketSprite);
@@ -247,7 +240,7 @@ void buildAidBar(GameObject* ui, GameManager& gm) {
         bucketButton->child(0)->setActive(false);  // the art replaces the glyph
     }
     pg::Text* bucketCounter = counterBadge(bucketButton, "paintbucketText");
-    toolButton("getpaintBucketAndHints", middle, {1, 0.5f}, {-90, 0}, U'\uF03D', [&gm] {
+    toolButton("getpaintBucketAndHints", middle, {1, 0.5f}, {-110, 0}, U'\uF03D', [&gm] {
         clickSound();
         gm.getpaintBucketAndHints();
     });
@@ -272,13 +265,22 @@ void buildPalette(GameObject* ui, GameManager& gm) {
 void buildFinishBar(GameObject* ui, GameManager& gm) {
     auto* bottom = uiObject("bottomIcons", ui);
     pg::RectTransform::of(*bottom).setLayout({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {720, 220}, {0, 60});
-    toolButton("home", bottom, {0.5f, 0.5f}, {-220, 0}, U'\uF015', [&gm] { gm.home(); }, 170);
-    toolButton("share", bottom, {0.5f, 0.5f}, {0, 0}, U'\uF1E0', [&gm] { gm.share(); }, 170);
-    toolButton("savetoGallery", bottom, {0.5f, 0.5f}, {220, 0}, U'\uF019', [&gm] { gm.savetoGallery(); }, 170);
+    // Each tool says what it does, under it.
+    auto caption = [](GameObject* button, const char* text) {
+        line(rect("caption", button, {0.5f, 0}, {220, 44}, {0, -26}), text, 34, kInk);
+    };
+    caption(toolButton("home", bottom, {0.5f, 0.5f}, {-220, 0}, U'\uF015', [&gm] { gm.home(); }, 170), "Home");
+    caption(toolButton("share", bottom, {0.5f, 0.5f}, {0, 0}, U'\uF1E0', [&gm] { gm.share(); }, 170), "Share");
+    caption(toolButton("savetoGallery", bottom, {0.5f, 0.5f}, {220, 0}, U'\uF019', [&gm] { gm.savetoGallery(); }, 170), "Save");
     // Above the bar: watch the picture being coloured again, or keep that as an animation.
-    auto* replay = rect("replayButton", bottom, {0.5f, 1}, {440, 150}, {0, 40}, {0.5f, 0});
-    toolButton("replay", replay, {0.5f, 0.5f}, {-110, 0}, U'\uF04B', [&gm] { gm.replay(); }, 150);
-    toolButton("saveReplay", replay, {0.5f, 0.5f}, {110, 0}, U'\uF008', [&gm] { gm.saveReplay(); }, 150);
+    auto* replay = rect("replayButton", bottom, {0.5f, 1}, {440, 150}, {0, 60}, {0.5f, 0});
+    caption(toolButton("replay", replay, {0.5f, 0.5f}, {-110, 0}, U'\uF04B', [&gm] { gm.replay(); }, 150), "Replay");
+    caption(toolButton("saveReplay", replay, {0.5f, 0.5f}, {110, 0}, U'\uF008', [&gm] { gm.saveReplay(); }, 150), "Save video");
+    // The heading over the finished picture's tools.
+    auto* heading = rect("completedHeading", bottom, {0.5f, 1}, {720, 110}, {0, 250}, {0.5f, 0});
+    line(heading, "Completed!", 80, kAccent);
+    heading->setActive(false);
+    gm.completedHeading = heading;
     replay->setActive(false);
     gm.replayButton = replay;
     bottom->transform().setLocalScale({0, 0, 0});
@@ -290,6 +292,9 @@ void buildFinishBar(GameObject* ui, GameManager& gm) {
 void buildMessages(GameObject* ui, GameManager& gm) {
     auto* random = rect("Randomhide", ui, {0.5f, 1}, {900, 80}, {0, -260});
     line(random, "Pinch to zoom, hold still to paint", 40, Color::bytes(120, 124, 138));
+    auto& hintGroup = random->addComponent<pg::OpacityGroup>();
+    hintGroup.setBlocksInput(false);
+    random->addComponent<GestureHintFade>().group = &hintGroup;
 
     // The promotion card: slides in with the finished view and pops up one promoted game each time.
     auto* card = rect("CustomAds", ui, {0, 0.5f}, {300, 340}, {-320, 520}, {0, 0.5f});
@@ -339,23 +344,24 @@ void buildMessages(GameObject* ui, GameManager& gm) {
 }
 
 // The invite control: share the game, then claim the day's hints and buckets; a countdown after.
-// It hangs under the top bar, so it goes with the other tools when the finished view shows.
+// It sits at the left of the aid bar, so it goes with the other tools when the finished view shows.
 void buildInvite(GameManager& gm) {
-    auto* holder = rect("InviteHolder", gm.topIcons, {0, 0}, {240, 330}, {20, -110}, {0, 1});
-    auto* control = toolButton("Invite", holder, {0.5f, 1}, {0, -100}, U'\uF06B', {}, 180);
+    auto* holder = rect("InviteHolder", gm.middleIcons, {0, 0.5f}, {430, kAidBarHeight}, {20, 0}, {0, 0.5f});
+    auto* control = toolButton("Invite", holder, {0, 0.5f}, {80, 0}, U'\uF06B', {}, 150);
     auto& invite = holder->addComponent<Invite>();
     control->getComponent<pg::Button>()->onClick().addListener([&invite] {
         clickSound();
         invite.RewardOnInvite(nullptr);
     });
-    line(rect("inviteCaption", control, {0.5f, 0}, {220, 44}, {0, -30}), "Invite", 34, kInk);
+    // Right of the button: its name above, the countdown or the claim below.
+    line(rect("inviteCaption", holder, {0, 0.5f}, {200, 50}, {165, 40}, {0, 0.5f}), "Invite", 40, kInk).setAlignment(pg::TextAnchor::MiddleLeft);
 
-    auto* timer = rect("timerHolder", holder, {0.5f, 0}, {230, 70}, {0, 20});
+    auto* timer = rect("timerHolder", holder, {0, 0.5f}, {230, 64}, {165, -35}, {0, 0.5f});
     image(timer, Color::bytes(52, 58, 74, 220), "UI/RoundedRect").setRaycastTarget(false);
     pg::Text& countdown = line(stretched("inviteHolderText", timer), "00:00:00", 40, Color::white(), "DejaVuSansMono");
     timer->setActive(false);
 
-    auto& claim = kit::captionButton("ClaimReward", holder, {0.5f, 0}, {230, 90}, {0, 10}, "Claim!", kAccent,
+    auto& claim = kit::captionButton("ClaimReward", holder, {0, 0.5f}, {200, 80}, {165, -35}, "Claim!", kAccent,
                                      [&invite] { invite.ClaimReward(); }, 44);
     claim.gameObject().setActive(false);
 
@@ -483,7 +489,7 @@ GameManager& buildMainScene() {
 
     gm.background = &background->transform();
     gm.textTemplate = numberChunkTemplate();
-    gm.colorButtonTemplate = paletteButtonTemplate();
+    gm.colorButtonTemplate = kit::paletteButton();
     gm.videoPlayer = tutorialPanelTemplate();
     gm.achievementTextTemplate = rewardFloatTemplate();
 

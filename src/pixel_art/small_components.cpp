@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/particles.h"
 #include "platform/storage/preference_store.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 
@@ -78,6 +79,16 @@ void ConfettiSizer::onEnable() {
     s.startSize = {size * 0.025f, size * 0.05f};
     s.startSpeed = {size * 0.05f, size * 0.3f};
     s.gravity = {0, -size * 0.6f, 0};
+}
+
+void GestureHintFade::update() {
+    if (fading_ || !group) return;
+    const pg::Input& in = pg::Engine::current().input();
+    const auto* events = pg::EventSystem::current();
+    const bool onPicture = (in.pointerPressed() || in.touchCount() > 1) && !(events && events->isPointerOverUi());
+    if (!onPicture) return;
+    fading_ = true;
+    pg::MotionService::instance().value(&gameObject(), group->alpha(), 0.0f, kFadeSeconds, [g = group](float a) { g->setAlpha(a); });
 }
 
 void HintPopup::start() {

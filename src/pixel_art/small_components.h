@@ -1,4 +1,5 @@
-// Small components of the pixel-art screen: the brush marker, the praise line and the hint marker's pulse.
+// Small components of the pixel-art screen: the brush marker, the praise line, the gesture hint and the
+// hint marker's pulse.
 #pragma once
 
 #include <array>
@@ -64,6 +65,19 @@ class ConfettiSizer : public pg::Component {
 public:
     pg::Camera* cam = nullptr;
     void onEnable() override;
+};
+
+// The gesture hint line: it has said its piece once the player touches the picture, so it fades out
+// at the first press that is not on the interface and stays out for the visit.
+class GestureHintFade : public pg::Component {
+public:
+    static constexpr float kFadeSeconds = 0.5f;
+    pg::OpacityGroup* group = nullptr;
+
+    void update() override;
+
+private:
+    bool fading_ = false;
 };
 
 // The hint marker's endless pulse.

@@ -119,7 +119,6 @@ public:
     void resetColor();
     void openepanel(pg::GameObject* panel);
     void closepanel(pg::GameObject* panel);
-    void click();
 
     // ---- orbit camera return (game_manager_finish.cpp) ----
     void resetWithAnimation(float time);

@@ -32,6 +32,9 @@ pg::PreferenceStore& prefs() { return pg::PreferenceStore::current(); }
 int category() { return GlobalValues::currentCategory; }
 int model() { return GlobalValues::currentVoxelModel; }
 
+// A saved colouring that does not fit the model is kept, but the player sees the model start afresh.
+constexpr const char* kStateDoesNotFit = "Saved colouring did not fit; starting afresh";
+
 int nameNumber(const pg::GameObject* o) {
     if (!o) return 0;
     const std::string& s = o->name();
@@ -98,7 +101,9 @@ void GameManager::initilization() {
     pg::Services::analytics().progressionEvent(pg::ProgressionStatus::Start, "Voxel" + categoryName(), model());
     pg::Services::analytics().designEvent(designEvent("VoxelModelOpen:" + categoryName() + ":" + std::to_string(model())));
     percent = prefs().getFloat(keys::voxelProgress(category(), model()), 0);
-    if (!std::isfinite(percent) || percent < 0 || percent > 100) {
+    const auto percentKind = prefs().kindOf(keys::voxelProgress(category(), model()));
+    if (!std::isfinite(percent) || percent < 0 || percent > 100 ||
+        (percentKind && *percentKind != pg::PreferenceKind::Float)) {
         // Not a percent: colour afresh, but keep what is stored until the player colours.
         pg::log::error(keys::voxelProgress(category(), model()) + " is not a percent; starting afresh");
         percent = 0;
@@ -131,6 +136,7 @@ void GameManager::initilization() {
         // The record does not belong to this model: colour it afresh and keep the record until the
         // player colours something and leaves.
         pg::log::error("voxel state " + keys::voxelState(category(), model()) + " does not match the model; starting afresh");
+        showToast(kStateDoesNotFit, 2);
         recordMismatch_ = true;
     }
     if (!restorable) {

@@ -38,8 +38,6 @@ void hidePanel(pg::GameObject* panel) {
 
 }  // namespace
 
-void GameManager::click() { clickSound(); }
-
 void GameManager::applyOption(const std::string& option, const std::shared_ptr<pg::Material>& m) {
     if (!m) return;
     if (option == "Simple") {
@@ -67,7 +65,7 @@ void GameManager::paintTextureSelection() {
 }
 
 void GameManager::textureColorSelection(pg::GameObject* option) {
-    click();
+    clickSound();
     if (!option) return;
     const std::string name = option->name();
     if (optionIndex(name) < 0) return;
@@ -83,7 +81,7 @@ void GameManager::textureColorSelection(pg::GameObject* option) {
 }
 
 void GameManager::dropDownListFunction() {
-    click();
+    clickSound();
     if (!shaderBase) return;
     const float x = shaderBase->transform().localScale().x;
     if (x == 0)
@@ -93,7 +91,7 @@ void GameManager::dropDownListFunction() {
 }
 
 void GameManager::openColorPallete(pg::GameObject* backgroundButton) {
-    click();
+    clickSound();
     colorPalleteGameobject = backgroundButton;
     if (currentColorinColorPallete) currentColorinColorPallete->setColor(currentcolorinpallete);
     if (colorPicker) colorPicker->setColor(currentcolorinpallete);
@@ -135,7 +133,7 @@ void GameManager::changeColor(pg::Color c) {
 }
 
 void GameManager::saveColor() {
-    click();
+    clickSound();
     GlobalValues::isPanelOpen = false;
     hidePanel(colorPallete);
     if (!colorPalleteGameobject || openedByBackground(colorPalleteGameobject) || colorIdentifer < 0) return;
@@ -144,7 +142,7 @@ void GameManager::saveColor() {
 }
 
 void GameManager::resetColor() {
-    click();
+    clickSound();
     if (openedByBackground(colorPalleteGameobject)) {
         if (cam) cam->setBackgroundColor(pg::Color::white());
         if (AdsBar) AdsBar->setColor(pg::Color::white());

@@ -8,6 +8,7 @@
 #include "core/preference_keys.h"
 #include "core/save_transaction.h"
 #include "game/loading_script.h"
+#include "game/music_manager.h"
 #include "game/toast.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
@@ -88,7 +89,7 @@ void GameManager::onComplete(bool isComplete) {
 }
 
 void GameManager::done(bool) {
-    click();
+    clickSound();
     deselectPerviousColors();
     onComplete(false);
 }
@@ -102,7 +103,7 @@ void GameManager::back() {
         GlobalValues::isDone = false;
         return;
     }
-    if (!GlobalValues::isDone) click();
+    if (!GlobalValues::isDone) clickSound();
     if (promotion::interstitialDueOnLeave()) {
         pg::log::error("ShowInterstitial");
         promotion::requestInterstitial();
@@ -112,7 +113,7 @@ void GameManager::back() {
 }
 
 void GameManager::Home() {
-    click();
+    clickSound();
     setValues(0);
 }
 
@@ -229,7 +230,7 @@ void GameManager::progressRecord() {
 
 void GameManager::moveToHomeScreen() {
     GlobalValues::comingfromVoxelScene = true;
-    changeSceneTo("Home");
+    goHome();
 }
 
 void GameManager::leaveWithoutSaving() {

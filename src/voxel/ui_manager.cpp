@@ -4,6 +4,7 @@
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "game/loading_script.h"
+#include "game/music_manager.h"
 #include "game/toast.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
@@ -34,31 +35,31 @@ void UIManager::update() {
 }
 
 void UIManager::back() {
-    if (gameManager) gameManager->click();
+    clickSound();
     promotion::requestInterstitial();
     if (gameManager) gameManager->back();
 }
 
 void UIManager::home() {
-    if (gameManager) gameManager->click();
+    clickSound();
     promotion::requestInterstitial();
     if (gameManager) gameManager->setValues(1);
 }
 
 void UIManager::share() {
-    if (gameManager) gameManager->click();
+    clickSound();
     disapperUIbeforeScreenshot();
     startSequence(saveCustomizeScreenshot(0));
 }
 
 void UIManager::shareFb() {
-    if (gameManager) gameManager->click();
+    clickSound();
     disapperUIbeforeScreenshot();
     startSequence(saveCustomizeScreenshot(2));
 }
 
 void UIManager::downloadImageToGallery() {
-    if (gameManager) gameManager->click();
+    clickSound();
     disapperUIbeforeScreenshot();
     startSequence(saveCustomizeScreenshot(1));
 }
@@ -102,7 +103,7 @@ void UIManager::shareImage(bool facebook) {
 }
 
 void UIManager::savetoGallery() {
-    if (gameManager) gameManager->click();
+    clickSound();
     downloadToGallery();
 }
 

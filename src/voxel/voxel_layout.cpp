@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/layout_kit.h"
+#include "game/music_manager.h"
 #include "game/toast.h"
 #include "platform/core/engine.h"
 #include "platform/render/assets.h"
@@ -100,18 +101,6 @@ pg::Template colorGroupTemplate() {
     return {"colorGroup", [](GameObject* parent) {
                 auto* o = GameObject::create("colorGroup", parent);
                 o->addComponent<ColorCompletion>();
-                return o;
-            }};
-}
-
-pg::Template paletteButtonTemplate() {
-    return {"colorButton", [](GameObject* parent) {
-                auto* o = uiObject("colorButton", parent);
-                pg::RectTransform::of(*o).setSize({150, 150});
-                image(o, "UI/PaletteButton", Color::white());
-                o->addComponent<pg::Button>();
-                auto* text = stretched("label", o);
-                line(text, "", 56, Color::black());
                 return o;
             }};
 }
@@ -215,13 +204,8 @@ GameObject* celebration(GameObject* camera) {
     return fire;
 }
 
-}  // namespace
-
-GameManager& buildVoxelScene() {
-    pg::Engine& engine = pg::Engine::current();
-    engine.beginBuild();
-
-    // ---- world: the camera with the controller, a light, the model holder, effects ----
+// ---- world: the camera with the controller, a light, the model holder, effects ----
+GameManager& buildWorld() {
     auto* camObject = GameObject::create("Main Camera");
     camObject->setTag("MainCamera");
     auto& camera = camObject->addComponent<pg::Camera>();
@@ -251,26 +235,23 @@ GameManager& buildVoxelScene() {
     auto* hold = GameObject::create("longPressEffect");
     auto& holdEffect = burstEffect(hold, 20, 0.8f);
     holdEffect.settings().startColor = kAccent;
-    GameObject* fireCrackers = celebration(camObject);
 
-    // ---- interface ----
-    auto* ui = GameObject::create("UICanvas");
-    ui->addComponent<pg::Canvas>().setSortingOrder(10);
+    gm.character = holder;
+    gm.colorGroupTemplate = colorGroupTemplate();
+    gm.blockTemplate = blockTemplate();
+    gm.completeBlockTemplate = completeBlockTemplate();
+    gm.voxelEffectsParent = effects;
+    gm.longPressEffect = hold;
+    gm.fireCrackers = celebration(camObject);
+    return gm;
+}
 
-    auto* adsBar = uiObject("AdsBar", ui);
-    pg::RectTransform::of(*adsBar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 150}, {0, 0});
-    auto& adsBarImage = image(adsBar, "UI/White", Color::white(), false);
-    addAdBand(adsBar);
-
-    auto* top = uiObject("topIcons", ui);
-    pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 220}, {0, 0});
-    auto* uiManagerObject = GameObject::create("UIManager", ui);
-    auto& uim = uiManagerObject->addComponent<UIManager>();
-    GameObject* backButton = toolButton("back", top, {0, 0.5f}, {110, 0}, U'\uF060', [&uim] { uim.back(); });
+// Back, the model's progress, the background colour and the finished view.
+void buildTopIcons(GameObject* top, GameManager& gm, UIManager& uim) {
+    uim.backButton = toolButton("back", top, {0, 0.5f}, {110, 0}, U'\uF060', [&uim] { uim.back(); });
     auto* bar = rect("modelProgressBarHolder", top, {0.5f, 0.5f}, {420, 36}, {-60, 0});
     image(bar, "UI/RoundedRect", Color::bytes(225, 225, 230), false);
-    auto* fill = stretched("modelProgressBar", bar);
-    auto& modelBar = image(fill, "UI/RoundedRect", Color::bytes(90, 200, 120), false);
+    auto& modelBar = image(stretched("modelProgressBar", bar), "UI/RoundedRect", Color::bytes(90, 200, 120), false);
     modelBar.setType(pg::ImageType::Filled);
     modelBar.setFillMethod(pg::FillMethod::Horizontal);
     modelBar.setFillOrigin(pg::fill_origin::Left);
@@ -280,8 +261,12 @@ GameManager& buildVoxelScene() {
         gm.openColorPallete(ref.get());
     });
     toolButton("done", top, {1, 0.5f}, {-110, 0}, U'\uF06E', [&gm] { gm.done(true); });
+    gm.modelProgressBar = &modelBar;
+    gm.topIcons = top;
+}
 
-    // The material selector: a button that opens a row of the five options.
+// The material selector: a button that opens a row of the five options.
+void buildMaterialSelector(GameObject* ui, GameManager& gm) {
     auto* selector = rect("materialSelector", ui, {0, 1}, {1000, 150}, {40, -300}, {0, 0.5f});
     toolButton("dropDownListFunction", selector, {0, 0.5f}, {75, 0}, U'\uF0D0', [&gm] { gm.dropDownListFunction(); });
     auto* options = rect("shaderBase", selector, {0, 0.5f}, {840, 150}, {170, 0}, {0, 0.5f});
@@ -292,54 +277,52 @@ GameManager& buildVoxelScene() {
         const std::string art = std::string("Effects/") + name + "/Texture";
         auto& img = image(option, i == 0 ? "UI/Circle" : art.c_str(), i == 0 ? Color::bytes(210, 80, 90) : Color::white());
         img.setPreserveAspect(true);
-        auto& bt = option->addComponent<pg::Button>();
-        bt.onClick().addListener([&gm, ref = pg::ObjectRef(option)] { gm.textureColorSelection(ref.get()); });
-        auto* caption = rect("caption", option, {0.5f, 0}, {160, 40}, {0, 22});
-        line(caption, name, 28, kInk);
+        kit::button(option, [&gm, ref = pg::ObjectRef(option)] { gm.textureColorSelection(ref.get()); });
+        line(rect("caption", option, {0.5f, 0}, {160, 40}, {0, 22}), name, 28, kInk);
     }
     options->transform().setLocalScale({0, 1, 1});
+    gm.shaderBase = options;
+}
 
-    // A row above the palette, left of the paint bucket: clear of the model in its starting view.
+// A row above the palette, left of the paint bucket: clear of the model in its starting view.
+void buildMiddleIcons(GameObject* ui, GameManager& gm) {
     auto* middle = rect("middleIcons", ui, {0, 0}, {400, 170}, {20, 415});
     toolButton("resetWithAnimation", middle, {0, 0.5f}, {95, 0}, U'\uF066', [&gm] {
-        gm.click();
+        clickSound();
         gm.resetWithAnimation(GameManager::kDefaultResetTime);
     });
     auto* brushObject = toolButton("brush", middle, {0, 0.5f}, {285, 0}, U'\uF1FC', [] {});
     brushObject->child(0)->setActive(false);  // the brush art replaces the glyph
-    auto* brushArt = stretched("art", brushObject, 25, 25, 25, 25);
-    auto& brushImage = image(brushArt, "UI/Brush/Off", Color::white(), false);
+    auto& brushImage = image(stretched("art", brushObject, 25, 25, 25, 25), "UI/Brush/Off", Color::white(), false);
     brushImage.setPreserveAspect(true);
     auto& brushToggle = brushObject->addComponent<Brush>();
     brushToggle.brushSprites = {pg::Assets::sprite("UI/Brush/On"), pg::Assets::sprite("UI/Brush/Off")};
     brushToggle.image = &brushImage;
-    brushObject->getComponent<pg::Button>()->onClick().addListener([&brushToggle, &gm] {
-        gm.click();
+    brushObject->getComponent<pg::Button>()->onClick().addListener([&brushToggle] {
+        clickSound();
         brushToggle.toggle();
     });
+    gm.brush = brushObject;
+    gm.middleIcons = middle;
+}
 
+// The paint bucket with its count badge; it wakes once a colour is picked.
+void buildPaintBucket(GameObject* ui, GameManager& gm) {
     auto* bucket = uiObject("paintBucket", ui);
     bucket->setTag("unselected");
     pg::RectTransform::of(*bucket).place({1, 0}, {170, 170}, {-110, 500});
     image(bucket, "UI/Circle", kBarColor);
-    auto& bucketButton = bucket->addComponent<pg::Button>();
-    bucketButton.onClick().addListener([&gm] { gm.paintbucket(); });
-    bucketButton.setInteractable(false);
+    kit::button(bucket, [&gm] { gm.paintbucket(); }).setInteractable(false);
     auto* badge = rect("badge", bucket, {1, 1}, {70, 70}, {-10, -10});
     image(badge, "UI/Circle", kAccent, false);
-    auto* badgeText = stretched("paintbucketText", badge);
-    pg::Text& bucketCount = line(badgeText, "", 36, Color::white());
-    auto* bucketArt = stretched("art", bucket, 24, 24, 24, 24);
-    image(bucketArt, "UI/PaintBucket/Idle", Color::white(), false).setPreserveAspect(true);
+    gm.paintbucketText = &line(stretched("paintbucketText", badge), "", 36, Color::white());
+    image(stretched("art", bucket, 24, 24, 24, 24), "UI/PaintBucket/Idle", Color::white(), false).setPreserveAspect(true);
+    gm.paintBucket = bucket;
+    gm.paintBucketSprites = {pg::Assets::sprite("UI/PaintBucket/Idle"), pg::Assets::sprite("UI/PaintBucket/Filling")};
+}
 
-    const auto palette = kit::palette(ui, {"palette", "buttonList", "colorProgressBarHolder", "colorProgressBar"},
-                                      {.lift = 150, .spacing = 30, .sidePadding = 40, .ringSize = 190});
-    auto* list = palette.list;
-    auto* ring = palette.ring;
-    auto& ringImage = *palette.ringFill;
-    ringImage.setFillAmount(0);
-    ring->setActive(false);
-
+// The finished model's row: home, share, share on the social network, save to the gallery.
+GameObject* buildBottomIcons(GameObject* ui, UIManager& uim) {
     auto* bottom = uiObject("bottomIcons", ui);
     pg::RectTransform::of(*bottom).setLayout({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {880, 220}, {0, 200});
     toolButton("home", bottom, {0.5f, 0.5f}, {-330, 0}, U'\uF015', [&uim] { uim.home(); }, 170);
@@ -348,8 +331,11 @@ GameManager& buildVoxelScene() {
     toolButton("downloadImageToGallery", bottom, {0.5f, 0.5f}, {330, 0}, U'\uF019', [&uim] { uim.downloadImageToGallery(); }, 170);
     bottom->transform().setLocalScale({0, 0, 0});
     bottom->addComponent<pg::OpacityGroup>().setBlocksInput(false);
+    return bottom;
+}
 
-    // ---- the colour panel: a backdrop and the part that pops open ----
+// The colour panel: a backdrop and the part that pops open, with the picker and the two swatches.
+void buildColourPanel(GameObject* ui, GameManager& gm) {
     auto* colourPanel = stretched("colorPallete", ui);
     image(colourPanel, "UI/White", Color{0, 0, 0, 0.35f});
     auto* sheet = rect("panel", colourPanel, {0.5f, 0.5f}, {900, 1100});
@@ -358,47 +344,54 @@ GameManager& buildVoxelScene() {
     auto& picker = pickerObject->addComponent<pg::ColorPicker>();
     pickerParts(picker);
     auto* defaultSwatch = rect("defaultColorinColorPallete", sheet, {0.5f, 0}, {140, 140}, {-110, 250});
-    auto& defaultImage = image(defaultSwatch, "UI/Circle", Color::white(), false);
+    gm.defaultColorinColorPallete = &image(defaultSwatch, "UI/Circle", Color::white(), false);
     auto* currentSwatch = rect("currentColorinColorPallete", sheet, {0.5f, 0}, {140, 140}, {110, 250});
-    auto& currentImage = image(currentSwatch, "UI/Circle", Color::white(), false);
+    gm.currentColorinColorPallete = &image(currentSwatch, "UI/Circle", Color::white(), false);
     toolButton("resetColor", sheet, {0.5f, 0}, {-170, 130}, U'\uF0E2', [&gm] { gm.resetColor(); }, 150);
     toolButton("saveColor", sheet, {0.5f, 0}, {170, 130}, U'\uF00C', [&gm] { gm.saveColor(); }, 150);
     colourPanel->transform().setLocalScale({0, 0, 0});
     colourPanel->setActive(false);
-
-    createToast(ui);
-
-    // ---- the controller's configured references ----
-    gm.character = holder;
-    gm.colorGroupTemplate = colorGroupTemplate();
-    gm.blockTemplate = blockTemplate();
-    gm.completeBlockTemplate = completeBlockTemplate();
-    gm.colorButton = paletteButtonTemplate();
-    gm.buttonList = &list->transform();
-    gm.colorMaterial = pg::Material::create("Standard");
-    gm.colorProgressBar = &ringImage;
-    gm.modelProgressBar = &modelBar;
-    gm.paintBucket = bucket;
-    gm.paintbucketText = &bucketCount;
-    gm.brush = brushObject;
-    gm.voxelEffectsParent = effects;
-    gm.longPressEffect = hold;
-    gm.paintBucketSprites = {pg::Assets::sprite("UI/PaintBucket/Idle"), pg::Assets::sprite("UI/PaintBucket/Filling")};
-    gm.fontAwesome = pg::Text::kIconFont;
-    gm.shaderBase = options;
     gm.colorPallete = colourPanel;
     gm.colorPicker = &picker;
-    gm.defaultColorinColorPallete = &defaultImage;
-    gm.currentColorinColorPallete = &currentImage;
-    gm.AdsBar = &adsBarImage;
-    gm.fireCrackers = fireCrackers;
-    gm.topIcons = top;
-    gm.middleIcons = middle;
+}
+
+}  // namespace
+
+GameManager& buildVoxelScene() {
+    pg::Engine& engine = pg::Engine::current();
+    engine.beginBuild();
+    GameManager& gm = buildWorld();
+
+    auto* ui = GameObject::create("UICanvas");
+    ui->addComponent<pg::Canvas>().setSortingOrder(10);
+    auto* adsBar = uiObject("AdsBar", ui);
+    pg::RectTransform::of(*adsBar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 150}, {0, 0});
+    gm.AdsBar = &image(adsBar, "UI/White", Color::white(), false);
+    addAdBand(adsBar);
+    auto* top = uiObject("topIcons", ui);
+    pg::RectTransform::of(*top).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 220}, {0, 0});
+    auto& uim = GameObject::create("UIManager", ui)->addComponent<UIManager>();
+    buildTopIcons(top, gm, uim);
+    buildMaterialSelector(ui, gm);
+    buildMiddleIcons(ui, gm);
+    buildPaintBucket(ui, gm);
+    const auto palette = kit::palette(ui, {"palette", "buttonList", "colorProgressBarHolder", "colorProgressBar"},
+                                      {.lift = 150, .spacing = 30, .sidePadding = 40, .ringSize = 190});
+    palette.ringFill->setFillAmount(0);
+    palette.ring->setActive(false);
+    gm.colorButton = kit::paletteButton();
+    gm.buttonList = &palette.list->transform();
+    gm.colorProgressBar = palette.ringFill;
+    GameObject* bottom = buildBottomIcons(ui, uim);
+    buildColourPanel(ui, gm);
+    createToast(ui);
+
+    gm.colorMaterial = pg::Material::create("Standard");
+    gm.fontAwesome = pg::Text::kIconFont;
     gm.bottomIcons = bottom;
     uim.gameManager = &gm;
-    uim.backButton = backButton;
     uim.bottomIcons = bottom;
-    uim.fireCrackersCamera = fireCrackers->parent();
+    uim.fireCrackersCamera = gm.fireCrackers->parent();
 
     engine.endBuild();
     return gm;

@@ -14,12 +14,16 @@
 #include <nlohmann/json.hpp>
 
 #include "common/generator.h"
+#include "core/artwork_files.h"
+#include "core/daily_picture.h"
 #include "home/cell_view.h"
 #include "home/library_tile.h"
 #include "pictures/pictures.h"
 #include "pictures/replaced.h"
 #include "platform/audio/wav.h"
+#include "platform/core/resources.h"
 #include "platform/image/png_codec.h"
+#include "platform/storage/data_folder.h"
 #include "sounds/sound_paths.h"
 #include "sprites/sprite_paths.h"
 
@@ -44,6 +48,45 @@ struct Quantised {
 Quantised quantised(pg::Color32 c) {
     auto q = [](std::uint8_t v) { return static_cast<int>(std::nearbyint(v * (1.0f / 255.0f) * 10.0f)); };
     return {q(c.r), q(c.g), q(c.b), q(c.a)};
+}
+
+// What makes a picture a playable puzzle: all-or-nothing cells on the 0.1 grid, a grey rendition
+// lighter than the highlight, six to thirty colours a player can tell apart.
+void expectPlayablePuzzle(const pg::Image& colour, const pg::Image& grey) {
+    ASSERT_EQ(colour.format(), pg::PixelFormat::RGBA32);
+    ASSERT_EQ(colour.width(), grey.width());
+    ASSERT_EQ(colour.height(), grey.height());
+    EXPECT_LE(colour.width(), 128);
+    EXPECT_LE(colour.height(), 128);
+    std::set<Quantised> palette;
+    int opaque = 0, greySum = 0;
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x) {
+            const pg::Color32 c = colour.pixel32(x, y), g = grey.pixel32(x, y);
+            // cells are all-or-nothing: no half-transparent pixel the scan could read either way
+            ASSERT_TRUE(c.a == 0 || c.a == 255) << x << "," << y;
+            ASSERT_EQ(c.a, g.a) << x << "," << y;
+            if (c.a == 0) continue;
+            ++opaque;
+            const Quantised q = quantised(c);
+            palette.insert(q);
+            // drawn exactly on the 0.1 grid, so the puzzle colour is the drawn colour
+            EXPECT_EQ(c.r, static_cast<std::uint8_t>(std::lround(q.r * 25.5))) << x << "," << y;
+            ASSERT_TRUE(g.r == g.g && g.g == g.b);
+            // lighter than the highlight grey everywhere, so a highlighted cell reads darker
+            ASSERT_GE(g.r - kHighlightGrey, 13) << x << "," << y;
+            greySum += g.r;
+        }
+    EXPECT_GT(opaque, 0);
+    // and clearly so on the whole picture
+    EXPECT_GE(greySum / std::max(opaque, 1) - kHighlightGrey, 25);
+    EXPECT_GE(palette.size(), 6u);
+    EXPECT_LE(palette.size(), 30u);
+    for (auto a = palette.begin(); a != palette.end(); ++a)
+        for (auto b = std::next(a); b != palette.end(); ++b) {
+            const int d = std::max({std::abs(a->r - b->r), std::abs(a->g - b->g), std::abs(a->b - b->b)});
+            EXPECT_GE(d, 2) << "palette colours too close to tell apart";
+        }
 }
 
 void runGenerators(const fs::path& dir, std::initializer_list<const char*> names) {
@@ -80,41 +123,7 @@ TEST_F(PictureAssets, EveryPictureIsAPlayablePuzzleWithAMatchingGreyRendition) {
             const auto colour = png("List/" + std::to_string(cat.number) + "/Color/" + std::to_string(m) + ".png");
             const auto grey = png(base + (replaced ? "n" : "") + ".png");
             ASSERT_TRUE(colour && grey);
-            ASSERT_EQ(colour->format(), pg::PixelFormat::RGBA32);
-            ASSERT_EQ(colour->width(), grey->width());
-            ASSERT_EQ(colour->height(), grey->height());
-            EXPECT_LE(colour->width(), 128);
-            EXPECT_LE(colour->height(), 128);
-
-            std::set<Quantised> palette;
-            int opaque = 0, greySum = 0;
-            for (int y = 0; y < colour->height(); ++y)
-                for (int x = 0; x < colour->width(); ++x) {
-                    const pg::Color32 c = colour->pixel32(x, y), g = grey->pixel32(x, y);
-                    // cells are all-or-nothing: no half-transparent pixel the scan could read either way
-                    ASSERT_TRUE(c.a == 0 || c.a == 255) << x << "," << y;
-                    ASSERT_EQ(c.a, g.a) << x << "," << y;
-                    if (c.a == 0) continue;
-                    ++opaque;
-                    const Quantised q = quantised(c);
-                    palette.insert(q);
-                    // drawn exactly on the 0.1 grid, so the puzzle colour is the drawn colour
-                    EXPECT_EQ(c.r, static_cast<std::uint8_t>(std::lround(q.r * 25.5))) << x << "," << y;
-                    ASSERT_TRUE(g.r == g.g && g.g == g.b);
-                    // lighter than the highlight grey everywhere, so a highlighted cell reads darker
-                    ASSERT_GE(g.r - kHighlightGrey, 13) << x << "," << y;
-                    greySum += g.r;
-                }
-            EXPECT_GT(opaque, 0);
-            // and clearly so on the whole picture
-            EXPECT_GE(greySum / std::max(opaque, 1) - kHighlightGrey, 25);
-            EXPECT_GE(palette.size(), 6u);
-            EXPECT_LE(palette.size(), 30u);
-            for (auto a = palette.begin(); a != palette.end(); ++a)
-                for (auto b = std::next(a); b != palette.end(); ++b) {
-                    const int d = std::max({std::abs(a->r - b->r), std::abs(a->g - b->g), std::abs(a->b - b->b)});
-                    EXPECT_GE(d, 2) << "palette colours too close to tell apart";
-                }
+            expectPlayablePuzzle(*colour, *grey);
             ++checked;
         }
     EXPECT_EQ(checked, 10 + 52 + 29 + 21 + 48 + 46 + 5 + 32);
@@ -304,6 +313,49 @@ TEST_F(PictureAssets, GeneratingAgainGivesTheSameBytes) {
         EXPECT_EQ(readAll(dir_ / rel), readAll(again / rel)) << rel;
     }
     fs::remove_all(again);
+}
+
+// The picture of the day: every date its own picture, from the date alone, playable like the shipped
+// ones, its silhouette apart from every shipped picture of its size, drawn once and then read back.
+TEST_F(PictureAssets, EachDayGetsItsOwnPlayablePictureMadeOnceFromTheDateAlone) {
+    pg::Resources::instance().setFileLoader([](std::string_view path, const std::vector<std::string>&) {
+        return pg::DataFolder::readFileAbsolute(dir_ / (std::string(path) + ".png"));
+    });
+    auto folderFor = [](const char* name) { return std::make_unique<pg::DataFolder>(dir_ / name); };
+    const auto first = folderFor("daily-a"), second = folderFor("daily-b");
+    const int days[] = {daily::dayNumber(pg::toLocalSeconds({2027, 1, 3, 0, 0, 1})),
+                        daily::dayNumber(pg::toLocalSeconds({2027, 1, 4, 23, 59, 59})),
+                        daily::dayNumber(pg::toLocalSeconds({2027, 6, 15, 12, 0, 0}))};
+    EXPECT_EQ(days[1], days[0] + 1);
+    std::set<std::vector<std::uint8_t>> pictures;
+    for (int day : days) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        setDataFolder(first.get());
+        ASSERT_TRUE(daily::ensure(day));
+        const auto bytes = *first->readFile(daily::colourFile(day));
+        pictures.insert(bytes);
+        const auto colour = pg::decodePng(bytes), grey = pg::decodePng(*first->readFile(daily::greyFile(day)));
+        ASSERT_TRUE(colour && grey);
+        expectPlayablePuzzle(*colour, *grey);
+        for (const auto& cat : kPictureCategories)
+            for (int m = 0; m < cat.pictures; ++m) {
+                const auto shipped = png("List/" + std::to_string(cat.number) + "/Color/" + std::to_string(m) + ".png");
+                EXPECT_FALSE(assetgen::pics::sameShape(*shipped, *colour)) << "repeats " << cat.number << "/" << m;
+            }
+        // Another player's device makes the same picture that day.
+        setDataFolder(second.get());
+        ASSERT_TRUE(daily::ensure(day));
+        EXPECT_EQ(*second->readFile(daily::colourFile(day)), bytes);
+        // The cache is read, not drawn again, and the library reads it as picture `day` of its category.
+        second->writeFileAtomic(daily::colourFile(day), pg::encodePng(*grey));
+        ASSERT_TRUE(daily::ensure(day));
+        EXPECT_EQ(*second->readFile(daily::colourFile(day)), pg::encodePng(*grey));
+        const auto served = daily::servingDaily(nullptr)("List/31/Color/" + std::to_string(day), {".png"});
+        EXPECT_EQ(served, second->readFile(daily::colourFile(day)));
+    }
+    EXPECT_EQ(pictures.size(), 3u);
+    setDataFolder(nullptr);
+    pg::Resources::instance().setFileLoader(nullptr);
 }
 
 }  // namespace

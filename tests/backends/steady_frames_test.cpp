@@ -105,7 +105,7 @@ const Screen kScreens[] = {
     // The invite's countdown text changes every second; ten seconds show every digit.
     {"PixelArtInviteCountdown",
      with(kPicture,
-          {"tap UICanvas/topIcons/InviteHolder/Invite", "frames 6", "tap UICanvas/topIcons/InviteHolder/ClaimReward", "seconds 1"}),
+          {"tap UICanvas/middleIcons/InviteHolder/Invite", "frames 6", "tap UICanvas/middleIcons/InviteHolder/ClaimReward", "seconds 1"}),
      idle(600)},
     {"PixelArtStroke", kPicture, stroke},
     {"PixelArtFinishedWithPromotionCard", finished(), idle(120)},

@@ -4,9 +4,11 @@
 
 #include <sqlite3.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "core/artwork_files.h"
@@ -68,6 +70,15 @@ protected:
         return save;
     }
     static std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+    static std::uint32_t crc(std::string_view s) {
+        return static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+    }
+    // newSave()'s moves recorded again, all done, as a power cut that undid their clearing leaves them.
+    void recordNewSaveMovesBack() {
+        const pg::PendingMove moves[] = {{"List/3/7c.png.pgnew", "List/3/7c.png", 9, crc("new layer")},
+                                         {"List/3/7.png.pgnew", "List/3/7.png", 11, crc("new preview")}};
+        ASSERT_EQ(store->commit({}, moves, true), pg::PreferenceStore::CommitResult::Committed);
+    }
 
     fs::path root;
     std::unique_ptr<pg::DataFolder> folder;
@@ -83,8 +94,7 @@ TEST_F(SaveTransactionTest, StoresFilesRecordsAndListTogether) {
     EXPECT_EQ(state(), kNew);
     EXPECT_EQ(GlobalValues::progressString, "1-1,3-7");
     EXPECT_TRUE(folder->findFiles(artwork::kStagedSuffix).empty());
-    // The moves stay recorded until the next commit, all of them done.
-    for (const auto& m : store->pendingMoves()) EXPECT_FALSE(folder->exists(m.source)) << m.source;
+    EXPECT_TRUE(store->pendingMoves().empty());
     openStore();
     EXPECT_EQ(state(), kNew);
 }
@@ -94,7 +104,8 @@ TEST_F(SaveTransactionTest, StoresFilesRecordsAndListTogether) {
 TEST_F(SaveTransactionTest, ALaterSaveCutBeforeItsCommitKeepsTheEarlierOne) {
     oldState();
     ASSERT_TRUE(newSave().commit());
-    ASSERT_FALSE(store->pendingMoves().empty());
+    EXPECT_TRUE(store->pendingMoves().empty());
+    recordNewSaveMovesBack();
     const std::string laterLayer = artwork::nextStagedName("List/3/7c.png");
     const std::string laterPreview = artwork::nextStagedName("List/3/7.png");
     EXPECT_NE(laterLayer, store->pendingMoves().front().source);
@@ -104,7 +115,7 @@ TEST_F(SaveTransactionTest, ALaterSaveCutBeforeItsCommitKeepsTheEarlierOne) {
     artwork::finishInterruptedSaves();
     EXPECT_EQ(state(), kNew);
     EXPECT_TRUE(folder->findFiles(artwork::kStagedSuffix).empty());
-    // Saves go on alternating names, each committed whole.
+    // Later saves go on, each committed whole.
     for (const char* percent : {"70", "80", "90"}) {
         artwork::SaveTransaction save;
         save.writeFile("List/3/7c.png", bytes(std::string("layer ") + percent));
@@ -175,6 +186,51 @@ TEST_F(SaveTransactionTest, EveryCutReadsAsOldOrNewAfterTheNextStart) {
         EXPECT_TRUE(folder->findFiles(".pgtmp").empty());
         EXPECT_TRUE(store->pendingMoves().empty());
     }
+}
+
+// Something at a staged name after a save (a stray file, a link, another save's file) is never
+// moved over the player's file at the next start, nor left lying about: also when a power cut brought
+// back the record of the save's moves.
+TEST_F(SaveTransactionTest, NothingButTheStagedFileItselfIsMovedIntoPlace) {
+    const fs::path outside = fs::temp_directory_path() / ("pg-outside-" + std::to_string(::getpid()));
+    std::ofstream(outside) << "outside";
+    struct Case {
+        const char* what;
+        std::string name;
+        bool link;
+        bool recordBack;  // the moves' record as the save committed it
+    };
+    const Case cases[] = {
+        {"stray file", "List/3/7c.png.pgnew", false, false},
+        {"link", "List/3/7c.png.pgnew", true, false},
+        {"link at the second name", "List/3/7c.png.2.pgnew", true, false},
+        {"stray file, record brought back", "List/3/7c.png.pgnew", false, true},
+        {"link, record brought back", "List/3/7c.png.pgnew", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        oldState();
+        ASSERT_TRUE(newSave().commit());
+        if (c.recordBack) recordNewSaveMovesBack();
+        if (c.link) fs::create_symlink(outside, root / c.name);
+        else std::ofstream(root / c.name) << "x";
+        openStore();
+        artwork::finishInterruptedSaves();
+        EXPECT_EQ(state(), kNew);
+        EXPECT_TRUE(folder->findFiles(artwork::kStagedSuffix).empty());
+        EXPECT_FALSE(fs::is_symlink(root / c.name));
+        EXPECT_TRUE(store->pendingMoves().empty());
+        EXPECT_EQ(text("List/3/7c.png"), "new layer");
+        // The next save works, and writes nothing through a link left at its staged name.
+        if (c.link) fs::create_symlink(outside, root / artwork::nextStagedName("List/3/7c.png"));
+        artwork::SaveTransaction next;
+        next.writeFile("List/3/7c.png", bytes("next layer"));
+        ASSERT_TRUE(next.commit());
+        EXPECT_EQ(text("List/3/7c.png"), "next layer");
+        std::ifstream in(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside");
+    }
+    fs::remove(outside);
 }
 
 TEST_F(SaveTransactionTest, ASaveThatCannotFinishChangesNothing) {

@@ -6,6 +6,7 @@
 #include "game/loading_script.h"
 #include "game/toast.h"
 #include "platform/render/animator.h"
+#include "platform/services/app_info.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -156,4 +157,31 @@ TEST_F(GameFixture, ToastEarlierHideIsNotCancelled) {
     seconds(0.1f);  // 1.5 s after the first Show: its hide runs
     EXPECT_EQ(toast->group->alpha(), 0.0f);
     EXPECT_EQ(journal(pg::JournalKind::Toast), (std::vector<std::string>{"first", "second"}));
+}
+
+// Every screen's way home: the loader's change when there is one, else the home screen at once, and
+// a run with no home screen at all (a screen opened on its own) ends rather than staying stuck.
+TEST_F(GameFixture, GoingHomeTakesTheLoaderTheSceneOrQuits) {
+    struct Case {
+        const char* name;
+        bool loader, homeScene;
+        const char* sceneAfter;
+        bool quits;
+    };
+    for (const Case c : {Case{"loader", true, true, "Home", false}, Case{"no loader", false, true, "Home", false},
+                         Case{"no home screen", false, false, "Main", true}}) {
+        SCOPED_TRACE(c.name);
+        engine.reset();  // the old one goes first: there is one current engine
+        engine = std::make_unique<pg::Engine>();
+        pg::Services::reset();
+        engine->registerScene("Main", [](pg::Scene&) {});
+        if (c.homeScene) engine->registerScene("Home", [](pg::Scene&) {});
+        engine->loadScene("Main");
+        if (c.loader) createLoadingOverlay();
+        goHome();
+        EXPECT_EQ(LoadingScript::sceneLoading, c.loader);
+        frames(120);
+        EXPECT_EQ(engine->activeScene().name(), c.sceneAfter);
+        EXPECT_EQ(pg::Services::app().quitRequested(), c.quits);
+    }
 }

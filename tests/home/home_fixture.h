@@ -199,11 +199,13 @@ public:
         ASSERT_TRUE(data->writeFileAtomic(relative, bytes));
     }
     // Every file under the data folder, relative, sorted.
+    // The player's files (the picture of the day's cache, made by every home screen, left out).
     std::set<std::string> files() const {
         std::set<std::string> out;
         std::error_code ec;
         for (auto& e : fs::recursive_directory_iterator(dataDir, ec))
-            if (e.is_regular_file()) out.insert(fs::relative(e.path(), dataDir).string());
+            if (e.is_regular_file() && !fs::relative(e.path(), dataDir).string().starts_with("Daily/"))
+                out.insert(fs::relative(e.path(), dataDir).string());
         return out;
     }
     bool played(const std::string& clip, std::size_t from) const {

@@ -130,6 +130,15 @@ TEST_F(PiecesTest, VideoTutorialPlaysOneClipPerPageAndStaysClosedOnceClosed) {
         return v;
     };
     EXPECT_EQ(on(), (std::vector<bool>{true, false, false, false}));
+    // A new player taps the picture first: it stays.
+    const pg::Rect page = pg::RectTransform::of(tutorial.gestureVideo[0]->gameObject()).screenRect();
+    const pg::Vec2 middle{page.x + page.width / 2, page.y + page.height / 2};
+    engine->input().fingerDown(0, middle);
+    frames(1);
+    engine->input().fingerUp(0, middle);
+    frames(1);
+    EXPECT_EQ(on(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_TRUE(tutorial.gestureVideo[0]->graphic()->enabled());
     tutorial.pager->goToPage(2);
     EXPECT_EQ(GlobalValues::PageCurrent, 2);
     EXPECT_EQ(on(), (std::vector<bool>{false, false, true, false}));

@@ -3,6 +3,8 @@
 
 #include "pixel_fixture.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 class Camera : public PixelFixture {
 protected:
@@ -136,4 +138,23 @@ TEST_F(Camera, TapAfterAPinchColoursAgain) {
     pinch(150);
     tapCell(0, 0);
     EXPECT_EQ(g.totalColorPixels, 1);
+}
+
+TEST_F(Camera, GestureHintFadesAtTheFirstTouchOnThePictureOnly) {
+    auto& g = open();
+    auto* hint = g.Randomhide->getComponent<pg::OpacityGroup>();
+    ASSERT_NE(hint, nullptr);
+    // A press on a control is not a gesture on the picture.
+    const pg::Rect control = pg::RectTransform::of(*g.topIcons->child(2)).screenRect();  // reset view
+    ASSERT_EQ(g.topIcons->child(2)->name(), "resetButtonClick");
+    auto& in = engine->input();
+    in.fingerDown(0, {control.x + control.width / 2, control.y + control.height / 2});
+    frames(1);
+    in.fingerUp(0);
+    frames(40);
+    EXPECT_FLOAT_EQ(hint->alpha(), 1);
+    pinch(150);
+    frames(40);
+    EXPECT_FLOAT_EQ(hint->alpha(), 0);
+    EXPECT_TRUE(g.Randomhide->activeSelf()) << "faded, not hidden: the tools are still shown";
 }

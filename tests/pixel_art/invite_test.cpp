@@ -22,7 +22,7 @@ protected:
     PixelArtProject::Invite& start(pg::LocalSeconds when) {
         clock->set(when);
         open();
-        return *engine->find("UICanvas/topIcons/InviteHolder")->getComponent<PixelArtProject::Invite>();
+        return *engine->find("UICanvas/middleIcons/InviteHolder")->getComponent<PixelArtProject::Invite>();
     }
     void tapInvite(PixelArtProject::Invite& invite) { tapScreen(pg::RectTransform::of(invite.inviteBtn->gameObject()).screenRect().center()); }
     void tapClaim(PixelArtProject::Invite& invite) { tapScreen(pg::RectTransform::of(*invite.claimControl).screenRect().center()); }

@@ -243,9 +243,9 @@ TEST_F(Leaving, EmptyOrDamagedProgressFileGivesAFreshPuzzle) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
-        bool started;  // saved when left untouched; a damaged file never is
+        bool started;  // saved when left untouched; only a readable layer is
     };
-    const Case cases[] = {{"empty", {}, true},
+    const Case cases[] = {{"empty", {}, false},
                           {"garbage", {0x89, 'P', 'N', 'G', 0, 1, 2, 3}, false},
                           {"another picture's size", pixel_test::png(pg::Image(9, 9, pg::PixelFormat::RGBA32)), false}};
     for (const auto& c : cases) {
@@ -258,6 +258,20 @@ TEST_F(Leaving, EmptyOrDamagedProgressFileGivesAFreshPuzzle) {
         EXPECT_EQ(g.colorTexture->image().pixel32(2, 1), (pg::Color32{255, 255, 255, 255}));
         EXPECT_EQ(g.mapping[0].size(), 5);
     }
+}
+
+// An empty progress file holds nothing to restore: a visit without colouring rewrites neither it nor
+// the picture's record.
+TEST_F(Leaving, AnEmptyProgressFileAndItsRecordSurviveAVisitWithoutColouring) {
+    ASSERT_TRUE(data->writeFileAtomic("List/3/7c.png", std::vector<std::uint8_t>{}));
+    store.setFloat("P3-7", 0.705f);
+    store.setString("Progress", "3-7");
+    open().back();
+    seconds(1.5f);
+    EXPECT_TRUE(leftForHome());
+    EXPECT_EQ(store.getFloat("P3-7", 0), 0.705f);
+    EXPECT_EQ(files(), (std::vector<std::string>{"7c.png"}));
+    EXPECT_TRUE(fileBytes("List/3/7c.png").empty());
 }
 
 // A progress file that cannot be read may still be the player's work: looking at the picture keeps

@@ -1,4 +1,6 @@
 // Building the puzzle from a picture: colour identity, palette numbering, empty cells, number chunks, camera fit.
+#include "core/preference_keys.h"
+#include "platform/storage/preference_store.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,13 +241,17 @@ TEST_F(PuzzleBuild, ReplacedPictureUsesTheSuffixedGreyArt) {
 
 TEST_F(PuzzleBuild, StartSendsTheStartEventAndSizesTheGrid) {
     GlobalValues::locked = true;
+    pg::PreferenceStore::current().setInt(keys::numberofHint, 7);
     addPicture(3, 7, pixel_test::picture({"rgb", "rgb"}, pixel_test::basicKey()));
     auto& g = open();
     EXPECT_EQ(analytics->designNames(), (std::vector<std::string>{"Paint Garage:1.0:Jeeps:LockedStart:7"}));
     auto* grid = g.grid->getComponent<pg::SpriteRenderer>();
     EXPECT_EQ(grid->tileCount().x, 3.0f);
     EXPECT_EQ(grid->tileCount().y, 2.0f);
-    EXPECT_FALSE(g.hintText->gameObject().parent()->activeSelf());
+    // The aids' badges show what the player holds.
+    EXPECT_TRUE(g.hintText->gameObject().parent()->activeSelf());
+    EXPECT_EQ(g.hintText->text(), "7");
+    EXPECT_EQ(g.paintbucketText->text(), std::to_string(keys::kDefaultBuckets));
     EXPECT_FALSE(g.rewardObject->activeSelf());
 }
 

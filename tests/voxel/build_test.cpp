@@ -1,6 +1,7 @@
 // Building a model and its palette, restoring a saved colouring, and models or records that do not fit.
 #include "voxel_fixture.h"
 
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -196,6 +197,47 @@ TEST_F(Build, ARecordThatDoesNotFitGivesAFreshColouringAndIsKeptUntilThePlayerCo
     leaveAndSettle();
     EXPECT_EQ(store.getString("S1-0", ""), "2-0,1,0:2-0,0");
     EXPECT_FLOAT_EQ(store.getFloat("V1-0", 0), 20);
+}
+
+// Whatever the stored percent or record holds, a visit without colouring changes none of it.
+TEST_F(Build, StoredValuesThatCannotBeUsedSurviveAVisitWithoutColouring) {
+    struct Case {
+        const char* what;
+        std::function<void()> storePercent;
+        std::string state;
+        bool toldThePlayer;  // the record itself does not fit
+    };
+    const std::vector<Case> cases = {
+        {"percent stored as text", [&] { store.setString("V1-0", "50"); }, "2-1,0,0:1-1,0", false},
+        {"percent stored as an int", [&] { store.setInt("V1-0", 50); }, "2-1,0,0:1-1,0", false},
+        {"percent out of range", [&] { store.setFloat("V1-0", 250); }, "2-1,0,0:1-1,0", false},
+        {"record of another model", [&] { store.setFloat("V1-0", 40); }, "1-1,0:0-1", true},
+    };
+    for (const Case& c : cases) {
+        c.storePercent();
+        const auto kind = store.kindOf("V1-0");
+        const std::string percentText = store.getString("V1-0", "");
+        const float percentValue = store.getFloat("V1-0", -1);
+        const std::int32_t percentInt = store.getInt("V1-0", -1);
+        store.setString("S1-0", c.state);
+        store.setString("C1-0-1", "0.00,1.00,0.00");
+        const std::size_t from = mark();
+        open();
+        gm->Home();
+        leaveAndSettle();
+        EXPECT_EQ(store.kindOf("V1-0"), kind) << c.what;
+        EXPECT_EQ(store.getString("V1-0", ""), percentText) << c.what;
+        EXPECT_EQ(store.getFloat("V1-0", -1), percentValue) << c.what;
+        EXPECT_EQ(store.getInt("V1-0", -1), percentInt) << c.what;
+        EXPECT_EQ(store.getString("S1-0", ""), c.state) << c.what;
+        EXPECT_EQ(store.getString("C1-0-1", ""), "0.00,1.00,0.00") << c.what;
+        EXPECT_FALSE(data->exists("List/1/Voxel/0.png")) << c.what;
+        const auto toasts = journal(pg::JournalKind::Toast, from);
+        EXPECT_EQ(std::count(toasts.begin(), toasts.end(), "Saved colouring did not fit; starting afresh"),
+                  c.toldThePlayer ? 1 : 0)
+            << c.what;
+        store.deleteKey("V1-0");
+    }
 }
 
 TEST_F(Build, AStoredMaterialOptionThatIsNotOneOfTheFiveIsSimple) {

@@ -20,6 +20,11 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
 }
 
 // Replays are kept as animations.
+// A backup of the player's work is kept in the album beside the pictures.
+bool looksLikeZip(std::span<const std::uint8_t> bytes) {
+    return bytes.size() > 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
+}
+
 bool looksLikeGif(std::span<const std::uint8_t> bytes) {
     return bytes.size() > 6 && std::equal(bytes.begin(), bytes.begin() + 6, "GIF89a");
 }
@@ -41,8 +46,8 @@ GalleryResult GallerySaver::saveImage(std::span<const std::uint8_t> png, std::st
     if (!isPlainFileName(album) || !isPlainFileName(fileName)) {
         log::error("gallery: refused album or file name \"" + std::string(album) + "\" / \"" +
                    std::string(fileName) + "\"");
-    } else if (!looksLikePng(png) && !looksLikeGif(png)) {
-        log::error("gallery: refused " + std::string(fileName) + ": not a PNG or GIF image");
+    } else if (!looksLikePng(png) && !looksLikeGif(png) && !looksLikeZip(png)) {
+        log::error("gallery: refused " + std::string(fileName) + ": not a PNG or GIF image or a backup");
     } else {
         result = doSave(png, std::string(album), std::string(fileName));
     }

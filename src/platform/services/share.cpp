@@ -79,6 +79,11 @@ ShareResult FolderShareSheet::doShare(const ShareRequest& request) {
         return ShareResult::NotShared;
     }
     std::error_code ec;
+    // A link standing for the share folder would take the picture somewhere else.
+    if (std::filesystem::is_symlink(folder_, ec)) {
+        log::error("share: refused the share folder " + folder_.string() + ": it is a link");
+        return ShareResult::NotShared;
+    }
     std::filesystem::create_directories(folder_, ec);
     if (ec) {
         log::error("share: cannot create " + folder_.string() + ": " + ec.message());

@@ -101,7 +101,21 @@ std::optional<fs::path> DataFolder::path(std::string_view relative) const {
         logError("data folder: refused a name that leaves the folder: \"" + std::string(relative) + "\"");
         return std::nullopt;
     }
-    return root_ / fs::path(relative);
+    fs::path full = root_ / fs::path(relative);
+    // A folder link on the way would take the name outside the folder: the folders beneath the root
+    // are checked as they stand (a missing one is made fresh by the writer).
+    fs::path folder = root_;
+    const fs::path parent = fs::path(relative).parent_path();
+    for (const auto& part : parent) {
+        folder /= part;
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0) break;
+        if (S_ISLNK(info.st_mode)) {
+            logError("data folder: refused a name through the link " + folder.string() + ": \"" + std::string(relative) + "\"");
+            return std::nullopt;
+        }
+    }
+    return full;
 }
 
 bool DataFolder::writeFileAtomicAbsolute(const fs::path& file, std::span<const std::uint8_t> bytes) {
@@ -147,7 +161,10 @@ bool DataFolder::writeNewFile(std::string_view relative, std::span<const std::ui
     const auto file = path(relative);
     if (!file || relative.empty()) return false;
     if (!createFolders(file->parent_path())) return false;
-    const int fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never written through a link planted at the name: the link goes, the file is made in its place.
+    int fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == ELOOP && ::unlink(file->c_str()) == 0)
+        fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         logError(describe(*file, "cannot create", errno));
         return false;
@@ -185,9 +202,10 @@ namespace {
 
 // The one reader behind every read of the folder: O_NONBLOCK so that a FIFO cannot hang the game
 // (it is refused like any non-file), and the size checked before anything is allocated.
-DataFolder::ReadStatus readBounded(const fs::path& file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
+DataFolder::ReadStatus readBounded(const fs::path& file, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                                   bool followLink = true) {
     bytes.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return DataFolder::ReadStatus::Missing;
         logError(describe(file, "cannot open", errno));
@@ -253,6 +271,13 @@ DataFolder::ReadStatus DataFolder::readFileChecked(std::string_view relative, st
     return readBounded(*file, maxBytes, out);
 }
 
+DataFolder::ReadStatus DataFolder::readPlainFile(std::string_view relative, std::size_t maxBytes,
+                                                 std::vector<std::uint8_t>& out) const {
+    const auto file = path(relative);
+    if (!file) return ReadStatus::Unreadable;
+    return readBounded(*file, maxBytes, out, false);
+}
+
 bool DataFolder::move(std::string_view from, std::string_view to, FolderSync sync) const {
     const auto source = path(from);
     const auto target = path(to);
@@ -298,8 +323,9 @@ std::vector<std::string> DataFolder::findFiles(std::string_view suffix) const {
     std::error_code ec;
     fs::recursive_directory_iterator it(root_, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        // A link is listed as itself (never followed), so that a link planted at such a name goes too.
         std::error_code typeError;
-        if (it->is_symlink(typeError) || !it->is_regular_file(typeError)) continue;
+        if (!it->is_symlink(typeError) && !it->is_regular_file(typeError)) continue;
         const std::string name = it->path().filename().string();
         if (name.ends_with(suffix)) names.push_back(it->path().lexically_relative(root_).string());
     }

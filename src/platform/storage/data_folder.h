@@ -13,7 +13,8 @@
 namespace pg {
 
 // Game code names files relative to the folder ("List/3/12c.png"); a name that would leave the
-// folder (absolute, or with a ".." segment) is refused with a log line. Code that really holds an
+// folder (absolute, with a ".." segment, or through a folder link beneath the root) is refused with a
+// log line. Code that really holds an
 // absolute path uses the *Absolute functions. Failures are logged and reported as false or nullopt.
 class DataFolder {
 public:
@@ -40,6 +41,8 @@ public:
     // but cannot be read (which must then never be written over unasked).
     enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };
     ReadStatus readFileChecked(std::string_view relative, std::size_t maxBytes, std::vector<std::uint8_t>& out) const;
+    // The same, but a link at the name is not followed (Unreadable): for names only the game makes.
+    ReadStatus readPlainFile(std::string_view relative, std::size_t maxBytes, std::vector<std::uint8_t>& out) const;
 
     // A file no reader knows of yet (a save's staged file): created or truncated, written and synced,
     // with missing parent folders made. Its folder is not synced, so a caller
@@ -58,7 +61,8 @@ public:
     // that replacing it cannot lose its bytes: name + suffix, or name + suffix + "-2", "-3" ... when taken.
     // The name used, or nullopt (logged).
     std::optional<std::string> keepAside(std::string_view relative, std::string_view suffix) const;
-    // Every file under the folder, at any depth, whose name ends with suffix: relative names, sorted.
+    // Every file under the folder, at any depth, whose name ends with suffix (links too, not followed):
+    // relative names, sorted.
     std::vector<std::string> findFiles(std::string_view suffix) const;
     // Removes the temp files that writes cut short (a killed process) left anywhere in the folder.
     // Returns how many went.

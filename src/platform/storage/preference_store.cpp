@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -30,7 +31,11 @@ constexpr int kOpenBusyTimeoutMs = 2000;
 constexpr auto kBusyTellAfter = std::chrono::seconds(3);
 
 constexpr const char* kCreateMoves =
-    "CREATE TABLE IF NOT EXISTS pending_moves (seq INTEGER PRIMARY KEY, source TEXT NOT NULL, target TEXT NOT NULL)";
+    "CREATE TABLE IF NOT EXISTS pending_moves (seq INTEGER PRIMARY KEY, source TEXT NOT NULL, target TEXT NOT NULL, "
+    "size INTEGER, checksum INTEGER)";
+// A table of moves from before the sizes and checksums were recorded gains their columns.
+constexpr const char* kMovesColumns[] = {"ALTER TABLE pending_moves ADD COLUMN size INTEGER",
+                                         "ALTER TABLE pending_moves ADD COLUMN checksum INTEGER"};
 
 std::chrono::steady_clock::time_point gBusySince{};
 
@@ -159,11 +164,18 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
     }
     // Only once the prefs table has proven to be ours.
     if ((rc = exec(kCreateMoves, nullptr)) != SQLITE_OK) return failWith(rc);
-    rc = sqlite3_prepare_v3(db_, "INSERT INTO pending_moves (source, target) VALUES (?1, ?2)", -1,
-                            SQLITE_PREPARE_PERSISTENT, &addMove_, nullptr);
+    if (sqlite3_table_column_metadata(db_, "main", "pending_moves", "checksum", nullptr, nullptr, nullptr, nullptr,
+                                      nullptr) != SQLITE_OK) {
+        // A store that cannot take the columns (read-only) still opens; its saves fail as any write would.
+        for (const char* sql : kMovesColumns)
+            if (exec(sql, nullptr) != SQLITE_OK) logError(std::string("preferences: cannot extend the table of moves: ") + sqlite3_errmsg(db_));
+    }
+    rc = sqlite3_prepare_v3(db_, "INSERT INTO pending_moves (source, target, size, checksum) VALUES (?1, ?2, ?3, ?4)",
+                            -1, SQLITE_PREPARE_PERSISTENT, &addMove_, nullptr);
     if (rc != SQLITE_OK) {
         logError(std::string("preferences: unusable table of moves in ") + target + ": " + sqlite3_errmsg(db_));
-        return failWith(rc);
+        addMove_ = nullptr;
+        if (sqlite3_db_readonly(db_, "main") != 1) return failWith(rc);
     }
     if (!inMemory) {
         std::string mode;
@@ -357,6 +369,10 @@ int PreferenceStore::applyInTransaction(std::span<const PreferenceChange> change
         StatementUse use{addMove_};
         bindText(addMove_, 1, m.source);
         bindText(addMove_, 2, m.target);
+        if (m.size >= 0) {
+            sqlite3_bind_int64(addMove_, 3, m.size);
+            sqlite3_bind_int64(addMove_, 4, m.checksum);
+        }
         const int rc = sqlite3_step(addMove_);
         if (rc != SQLITE_DONE) return rc;
     }
@@ -396,21 +412,53 @@ std::vector<PendingMove> PreferenceStore::pendingMoves() const {
     std::vector<PendingMove> out;
     if (!db_) return out;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT source, target FROM pending_moves ORDER BY seq", -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, "SELECT source, target, size, checksum FROM pending_moves ORDER BY seq", -1, &stmt,
+                           nullptr) != SQLITE_OK &&
+        sqlite3_prepare_v2(db_, "SELECT source, target FROM pending_moves ORDER BY seq", -1, &stmt, nullptr) != SQLITE_OK)
         return out;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         auto text = [&](int col) {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
             return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col))) : std::string();
         };
-        out.push_back({text(0), text(1)});
+        PendingMove m{text(0), text(1)};
+        if (sqlite3_column_count(stmt) == 4 && sqlite3_column_type(stmt, 2) == SQLITE_INTEGER &&
+            sqlite3_column_type(stmt, 3) == SQLITE_INTEGER) {
+            m.size = sqlite3_column_int64(stmt, 2);
+            m.checksum = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 3));
+        }
+        out.push_back(std::move(m));
     }
     sqlite3_finalize(stmt);
     return out;
 }
 
-bool PreferenceStore::clearPendingMoves() {
+std::vector<std::string> PreferenceStore::keys() const {
+    std::vector<std::string> out;
+    if (db_) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key FROM prefs ORDER BY key", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                if (t) out.emplace_back(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+            }
+            sqlite3_finalize(stmt);
+        }
+    }
+    for (const auto& [key, value] : pending_) {
+        auto at = std::lower_bound(out.begin(), out.end(), key);
+        const bool held = at != out.end() && *at == key;
+        if (value.erased && held) out.erase(at);
+        else if (!value.erased && !held) out.insert(at, key);
+    }
+    return out;
+}
+
+bool PreferenceStore::clearPendingMoves(Durability durability) {
+    const bool later = durability == Durability::Later && !path_.empty();
+    if (later) exec("PRAGMA synchronous=NORMAL");
     const int rc = exec("DELETE FROM pending_moves");
+    if (later) exec("PRAGMA synchronous=FULL");
     if (rc == SQLITE_OK) return true;
     logError(std::string("preferences: cannot clear finished moves: ") + (db_ ? sqlite3_errmsg(db_) : "closed"));
     return false;

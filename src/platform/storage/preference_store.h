@@ -38,10 +38,14 @@ struct PreferenceChange {
 };
 
 // A file move a committed batch still owes: source replaces target. Names are the caller's own
-// (the artwork layer stores paths relative to its data folder).
+// (the artwork layer stores paths relative to its data folder). size and checksum (CRC-32) say what
+// the source must hold for the move to be the one committed; size -1: not recorded (a removal, or a
+// move an older version of the game recorded).
 struct PendingMove {
     std::string source;
     std::string target;
+    std::int64_t size = -1;
+    std::uint32_t checksum = 0;
     bool operator==(const PendingMove&) const = default;
 };
 
@@ -90,7 +94,10 @@ public:
                         bool replaceOwedMoves = false);
     // Moves committed by commit() and not yet cleared, in the order they were committed.
     std::vector<PendingMove> pendingMoves() const;
-    bool clearPendingMoves();
+    // Durability::Later: the clearing is not synced (a power cut may bring the record back, which
+    // is harmless where every move is checked against what its source must hold).
+    enum class Durability { Now, Later };
+    bool clearPendingMoves(Durability durability = Durability::Now);
 
     // Writes that met a busy file; retryPendingWrites() stores them once the file is free (cheap
     // while it is not: it never waits). The app calls it every frame.
@@ -106,6 +113,8 @@ public:
     // Deleting an absent key is not an error.
     bool deleteKey(std::string_view key);
     bool deleteAll();
+    // Every key held (stored or waiting for a busy file), sorted: for a backup of the whole store.
+    std::vector<std::string> keys() const;
 
     // The store the game uses process-wide. Until the app sets one, a store in memory stands in
     // (with a log line) so that early callers cannot crash.

@@ -128,6 +128,19 @@ TEST(FolderShareSheet, CopiesTheSharedFileAndAnswers) {
                   "share file=missing.png | target=com.facebook.katana"}));
 }
 
+TEST(FolderShareSheet, AShareFolderThatIsALinkTakesNothing) {
+    ScratchDir dir;
+    const auto shot = dir.path() / "screenshot.png";
+    test::writeFile(shot, "pixels");
+    std::filesystem::create_directories(dir.path() / "elsewhere");
+    std::filesystem::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "Shared");
+    FolderShareSheet sheet(dir.path() / "Shared");
+    std::vector<ShareResult> answers;
+    sheet.share({"", "text", {shot}, ""}, [&](ShareResult r, const std::string&) { answers.push_back(r); });
+    EXPECT_EQ(answers, std::vector<ShareResult>{ShareResult::NotShared});
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "elsewhere"));
+}
+
 TEST(RecordingShareSheet, KeepsTheBytesThatWereShared) {
     ScratchDir dir;
     const auto shot = dir.path() / "screenshot.png";

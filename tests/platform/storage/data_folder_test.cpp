@@ -200,6 +200,33 @@ TEST(DataFolderNames, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_FALSE(data.path("../x").has_value());
 }
 
+// A folder beneath the root that is a link (to anywhere) takes no write, read or staged file out of
+// the folder; a root that is itself a link is the player's own choice and is used.
+TEST(DataFolderNames, FolderLinksBeneathTheRootAreRefused) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "linked-root");
+    DataFolder data(dir / "linked-root");
+    std::filesystem::create_directories(data.root() / "List");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", data.root() / "List" / "1");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", data.root() / "Order");
+    writeRaw(dir / "elsewhere" / "0c.png", "outside");
+    for (const char* name : {"List/1/0c.png", "List/1/Voxel/0.png", "Order/1/0.order"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_FALSE(data.writeTextAtomic(name, "x"));
+        EXPECT_FALSE(data.writeNewFile(name, bytesOf("x")));
+        EXPECT_FALSE(data.readFile(name).has_value());
+        EXPECT_FALSE(data.exists(name));
+        EXPECT_GE(log.errors(), 3);
+    }
+    EXPECT_EQ(everythingUnder(dir / "elsewhere"), std::vector<std::string>{"0c.png"});
+    EXPECT_EQ(readRaw(dir / "elsewhere" / "0c.png"), "outside");
+    EXPECT_TRUE(data.writeTextAtomic("List/2/0c.png", "inside"));
+    EXPECT_EQ(readRaw(dir / "real" / "List" / "2" / "0c.png"), "inside");
+}
+
 TEST(DataFolderNames, DotsInsideNamesAreOrdinary) {
     TempDir dir;
     DataFolder data(dir / "D");

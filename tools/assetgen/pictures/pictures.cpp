@@ -1,4 +1,4 @@
-// The "pictures" generator: every catalogue picture in colour and grey.
+// The catalogue pictures drawn: every picture in colour and grey, and the shape test that keeps them apart.
 #include "pictures/pictures.h"
 
 #include <algorithm>
@@ -6,10 +6,8 @@
 #include <map>
 
 #include "common/draw.h"
-#include "common/generator.h"
 #include "pictures/kinds.h"
 #include "pictures/replaced.h"
-#include "platform/image/png_codec.h"
 
 namespace assetgen::pics {
 
@@ -96,6 +94,13 @@ pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette)
     return d.image;
 }
 
+pg::Image dailyPicture(int day, std::uint64_t salt, std::vector<Level3>* palette) {
+    Rng pick(seedOf(0x6461696C79ull, static_cast<std::uint64_t>(day)));
+    const int category = pick.range(0, 7);
+    // Numbers past every catalogue picture's, so the day's stream is its own.
+    return drawPicture(category, 100000 + day, seedOf(0x6461696C79ull, static_cast<std::uint64_t>(day), salt) | 1, palette);
+}
+
 pg::Image greyPicture(const pg::Image& colour) {
     pg::Image grey(colour.width(), colour.height(), pg::PixelFormat::RGBA32);
     for (int y = 0; y < colour.height(); ++y)
@@ -115,17 +120,5 @@ std::string greyPath(int c, int m) {
     return "List/" + std::to_string(c) + "/Grey/" + std::to_string(m) + (content::isReplacedPicture(c, m) ? "n" : "") + ".png";
 }
 
-namespace {
-void generatePictures(AssetWriter& out) {
-    for (const CategoryInfo& cat : kPictureCategories)
-        for (int m = 0; m < cat.pictures; ++m) {
-            const pg::Image colour = colourPicture(cat.number, m);
-            out.writeBytes(colourPath(cat.number, m), pg::encodePng(colour));
-            out.writeBytes(greyPath(cat.number, m), pg::encodePng(greyPicture(colour)));
-        }
-}
-}  // namespace
-
-ASSETGEN_REGISTER("pictures", generatePictures);
 
 }  // namespace assetgen::pics

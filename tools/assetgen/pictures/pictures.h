@@ -1,6 +1,7 @@
 // The catalogue's pixel-art pictures: which exist, how each is drawn, its grey rendition and its file names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ bool sameShape(const pg::Image& a, const pg::Image& b);
 // The colour picture of (category, picture): RGBA, empty cells transparent, every opaque colour
 // already on the puzzle's 0.1 grid. `palette` receives its colours.
 pg::Image colourPicture(int category, int picture, std::vector<Level3>* palette = nullptr);
+// The picture of a calendar day (days since 1970-01-01): a vehicle of one of the seven library
+// categories, drawn from the day alone, so every player gets the same one. A salt above 0 draws
+// again from a fresh stream (for a drawing whose shape repeats a catalogue picture).
+pg::Image dailyPicture(int day, std::uint64_t salt, std::vector<Level3>* palette = nullptr);
 // The grey rendition shown under the numbers: same size and opaque cells, a pale page with each
 // cell's grey from its luma, lighter than the pixel-art screen's highlight grey (215) everywhere so
 // highlighted cells read darker at a glance.
