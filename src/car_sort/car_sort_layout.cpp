@@ -317,7 +317,7 @@ void buildCompletion(GameObject* canvas, GameManagerCarSort& gm, CoinsScript& co
 // No way left: undo or restart. It stands over the aid bar, so the whole board stays in view.
 void buildNoWayPanel(GameObject* canvas, GameManagerCarSort& gm) {
     auto* noWay = kit::rect("NoWayPanel", canvas, {0.5f, 0}, {1040, 300}, {0, 310}, {0.5f, 0.5f});
-    kit::image(noWay, Color::white(), "UI/Panel");
+    kit::image(noWay, ui::kPanel, "UI/Panel");
     kit::lineRect("text", noWay, {0.5f, 1}, {980, 100}, {0, -20}, "No way left to win!", 60, ui::kInk);
     kit::captionButton("Undo", noWay, {0.5f, 0.5f}, {360, 120}, {-200, -70}, "Undo", Color::bytes(80, 150, 230), [&gm] {
         clickSound();

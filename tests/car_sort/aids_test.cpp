@@ -230,7 +230,8 @@ TEST_P(NextLevel, TheWinnerContinuesWithAnInterstitialFromLevelSix) {
     EXPECT_EQ(gm->LevelText->text(), "Level " + std::to_string(GetParam().level + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, NextLevel, ::testing::Values(NextCase{4, 0}, NextCase{5, 1}, NextCase{9, 1}));
+INSTANTIATE_TEST_SUITE_P(Levels, NextLevel, ::testing::Values(NextCase{4, 0}, NextCase{5, 1}, NextCase{9, 1}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(Aids, TheRatingStarsPopInOneAfterAnother) {
     open(5);

@@ -176,7 +176,8 @@ TEST_P(LevelRewards, ReachingTheLevelUnlocksTheCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRewards,
-                         ::testing::Values(RewardCase{99, false, false}, RewardCase{100, true, false}, RewardCase{150, true, true}));
+                         ::testing::Values(RewardCase{99, false, false}, RewardCase{100, true, false}, RewardCase{150, true, true}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 // A tab shows at once and alone, however fast the taps come, and its button is marked.
 TEST_F(Shop, TabsShowAtOnceOneAtATimeAndTheShownOneIsMarked) {

@@ -54,7 +54,8 @@ TEST_P(LevelSetUp, LaneCountLayoutAndDeal) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSetUp,
                          ::testing::Values(LevelCase{1, 4}, LevelCase{4, 4}, LevelCase{5, 5}, LevelCase{7, 5}, LevelCase{8, 6},
                                            LevelCase{11, 6}, LevelCase{12, 7}, LevelCase{15, 7}, LevelCase{16, 8},
-                                           LevelCase{25, 8}, LevelCase{105, 16}, LevelCase{106, 0}, LevelCase{400, 0}));
+                                           LevelCase{25, 8}, LevelCase{105, 16}, LevelCase{106, 0}, LevelCase{400, 0}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(LaneCount, FollowsTheLevelTable) {
     const std::pair<int, int> table[] = {{1, 4},   {4, 4},   {5, 5},   {7, 5},   {8, 6},    {11, 6},   {12, 7},
