@@ -12,11 +12,13 @@
 #include "core/global_values.h"
 #include "game_app.h"
 #include "monkey.h"
+#include "game/language.h"
 #include "game/loading_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/core/object.h"
 #include "platform/services/services.h"
+#include "platform/ui/translation.h"
 
 using nlohmann::json;
 
@@ -300,6 +302,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"monkey", "monkey SEED EVENTS [TRACE]", &Driver::monkey},
         {"profile", "profile", &Driver::profile},
         {"help", "help", &Driver::help},
+        {"lang", "lang [CODE]", &Driver::languageCommand},
         {"quit", "quit", &Driver::quitCommand},
     };
     return table;
@@ -688,6 +691,14 @@ json Driver::screenshot(const Args& args) {
     std::string err;
     if (!app_.screenshot(rest(args, 1), err)) return fail(err);
     return ok();
+}
+
+json Driver::languageCommand(const Args& args) {
+    if (args.size() > 2) return fail("lang wants a language code");
+    if (args.size() == 2 && !language::use(args[1])) return fail("no language " + args[1]);
+    json codes = json::array();
+    for (const auto& t : pg::lang::tables()) codes.push_back(t.code);
+    return json{{"ok", true}, {"lang", pg::lang::current()}, {"languages", codes}};
 }
 
 json Driver::quitCommand(const Args&) {

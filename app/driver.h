@@ -69,6 +69,7 @@ private:
     nlohmann::json help(const Args& args);
     nlohmann::json monkey(const Args& args);
     nlohmann::json profile(const Args& args);
+    nlohmann::json languageCommand(const Args& args);
     nlohmann::json quitCommand(const Args& args);
 
     nlohmann::json tapAt(pg::Vec2 screenPoint);

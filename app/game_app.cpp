@@ -1,6 +1,7 @@
 // Start-up order of the game and the per-frame work outside the engine's own loop.
 #include "game_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +12,15 @@
 #include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/picture_import.h"
+#include "core/preference_keys.h"
 #include "core/save_transaction.h"
+#include "game/language.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/toast.h"
 #include "home/backup_flow.h"
+#include "home/cell_view.h"
+#include "home/list_manager.h"
 #include "pixel_art/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
@@ -25,11 +30,15 @@
 #include "platform/services/services.h"
 #include "platform/services/system_opener.h"
 #include "platform/storage/storage_log.h"
+#include "platform/ui/translation.h"
 #include "promotion/ad_screen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the player reads when a screen failed and Home took its place.
+constexpr const char* kScreenFailed = "Something went wrong; back to Home";
 
 bool parseInt(const char* s, int& out) {
     char* end = nullptr;
@@ -56,6 +65,12 @@ void openImported(int model) {
     GlobalValues::indexOfCurrentModel = model;
 }
 
+std::string languageCodes() {
+    std::string out;
+    for (const auto& t : pg::lang::tables()) out += (out.empty() ? "" : ", ") + t.code;
+    return out;
+}
+
 }  // namespace
 
 std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error) {
@@ -77,6 +92,7 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
         else if (a == "--tour") o.tour = true;
         else if (a == "--data-dir") { auto v = need("a folder"); if (!v) return std::nullopt; o.dataDir = v; }
         else if (a == "--assets") { auto v = need("a folder"); if (!v) return std::nullopt; o.assetsDir = v; }
+        else if (a == "--lang") { auto v = need("a language code"); if (!v) return std::nullopt; o.language = v; }
         else if (a == "--scene") { auto v = need("a scene name"); if (!v) return std::nullopt; o.scene = v; }
         else if (a == "--import") { auto v = need("a PNG or JPEG file"); if (!v) return std::nullopt; o.importFile = v; }
         else if (a == "--backup") { auto v = need("a file"); if (!v) return std::nullopt; o.backupFile = v; }
@@ -141,6 +157,44 @@ fs::path defaultAssetsDir(const char* argv0) {
 #endif
 }
 
+std::string systemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) return v;
+    return "";
+}
+
+bool chooseLanguage(const pg::AssetFolder& assets, const AppOptions& options, std::string& error) {
+    std::vector<pg::lang::Table> tables;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(assets.root() / "lang", ec))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const auto bytes = pg::DataFolder::readFileAbsolute(file);
+        std::string why;
+        auto table = bytes ? pg::lang::parseTable(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why)
+                           : std::nullopt;
+        if (!table) {
+            pg::log::error("language table " + file.filename().string() + " skipped: " + (bytes ? why : "unreadable"));
+            continue;
+        }
+        // English leads the Settings control's round.
+        if (table->code == pg::lang::kEnglish) tables.insert(tables.begin(), std::move(*table));
+        else tables.push_back(std::move(*table));
+    }
+    pg::lang::install(std::move(tables));
+    if (!options.language.empty()) {
+        if (language::use(options.language)) return true;
+        error = "no language " + options.language + " (" + languageCodes() + ")";
+        return false;
+    }
+    const std::string stored = pg::PreferenceStore::current().getString(keys::Language, "");
+    if (!stored.empty() && pg::lang::select(stored)) return true;
+    pg::lang::select(pg::lang::match(options.systemLocale));
+    return true;
+}
+
 GameApp::GameApp(AppOptions options, std::unique_ptr<pg::Backend> backend)
     : options_(std::move(options)), backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_unique<pg::HeadlessBackend>();
@@ -183,6 +237,7 @@ bool GameApp::start(std::string& error) {
     artwork::finishInterruptedSaves();
     assets_ = std::make_unique<pg::AssetFolder>(options_.assetsDir);
     if (assets_->fileCount() == 0) pg::log::error("no packaged assets in " + options_.assetsDir.string());
+    if (!chooseLanguage(*assets_, options_, error)) return false;
     pg::AssetFolder* assets = assets_.get();
     pg::Resources::instance().setFileLoader(picture_import::servingImports(daily::servingDaily(
         [assets](std::string_view path, const std::vector<std::string>& exts) -> std::optional<std::vector<std::uint8_t>> {
@@ -295,7 +350,12 @@ void GameApp::frame(float realDt) {
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
     const Clock::time_point t0 = Clock::now();
-    engine_->step(realDt);
+    try {
+        engine_->step(realDt);
+        failedFrames_ = 0;
+    } catch (const std::exception& e) {
+        if (!leaveFailedScreen(e.what())) throw;
+    }
     prefs_.retryPendingWrites();
     pg::Services::ads().tick(realDt);
     pg::Services::clock().advance(realDt);
@@ -308,6 +368,22 @@ void GameApp::frame(float realDt) {
     backend_->present();
 }
 
+bool GameApp::leaveFailedScreen(const std::string& what) {
+    const std::string screen = engine_->activeScene().name();
+    engine_->abandonFrame();
+    pg::log::error("the screen " + screen + " failed (" + what + "); back to Home");
+    if (++failedFrames_ > 3) return false;
+    try {
+        engine_->loadScene("Home");
+    } catch (const std::exception& e) {
+        engine_->abandonFrame();
+        pg::log::error("Home failed to open after a fault (" + std::string(e.what()) + ")");
+        return failedFrames_ < 3;
+    }
+    showToast(kScreenFailed, 2);
+    return true;
+}
+
 void GameApp::run(const std::function<void()>& afterFrame) {
     while (!quitRequested()) {
         frame();
@@ -316,3 +392,12 @@ void GameApp::run(const std::function<void()>& afterFrame) {
 }
 
 bool GameApp::quitRequested() const { return windowClosed_ || pg::Services::app().quitRequested(); }
+
+void GameApp::contentArrived() {
+    assets_->rebuildIndex();
+    pg::Assets::releaseUnused();  // forgets the files found missing so far
+    CellView::forgetAssetProbes();
+    if (MusicManager::controller) MusicManager::controller->reloadMissingClips();
+    if (ListManager::instance && ListManager::instance->gameObject().activeInHierarchy())
+        ListManager::instance->refreshGrid();
+}

@@ -38,12 +38,19 @@ struct AppOptions {
     // The random generator's seed. The command line takes it from the clock unless --seed gives it;
     // options built in code keep the engine's fixed seed, so tests stay deterministic.
     std::optional<std::uint64_t> seed;
+    std::string language;      // --lang: chosen for the player and kept as their preference
+    std::string systemLocale;  // the desktop's locale or the browser's language; empty in tests
 };
 
 // Parses the command line; on a bad option returns nullopt and fills error.
 std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error);
 std::filesystem::path defaultDataDir();
 std::filesystem::path defaultAssetsDir(const char* argv0);
+// The desktop's locale for messages, as the C library reads it (LC_ALL, LC_MESSAGES, LANG).
+std::string systemLocale();
+// Installs the packaged language tables and picks the player's language: the stored preference,
+// else the system's, else English. A --lang code that is not shipped is refused with a message.
+bool chooseLanguage(const pg::AssetFolder& assets, const AppOptions& options, std::string& error);
 
 class GameApp {
 public:
@@ -82,13 +89,23 @@ public:
     // A backup dropped on the window: restored from the library (elsewhere the player is told to go there).
     std::string restoreDropped(const std::filesystem::path& file);
 
+    // Packaged files were added while the game runs (a page fetches them after the first screen):
+    // they are found from now on, files missed before are read again, and what shows them now
+    // (the music, the library's tiles) takes them in.
+    void contentArrived();
+
     pg::Backend& backend() { return *backend_; }
     bool screenshot(const std::string& path, std::string& error) { return backend_->screenshot(path, error); }
 
 private:
     AppOptions options_;
     std::unique_ptr<pg::Backend> backend_;
+    // A screen whose start or frame threw: it is left for Home with a message; false when Home
+    // itself keeps failing.
+    bool leaveFailedScreen(const std::string& what);
+
     bool windowClosed_ = false;
+    int failedFrames_ = 0;  // in a row
     std::uint64_t seed_ = pg::Random::kDefaultSeed;
     double lastStep_ = 0, lastDraw_ = 0;
     FrameCosts costs_;

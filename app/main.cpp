@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
         "                    [--screenshot FILE --frames N] [--profile] [--draw]\n"
         "                    [--draw-every-frame] [--import FILE] [--seed N]\n"
-        "                    [--backup FILE] [--restore FILE]\n";
+        "                    [--backup FILE] [--restore FILE] [--lang CODE]\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::fputs(usage, stdout);
@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->assetsDir.empty()) options->assetsDir = defaultAssetsDir(argv[0]);
+    options->systemLocale = systemLocale();
     bool screenGiven = false;
     for (int i = 1; i < argc; ++i) screenGiven = screenGiven || std::strcmp(argv[i], "--screen") == 0;
     // Headless runs keep the fixed clock and recorded sounds, and draw only when a screenshot asks;

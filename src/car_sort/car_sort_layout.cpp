@@ -119,7 +119,7 @@ GameObject* buildLevelCarsTab(GameObject* shop) {
         kit::lineRect("caption", item, {0.5f, 0.5f}, {700, 120}, {0, 0}, pg::encodeUtf8(U'\uF1B9'), 90, ui::kInk,
                       pg::Text::kIconFont);
         lockBadge(item);
-        kit::lineRect("level", item, {0.5f, 0}, {700, 60}, {0, 45}, "Reach level " + std::to_string(levels[k]), 40, ui::kInk);
+        kit::lineRect("level", item, {0.5f, 0}, {700, 60}, {0, 45}, "", 40, ui::kInk).setText("Reach level {0}", {std::to_string(levels[k])});
     }
     return byLevel;
 }
@@ -143,8 +143,8 @@ GameObject* buildPacksTab(GameObject* shop, Shop& s) {
         // Child 1 is the lock badge; the buy button is child 0.
         auto* badge = lockBadge(item);
         pg::RectTransform::of(*badge).place({0, 0.5f}, {80, 80}, {60, 0});
-        kit::lineRect("name", item, {0, 0.5f}, {400, 100}, {120, 0}, p == 0 ? "All my packs" : "Pack " + std::to_string(p),
-                      46, ui::kInk);
+        auto& name = kit::lineRect("name", item, {0, 0.5f}, {400, 100}, {120, 0}, "All my packs", 46, ui::kInk);
+        if (p > 0) name.setText("Pack {0}", {std::to_string(p)});
     }
     return byCoins;
 }
@@ -206,7 +206,8 @@ void buildTopBar(GameObject* canvas, GameManagerCarSort& gm, Shop& shop) {
         clickSound();
         gm.ExitMiniGame();
     }, 130);
-    gm.LevelText = &kit::lineRect("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, Color::white());
+    gm.LevelText = &kit::lineRect("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "", 72, Color::white());
+    gm.LevelText->setText("Level {0}", {"1"});
     struct Small {
         const char* name;
         Vec2 anchor;
@@ -370,7 +371,8 @@ GameManagerCarSort& buildCarSortScene() {
     buildNoWayPanel(canvas, gm);
     buildLoadingPanel(canvas, gm);
     shop.gameObject().transform().setAsLastSibling();
-    createToast(canvas);
+    // Over the level's title, between home and the coins: clear of the aids, the board and the shop.
+    createToast(canvas, {0.5f, 1}, {400, 100}, {0, -40});
 
     auto* iconHolder = kit::rect("icon", canvas, {0.5f, 0.5f}, {1, 1});
     auto& iconImage = kit::image(iconHolder, Color::white(), "UI/AppIcon");

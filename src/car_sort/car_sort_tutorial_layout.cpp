@@ -47,7 +47,7 @@ Tutorial& buildCarSortTutorialScene() {
         clickSound();
         t.ExitTutorial();
     }, 130, ui::kPanel, ui::kInk);
-    t.LevelText = &kit::lineRect("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "Level 1", 72, pg::Color::white());
+    t.LevelText = &kit::lineRect("LevelText", top, {0.5f, 1}, {500, 110}, {0, -100}, "", 72, pg::Color::white());
     CoinsScript& coins = buildCoins(canvas);
     auto* line = kit::uiObject("TutorialTextObj", canvas);
     pg::RectTransform::of(*line).place({0.5f, 1}, {1000, 200}, {0, -330});

@@ -139,7 +139,7 @@ void GameManagerCarSort::ActivateTubes() {
     }
     const int N = storedLevel();
     levelNumber_ = N;
-    if (LevelText) LevelText->setText("Level " + std::to_string(N));
+    if (LevelText) LevelText->setText("Level {0}", {std::to_string(N)});
     int L = CalculateTubes(N);
     int v = 0;
     if (L >= 17) L = 16 + pg::Engine::current().random().range(0, 3);

@@ -82,7 +82,7 @@ void GameManagerCarSort::levelWon() {
     for (pg::Button* b : {undoButton, AddLaneButton, SkipButton, HintButton})
         if (b) b->setInteractable(false);
     if (MovesText)
-        MovesText->setText("Moves " + std::to_string(movesMade) + "   Fewest " + std::to_string(fewestMoves));
+        MovesText->setText("Moves {0}   Fewest {1}", {std::to_string(movesMade), std::to_string(fewestMoves)});
     if (NoWayPanel) NoWayPanel->setActive(false);
     startSequence(ActiveCompletionPanel());
 }

@@ -12,6 +12,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/translation.h"
 
 namespace CarSort {
 
@@ -42,7 +43,10 @@ void Tutorial::ActivateTubes() {
     const int N = storedLevel();
     practice_ = N >= 3;
     level_ = practice_ ? 2 : N;
-    if (LevelText) LevelText->setText(practice_ ? "Practice" : "Level " + std::to_string(N));
+    if (LevelText) {
+        if (practice_) LevelText->setText("Practice");
+        else LevelText->setText("Level {0}", {std::to_string(N)});
+    }
     Level = instantiateLevel(level_ + 1, 0, [](pg::GameObject& lane) { lane.addComponent<TutorialTubeController>(); });
     if (!Level) {
         pg::log::error("car sort: the tutorial board cannot be built; back to the home screen");
@@ -92,7 +96,9 @@ void Tutorial::MySelectedTube(int tubeCount, const pg::Template* car) {
 }
 
 pg::Sequence Tutorial::typeText(int text) {
-    typed_ = text >= 0 && text < static_cast<int>(tutorialText.size()) ? tutorialText[static_cast<std::size_t>(text)] : "";
+    typed_ = text >= 0 && text < static_cast<int>(tutorialText.size())
+                 ? pg::lang::translate(tutorialText[static_cast<std::size_t>(text)])
+                 : "";
     if (!TutorialTextObj) co_return;
     TutorialTextObj->setText("");
     TutorialTextObj->gameObject().setActive(true);
@@ -101,7 +107,10 @@ pg::Sequence Tutorial::typeText(int text) {
     const std::string* full = &typed_;
     pg::MotionService::instance().value(&TutorialTextObj->gameObject(), 0.0f, static_cast<float>(typed_.size()), 1.0f,
                                         [target, full](float n) {
-                                            target->setText(std::string_view(*full).substr(0, static_cast<std::size_t>(n)));
+                                            // Typed a whole letter at a time.
+                                            std::size_t end = std::min(full->size(), static_cast<std::size_t>(n));
+                                            while (end > 0 && end < full->size() && ((*full)[end] & 0xC0) == 0x80) --end;
+                                            target->setTranslated(std::string_view(*full).substr(0, end));
                                         });
     co_return;
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <tuple>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -41,6 +43,23 @@ void jpegFail(j_common_ptr info) {
     (*info->err->format_message)(info, e->message);
     std::longjmp(e->jump, 1);
 }
+// A progressive JPEG may repeat its scans without end, each one a pass over the whole picture; real
+// encoders write about ten. Counted as they are read, so such a file is refused after a few passes.
+constexpr int kMaxJpegScans = 40;
+
+struct ScanLimit {
+    jpeg_progress_mgr mgr;
+    JpegError* err;
+};
+
+void jpegCountScans(j_common_ptr info) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (d->input_scan_number <= kMaxJpegScans) return;
+    auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+    std::snprintf(limit->err->message, sizeof limit->err->message, "more than %d scans", kMaxJpegScans);
+    std::longjmp(limit->err->jump, 1);
+}
+
 // Warnings are counted, not printed: a JPEG that needed one (cut short, damaged data) is refused,
 // since the decoder would otherwise fill what is missing with grey.
 void jpegQuiet(j_common_ptr info, int level) {
@@ -117,6 +136,9 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, pg::Image& out, std::string
         return false;
     }
     jpeg_create_decompress(&info);
+    ScanLimit scans{{}, &err};
+    scans.mgr.progress_monitor = jpegCountScans;
+    info.progress = &scans.mgr;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
@@ -167,9 +189,147 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, pg::Image& out, std::string
     return true;
 }
 
-bool decodeAny(std::span<const std::uint8_t> bytes, pg::Image& out, std::string& message) {
+// ---- scaling: each cell the alpha-weighted mean of the source pixels it covers ----
+
+struct Cell {
+    float r = 0, g = 0, b = 0;  // 0..1, sRGB
+    bool opaque = false;
+};
+
+// At most kLongSide cells on the long side, never more cells than pixels.
+std::pair<int, int> cellsFor(int w, int h) {
+    const int longSide = std::max(w, h);
+    if (longSide <= kLongSide) return {w, h};
+    auto scaled = [&](int side) { return std::max(1, static_cast<int>(std::lround(static_cast<double>(side) * kLongSide / longSide))); };
+    return {scaled(w), scaled(h)};
+}
+
+// Sums the source rows into their cells as they come, in any order, so that a picture never needs
+// to be held whole. The sums are of whole numbers, exact in a double whatever the order.
+class RowScaler {
+public:
+    RowScaler(int w, int h) : w_(w), h_(h) {
+        std::tie(tw_, th_) = cellsFor(w, h);
+        sums_.assign(static_cast<std::size_t>(tw_) * static_cast<std::size_t>(th_) * 4, 0.0);
+        for (int tx = 0; tx < tw_; ++tx) xs_.push_back(span(tx, w_, tw_));
+    }
+    int width() const { return tw_; }
+    int height() const { return th_; }
+    // Row y (0 the bottom row) of RGBA or RGB pixels.
+    void addRow(int y, const std::uint8_t* px, int channels) {
+        // The cell rows that cover y: one, or two where spans meet rounding.
+        const int guess = static_cast<int>(static_cast<long long>(y) * th_ / h_);
+        for (int ty = std::max(0, guess - 1); ty <= std::min(th_ - 1, guess + 1); ++ty) {
+            const auto [y0, y1] = span(ty, h_, th_);
+            if (y < y0 || y >= y1) continue;
+            double* row = sums_.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(tw_) * 4;
+            for (int tx = 0; tx < tw_; ++tx) {
+                const auto [x0, x1] = xs_[static_cast<std::size_t>(tx)];
+                double r = 0, g = 0, b = 0, a = 0;
+                const std::uint8_t* p = px + static_cast<std::size_t>(x0) * static_cast<std::size_t>(channels);
+                for (int x = x0; x < x1; ++x, p += channels) {
+                    const double al = channels == 4 ? p[3] : 255;
+                    r += p[0] * al;
+                    g += p[1] * al;
+                    b += p[2] * al;
+                    a += al;
+                }
+                double* c = row + static_cast<std::size_t>(tx) * 4;
+                c[0] += r, c[1] += g, c[2] += b, c[3] += a;
+            }
+        }
+    }
+    std::vector<Cell> cells() const {
+        std::vector<Cell> cells(static_cast<std::size_t>(tw_) * static_cast<std::size_t>(th_));
+        for (int ty = 0; ty < th_; ++ty) {
+            const auto [y0, y1] = span(ty, h_, th_);
+            for (int tx = 0; tx < tw_; ++tx) {
+                const auto [x0, x1] = xs_[static_cast<std::size_t>(tx)];
+                const std::size_t i = static_cast<std::size_t>(ty) * static_cast<std::size_t>(tw_) + static_cast<std::size_t>(tx);
+                const double* s = sums_.data() + i * 4;
+                const double n = static_cast<double>(y1 - y0) * (x1 - x0);
+                Cell& c = cells[i];
+                // Mostly transparent: an empty cell, as the puzzle counts alpha below one half.
+                c.opaque = s[3] / (n * 255.0) >= 0.5;
+                if (c.opaque) {
+                    c.r = static_cast<float>(s[0] / s[3] / 255.0);
+                    c.g = static_cast<float>(s[1] / s[3] / 255.0);
+                    c.b = static_cast<float>(s[2] / s[3] / 255.0);
+                }
+            }
+        }
+        return cells;
+    }
+
+private:
+    // The source pixels [from, to) of cell t of n over size pixels.
+    static std::pair<int, int> span(int t, int size, int n) {
+        const int from = static_cast<int>(static_cast<long long>(t) * size / n);
+        return {from, std::max(from + 1, static_cast<int>(static_cast<long long>(t + 1) * size / n))};
+    }
+    int w_, h_, tw_ = 0, th_ = 0;
+    std::vector<std::pair<int, int>> xs_;
+    std::vector<double> sums_;
+};
+
+struct Scaled {
+    std::vector<Cell> cells;
+    int width = 0, height = 0;
+};
+
+Scaled scaleImage(const pg::Image& src) {
+    RowScaler scaler(src.width(), src.height());
+    const int channels = static_cast<int>(pg::bytesPerPixel(src.format()));
+    const std::size_t stride = static_cast<std::size_t>(src.width()) * static_cast<std::size_t>(channels);
+    for (int y = 0; y < src.height(); ++y) scaler.addRow(y, src.bytes().data() + static_cast<std::size_t>(y) * stride, channels);
+    return {scaler.cells(), scaler.width(), scaler.height()};
+}
+
+// A PNG a row at a time into the scaler: what is held is one row and the cells' sums, never the
+// picture (an interlaced file, whose passes need the whole picture, only where that is small).
+constexpr std::size_t kWholePngBytes = std::size_t{16} << 20;
+
+bool scalePng(std::span<const std::uint8_t> bytes, pg::PngSize size, Scaled& out, std::string& message) {
+    pg::PngDecoder rows(bytes, pg::PngDecoder::Keep::OneRow);
+    if (rows.interlaced() && static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * 4 <= kWholePngBytes) {
+        std::string error;
+        auto image = pg::decodePng(bytes, &error);
+        if (!image) {
+            pg::log::error("imported PNG cannot be read: " + error);
+            message = kNotAPicture;
+            return false;
+        }
+        out = scaleImage(*image);
+        return true;
+    }
+    if (rows.interlaced()) {
+        pg::log::error("imported interlaced PNG refused: " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                       " would have to be held whole");
+        message = kTooLarge;
+        return false;
+    }
+    RowScaler scaler(size.width, size.height);
+    const int channels = static_cast<int>(pg::bytesPerPixel(rows.format()));
+    int y = size.height;
+    while (const std::uint8_t* row = rows.nextRow()) scaler.addRow(--y, row, channels);
+    if (!rows.error().empty() || y != 0) {
+        pg::log::error("imported PNG cannot be read: " + rows.error());
+        message = kNotAPicture;
+        return false;
+    }
+    out = {scaler.cells(), scaler.width(), scaler.height()};
+    return true;
+}
+
+bool decodeCells(std::span<const std::uint8_t> bytes, Scaled& out, std::string& message) {
     static constexpr std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
-    if (bytes.size() >= 3 && std::memcmp(bytes.data(), kJpeg, 3) == 0) return decodeJpeg(bytes, out, message);
+    if (bytes.size() >= 3 && std::memcmp(bytes.data(), kJpeg, 3) == 0) {
+        // At its reduced DCT scale a photo is small already; it is turned before it is scaled.
+        pg::Image image;
+        if (!decodeJpeg(bytes, image, message)) return false;
+        out = scaleImage(image);
+        return true;
+    }
     const auto size = pg::readPngSize(bytes);
     if (!size) {
         message = kNotAPicture;
@@ -180,57 +340,7 @@ bool decodeAny(std::span<const std::uint8_t> bytes, pg::Image& out, std::string&
         message = kTooLarge;
         return false;
     }
-    std::string error;
-    auto image = pg::decodePng(bytes, &error);
-    if (!image) {
-        pg::log::error("imported PNG cannot be read: " + error);
-        message = kNotAPicture;
-        return false;
-    }
-    out = image->format() == pg::PixelFormat::RGBA32 ? std::move(*image) : pg::convert(*image, pg::PixelFormat::RGBA32);
-    return true;
-}
-
-// ---- scaling: each cell the alpha-weighted mean of the source pixels it covers ----
-
-struct Cell {
-    float r = 0, g = 0, b = 0;  // 0..1, sRGB
-    bool opaque = false;
-};
-
-std::vector<Cell> boxScale(const pg::Image& src, int tw, int th) {
-    const int w = src.width(), h = src.height();
-    std::vector<Cell> cells(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
-    const std::uint8_t* px = src.bytes().data();
-    for (int ty = 0; ty < th; ++ty) {
-        const int y0 = static_cast<int>(static_cast<long long>(ty) * h / th);
-        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(ty + 1) * h / th));
-        for (int tx = 0; tx < tw; ++tx) {
-            const int x0 = static_cast<int>(static_cast<long long>(tx) * w / tw);
-            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(tx + 1) * w / tw));
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int y = y0; y < y1; ++y) {
-                const std::uint8_t* p = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x0)) * 4;
-                for (int x = x0; x < x1; ++x, p += 4) {
-                    const double al = p[3];
-                    r += p[0] * al;
-                    g += p[1] * al;
-                    b += p[2] * al;
-                    a += al;
-                }
-            }
-            const double n = static_cast<double>(y1 - y0) * (x1 - x0);
-            Cell& c = cells[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(tx)];
-            // Mostly transparent: an empty cell, as the puzzle counts alpha below one half.
-            c.opaque = a / (n * 255.0) >= 0.5;
-            if (c.opaque) {
-                c.r = static_cast<float>(r / a / 255.0);
-                c.g = static_cast<float>(g / a / 255.0);
-                c.b = static_cast<float>(b / a / 255.0);
-            }
-        }
-    }
-    return cells;
+    return scalePng(bytes, *size, out, message);
 }
 
 // ---- colour reduction ----
@@ -344,18 +454,14 @@ Made makePuzzle(std::span<const std::uint8_t> bytes) {
         made.message = kTooLarge;
         return made;
     }
-    pg::Image source;
-    if (!decodeAny(bytes, source, made.message)) return made;
-    const int w = source.width(), h = source.height();
-    if (w <= 0 || h <= 0) {
+    Scaled scaled;
+    if (!decodeCells(bytes, scaled, made.message)) return made;
+    const int tw = scaled.width, th = scaled.height;
+    if (tw <= 0 || th <= 0) {
         made.message = kNotAPicture;
         return made;
     }
-    const int longSide = std::max(w, h);
-    const int tw = longSide <= kLongSide ? w : std::max(1, static_cast<int>(std::lround(static_cast<double>(w) * kLongSide / longSide)));
-    const int th = longSide <= kLongSide ? h : std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * kLongSide / longSide)));
-    const std::vector<Cell> cells = boxScale(source, tw, th);
-    source = pg::Image();  // the decoded picture is the largest thing held; let it go first
+    const std::vector<Cell> cells = std::move(scaled.cells);
 
     // Distinct colours (at 8 bits) with how many cells have them, in a fixed order.
     std::map<std::uint32_t, int> counts;

@@ -21,6 +21,7 @@ inline constexpr std::string_view userContry = "userContry";            // strin
 inline constexpr std::string_view lastRewardTime = "lastRewardTime";    // string, now minus 2 days
 inline constexpr std::string_view InviteStatus = "InviteStatus";        // int, 0
 inline constexpr std::string_view RewardDate = "RewardDate";            // int, 0
+inline constexpr std::string_view Language = "Language";                // string, "": the system's
 
 // Keys owned by the colouring screens.
 inline constexpr std::string_view Progress = "Progress";                                      // string, ""

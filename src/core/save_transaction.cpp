@@ -56,8 +56,10 @@ Staged stagedState(const pg::PendingMove& m) {
 }
 
 // Puts the moves in place (a removal when the source is empty) and syncs their folders. A move
-// whose staged file is gone was done before. False when one could not be made.
-bool makeMoves(const std::vector<pg::PendingMove>& moves, int* finished = nullptr) {
+// whose staged file is gone was done before. False when one could not be made. Moves recorded
+// earlier are checked against their staged files first; a save's own, just staged, need not be.
+enum class Recorded { Earlier, JustStaged };
+bool makeMoves(const std::vector<pg::PendingMove>& moves, Recorded recorded, int* finished = nullptr) {
     auto& data = dataFolder();
     bool ok = true;
     std::vector<std::string> touched;
@@ -68,7 +70,7 @@ bool makeMoves(const std::vector<pg::PendingMove>& moves, int* finished = nullpt
             else ok = false;
             continue;
         }
-        const Staged staged = stagedState(m);
+        const Staged staged = recorded == Recorded::JustStaged ? Staged::Owed : stagedState(m);
         if (staged == Staged::Gone) continue;
         if (staged == Staged::Stray) {
             pg::log::error("the file at " + m.source + " is not the one its save staged; " + m.target + " is kept");
@@ -170,7 +172,7 @@ bool SaveTransaction::step() {
             return false;
         case Phase::Store: {
             // An earlier save's moves go first: this commit replaces the record of them.
-            if (!makeMoves(store.pendingMoves())) return abandon("an earlier save's files could not be moved into place");
+            if (!makeMoves(store.pendingMoves(), Recorded::Earlier)) return abandon("an earlier save's files could not be moved into place");
             for (const auto& name : removals_) moves_.push_back({std::string(), name});
             for (const auto& name : keepAside_) {
                 if (!data.exists(name)) continue;
@@ -208,7 +210,7 @@ bool SaveTransaction::step() {
             // Committed: the save holds from here on. The moves follow at once, so that between two
             // steps a reader meets the old state or the new. A move that fails now is finished at the
             // next start.
-            if (!makeMoves(moves_)) {
+            if (!makeMoves(moves_, Recorded::JustStaged)) {
                 pg::log::error("saved files not yet in place; the next start finishes them");
             } else if (!removals_.empty()) {
                 // A removal done must not stay recorded: run again it would take a file made since.
@@ -231,7 +233,7 @@ StartupRepair finishInterruptedSaves() {
     auto& data = dataFolder();
     auto& store = pg::PreferenceStore::current();
     const auto moves = store.pendingMoves();
-    if (makeMoves(moves, &r.movesFinished) && !moves.empty()) store.clearPendingMoves();
+    if (makeMoves(moves, Recorded::Earlier, &r.movesFinished) && !moves.empty()) store.clearPendingMoves();
     // What is still owed (a move that failed again) keeps its staged file for the next try.
     std::vector<std::string> owed;
     for (const auto& m : store.pendingMoves())

@@ -78,7 +78,8 @@ pg::GameObject* createToast(pg::GameObject* canvas, pg::Vec2 anchor, pg::Vec2 si
     group.setBlocksInput(false);
     auto& t = kit::label(kit::stretched("text", o, 24, 8, 24, 8), "", 46, pg::Color::white());
     t.setBestFit(true);
-    t.setBestFitRange(28, 46);
+    // Small enough at the least for three lines of the longest message in any language.
+    t.setBestFitRange(24, 46);
     auto& toast = o->addComponent<Toast>();
     toast.group = &group;
     toast.text = &t;

@@ -9,6 +9,7 @@
 #include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
+#include "game/language.h"
 #include "game/layout_kit.h"
 #include "game/music_manager.h"
 #include "game/page_dots.h"
@@ -21,7 +22,6 @@
 #include "home/simple_demo.h"
 #include "home/special_event.h"
 #include "home/title_animation.h"
-#include "home/vertical_scroll.h"
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
 #include "platform/render/assets.h"
@@ -108,8 +108,8 @@ GameObject* makeTab(GameObject* parent, const std::string& name, const std::stri
     return tab;
 }
 
-// One grid row: three cells, each a button with its picture, a hidden overlay, the new badge and the
-// model badge.
+// One grid row: three cells, each a button with its picture, a hidden overlay, the new badge, the
+// model badge and My Work's progress mark.
 GameObject* makeGridRow(GameObject* parent) {
     GameObject* row = GameObject::create("row", parent);
     pg::RectTransform::of(*row).place({0.5f, 1}, {kGridUnitsWide, SimpleDemo::kRowHeight});
@@ -136,6 +136,21 @@ GameObject* makeGridRow(GameObject* parent) {
         auto* model = rect("modelBadge", cell, {1, 0}, {38, 38}, {-23, 23});
         image(model, Color::white(), "UI/Library/ModelBadge").setRaycastTarget(false);
         model->setActive(false);
+        // My Work's progress: a bar along the bottom while under way, a check badge once done.
+        auto* mark = stretched("progressMark", cell);
+        // (Grid units: a cell is about 160 wide.)
+        auto* bar = kit::uiObject("bar", mark);
+        pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {-36, 9}, {0, 10});
+        image(bar, Color::bytes(225, 225, 232), "UI/RoundedRect").setRaycastTarget(false);
+        auto& fill = image(stretched("fill", bar), Color::bytes(90, 200, 120), "UI/RoundedRect");
+        fill.setType(pg::ImageType::Filled);
+        fill.setFillMethod(pg::FillMethod::Horizontal);
+        fill.setFillOrigin(pg::fill_origin::Left);
+        fill.setRaycastTarget(false);
+        auto* done = rect("done", mark, {1, 1}, {30, 30}, {-18, -18}, {0.5f, 0.5f});
+        image(done, Color::bytes(90, 200, 120), "UI/Circle").setRaycastTarget(false);
+        kit::line(stretched("check", done), "\xEF\x80\x8C", 16, Color::white(), pg::Text::kIconFont);
+        mark->setActive(false);
         cells.cellViewImages.push_back(&picture);
     }
     cells.sprites = {nullptr, nullptr, pg::Assets::sprite("UI/Library/Cover")};
@@ -268,7 +283,7 @@ void buildTabs(GameObject* canvas, ListManager& m) {
     pg::RectTransform::of(*bar).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, kTabBar}, {0, -kTopBar - kBannerHeight});
 
     GameObject* strip = stretched("scrollRect", bar);
-    auto& scroll = strip->addComponent<pg::HorizontalScrollView>();
+    auto& scroll = strip->addComponent<pg::ScrollView>();
     GameObject* list = GameObject::create("categoryList", strip);
     pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {100, 0}, {0, 0});
     auto& row = list->addComponent<pg::LinearLayout>();
@@ -376,16 +391,16 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
     image(header, Color::bytes(92, 120, 220));
     label(rect("heading", header, {0.5f, 1}, {800, 110}, {0, -60}), "Special Event", 72, Color::white());
     auto* total = rect("totalText", header, {0.5f, 0}, {440, 70}, {-230, 30});
-    auto& tt = label(total, "Total: ", 46, Color::white());
+    auto& tt = label(total, "", 46, Color::white());
     auto* done = rect("compeletedText", header, {0.5f, 0}, {440, 70}, {230, 30});
-    auto& dt = label(done, "Completed: ", 46, Color::white());
+    auto& dt = label(done, "", 46, Color::white());
     captionButton("CloseEventPanel", header, {0, 1}, {110, 96}, {40, -66}, "\xEF\x81\x93", Color(1, 1, 1, 0.25f), [] {
         if (lm()) lm()->ToggleEventPanel(false);
     }).gameObject().getComponentInChildren<pg::Text>(true)->setFont(pg::Text::kIconFont);
 
     auto* view = stretched("eventScroll", panel, 0, 0, 0, 310);
     image(view, Color(1, 1, 1, 0));
-    auto& scroller = view->addComponent<VerticalScroll>();
+    auto& scroller = view->addComponent<pg::ScrollView>();
     auto* content = GameObject::create("eventContent", view);
     auto& crt = pg::RectTransform::of(*content);
     crt.setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0});
@@ -393,7 +408,8 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
     col.setAxis(pg::LinearLayout::Axis::Vertical);
     col.setFitContent(true);
     col.setPadding(0, 30, 0, 20);
-    scroller.content = &crt;
+    scroller.setAxis(pg::ScrollView::Axis::Vertical);
+    scroller.setContent(&crt);
 
     panel->transform().setLocalPosition({SpecialEvent::kHiddenX, 0, 0});
     panel->setActive(false);
@@ -416,15 +432,25 @@ pg::Button& switchRow(GameObject* panel, const std::string& name, const std::str
 
 void buildPanels(GameObject* canvas, ListManager& m) {
     // Settings: music, sound, the track chooser and the social controls.
-    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1440}, "Settings");
+    GameObject* settings = makePanel(canvas, "settingPanel", {900, 1540}, "Settings");
     switchRow(settings, "musicImage", "Music", -240, m.musicImage, [] { if (lm()) lm()->musicController(); });
     switchRow(settings, "soundImage", "Sound", -350, m.soundImage, [] { if (lm()) lm()->soundController(); });
-    label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -470}), "Music track", 46, kMuted);
-    GameObject* chooser = rect("MusicCollection", settings, {0.5f, 1}, {720, 330}, {0, -560});
+    // The language: its own name on a button that steps to the next one.
+    label(rect("languageLabel", settings, {0.5f, 1}, {330, 100}, {-195, -460}), "Language", 52, kInk, pg::TextAnchor::MiddleLeft);
+    GameObject* languageButton = rect("language", settings, {0.5f, 1}, {360, 96}, {180, -460});
+    image(languageButton, Color::bytes(244, 240, 250), "UI/RoundedRect");
+    m.languageText = &label(stretched("text", languageButton, 20, 0, 20, 0), "", 44, kInk);
+    m.languageText->setTranslated(language::name());
+    m.languageText->setBestFit(true);
+    m.languageText->setBestFitRange(30, 44);
+    button(languageButton, [] { if (lm()) lm()->languageController(); });
+    label(rect("tracksLabel", settings, {0.5f, 1}, {720, 80}, {0, -570}), "Music track", 46, kMuted);
+    GameObject* chooser = rect("MusicCollection", settings, {0.5f, 1}, {720, 330}, {0, -660});
     for (int i = 0; i < 3; ++i) {
         GameObject* option = rect(std::to_string(i), chooser, {0.5f, 1}, {720, 100}, {0, -110.0f * i});
         image(option, Color::bytes(244, 240, 250), "UI/RoundedRect");
-        label(stretched("text", option, 40, 0, 120, 0), "Track " + std::to_string(i + 1), 46, kInk, pg::TextAnchor::MiddleLeft);
+        label(stretched("text", option, 40, 0, 120, 0), "", 46, kInk, pg::TextAnchor::MiddleLeft)
+            .setText("Track {0}", {std::to_string(i + 1)});
         auto* box = rect("box", option, {1, 0.5f}, {70, 70}, {-60, 0});
         image(box, Color::white(), "UI/RoundedRect").setRaycastTarget(false);
         auto* tick = stretched("tick", box);

@@ -10,6 +10,7 @@
 #include "core/picture_import.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
+#include "game/language.h"
 #include "game/loading_script.h"
 #include "game/music_manager.h"
 #include "game/panel_pop.h"
@@ -143,6 +144,12 @@ pg::Sequence ListManager::startUp() {
 void ListManager::loadGrid() {
     if (simpleDemo) simpleDemo->loadData();
     gridShows_ = GlobalValues::myWork ? GridShows::MyWork : GridShows::Library;
+}
+
+void ListManager::refreshGrid() {
+    const float at = gridPosition();
+    loadGrid();
+    setGridPosition(at);
 }
 
 float ListManager::gridPosition() const { return simpleDemo ? simpleDemo->scrollPosition() : 0; }
@@ -571,6 +578,11 @@ void ListManager::musicController() {
     if (MusicManager::controller) MusicManager::controller->music(on);
     prefs().setInt(keys::IsMusicOn, on ? 0 : 1);
     if (musicImage) musicImage->setSprite(musicSprites[on ? 0 : 1]);
+}
+
+void ListManager::languageController() {
+    language::use(language::next());
+    if (languageText) languageText->setTranslated(language::name());
 }
 
 void ListManager::soundController() {

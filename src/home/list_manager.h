@@ -16,9 +16,10 @@
 namespace pg {
 class Animator;
 class Button;
-class HorizontalScrollView;
+class ScrollView;
 class PagingView;
 class Sprite;
+class Text;
 class UiImage;
 }  // namespace pg
 class CategorySO;
@@ -34,7 +35,7 @@ public:
     CategorySO* categorySO = nullptr;  // the packaged catalogue
     pg::GameObject* categoryList = nullptr;
     pg::Template tabTemplate;  // a button with a text; child 0 its underline
-    pg::HorizontalScrollView* scrollRect = nullptr;
+    pg::ScrollView* scrollRect = nullptr;
     pg::GameObject* myWorkList = nullptr;
     SimpleDemo* simpleDemo = nullptr;
     pg::Button* libraryObject = nullptr;
@@ -63,6 +64,7 @@ public:
     std::array<std::shared_ptr<pg::Sprite>, 2> soundSprites;
     pg::UiImage* musicImage = nullptr;
     pg::UiImage* soundImage = nullptr;
+    pg::Text* languageText = nullptr;  // the current language's own name, on the Settings control
     pg::GameObject* MusicCollection = nullptr;  // options; each option's child 1's child 0 is its tick
     pg::UiImage* Appicon = nullptr;
     pg::Template musicTemplate;      // the music object, made by the first home screen of a run
@@ -110,9 +112,13 @@ public:
     void myWorkOptionSelection();
     void myWorkOptionSelectionOnSwipe(int WorkOption);
     void progressRecord();
+    // Shows the grid's cells again where they are: the tiles' art arrived after they were shown.
+    void refreshGrid();
 
     // --- settings ---
     void musicController();
+    // The next shipped language: every text of the game changes at once, and the choice is kept.
+    void languageController();
     void soundController();
     void BGMusicSelection();
 

@@ -81,8 +81,8 @@ void SpecialEvent::InitSpecialEventScroller() {
 }
 
 void SpecialEvent::counters() {
-    if (totalText) totalText->setText("Total: " + str(GlobalValues::totalSpecialEventImages));
-    if (compeletedText) compeletedText->setText("Completed: " + str(GlobalValues::CompletedEventImages.get()));
+    if (totalText) totalText->setText("Total: {0}", {str(GlobalValues::totalSpecialEventImages)});
+    if (compeletedText) compeletedText->setText("Completed: {0}", {str(GlobalValues::CompletedEventImages.get())});
 }
 
 pg::GameObject* SpecialEvent::cellOf(int m) const {

@@ -65,7 +65,7 @@ void AdScreen::open(pg::AdKind kind) {
     houseGame_ = (houseGame_ + 1) % kHouseGames;
     const auto& game = promotion::settings::promotedGames[static_cast<std::size_t>(houseGame_)];
     if (art) art->setSprite(pg::Assets::sprite(houseArt(houseGame_)));
-    if (gameName) gameName->setText(game.name);
+    if (gameName) gameName->setTranslated(game.name);  // our games keep their names everywhere
     if (countdown) countdown->gameObject().setActive(isRewarded(kind));
     if (!shownKind_ && MusicManager::controller) MusicManager::controller->pauseForAd(true);
     shownKind_ = kind;
@@ -91,7 +91,7 @@ void AdScreen::showCountdown(pg::SimulatedAds& ads) {
     const int seconds = wholeSeconds(isRewarded(*shownKind_) ? ads.secondsLeft() : untilClose);
     if (seconds == shownSeconds_) return;
     shownSeconds_ = seconds;
-    if (countdown && isRewarded(*shownKind_)) countdown->setText("Reward in " + std::to_string(seconds) + " s");
+    if (countdown && isRewarded(*shownKind_)) countdown->setText("Reward in {0} s", {std::to_string(seconds)});
     if (closeTimerText && !canClose) closeTimerText->setText(std::to_string(seconds));
 }
 

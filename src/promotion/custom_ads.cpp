@@ -43,7 +43,8 @@ void CustomAds::showAnother() {
     currCustomAdIndex = next;
     const CustomAdData& ad = customAds[static_cast<std::size_t>(next)];
     if (customAdImage) customAdImage->setSprite(pg::Assets::sprite(resourcesPath + ad.fileName));
-    if (customAdHeading) customAdHeading->setText(ad.heading);
+    // Our other games keep their names in every language.
+    if (customAdHeading) customAdHeading->setTranslated(ad.heading);
 }
 
 std::vector<CustomAdData> housePromotionCards() {

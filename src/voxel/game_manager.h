@@ -97,6 +97,13 @@ public:
     pg::Sequence getValues();
     void convertGrayScale();
     void convertRGB();
+    // A group's blocks as the view and the selection want them: grey or plain under the numbers, or
+    // highlighted while the group is the selected colour (or as asked).
+    void showGroup(int g);
+    void showGroup(int g, bool highlighted);
+    // The colour panel's current-colour swatch, always opaque: the background colour starts clear, and
+    // a clear swatch shows nothing at all.
+    void showCurrentSwatch(pg::Color c);
     void checkButton(int group);
 
     // ---- colouring (game_manager_coloring.cpp) ----

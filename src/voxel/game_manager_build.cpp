@@ -166,9 +166,9 @@ bool GameManager::modelCreationFromJSON() {
         return false;
     }
     const std::string file = "Json File/" + std::to_string(category()) + "/" + std::to_string(model()) + ".json";
-    auto bytes = dataFolder().readFile(file);
+    auto bytes = dataFolder().readFile(file, kMaxModelFileBytes);
     if (!bytes) {
-        giveUp("no installed file " + file);
+        giveUp("no installed file " + file + " that can be read");
         return false;
     }
     std::string error;
@@ -334,18 +334,26 @@ void GameManager::convertGrayScale() {
     GlobalValues::isGrayScale = true;
     for (int g = 0; g < static_cast<int>(greyMaterialList.size()); ++g) {
         greyMaterialList[static_cast<std::size_t>(g)]->setMainTexture(nullptr);
-        greyMaterialList[static_cast<std::size_t>(g)]->setColor(greyColorList[static_cast<std::size_t>(g)]);
+        showGroup(g);
     }
 }
 
 void GameManager::convertRGB() {
     GlobalValues::isGrayScale = false;
     for (int g = 0; g < static_cast<int>(greyMaterialList.size()); ++g) {
-        auto& m = greyMaterialList[static_cast<std::size_t>(g)];
-        m->setMainTexture(numberTextures_[static_cast<std::size_t>(g)]);
-        m->setColor(pg::Color::white());
-        if (g == colorIdentifer && !GlobalValues::isDone) m->setColor(pg::Color::grey());
+        greyMaterialList[static_cast<std::size_t>(g)]->setMainTexture(numberTextures_[static_cast<std::size_t>(g)]);
+        showGroup(g);
     }
+}
+
+void GameManager::showGroup(int g) { showGroup(g, g == colorIdentifer && !GlobalValues::isDone); }
+
+void GameManager::showGroup(int g, bool highlighted) {
+    if (g < 0 || g >= static_cast<int>(greyMaterialList.size())) return;
+    const auto i = static_cast<std::size_t>(g);
+    pg::Color c = GlobalValues::isGrayScale ? greyColorList[i] : pg::Color::white();
+    if (highlighted && i < colorMaterialList.size()) c = highlightOf(colorMaterialList[i]->color());
+    greyMaterialList[i]->setColor(c);
 }
 
 void GameManager::checkButton(int g) {

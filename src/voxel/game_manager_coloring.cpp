@@ -50,7 +50,7 @@ void GameManager::colorButtonSelection(int n) {
     colorPalleteGameobject = paletteButton(n);
     if (defaultColorinColorPallete) defaultColorinColorPallete->setColor(colorList[static_cast<std::size_t>(n)]);
     if (colorPicker) colorPicker->setColor(colorMaterialList[static_cast<std::size_t>(n)]->color());
-    if (currentColorinColorPallete) currentColorinColorPallete->setColor(currentcolorinpallete);
+    showCurrentSwatch(currentcolorinpallete);
     if (colorPallete) {
         colorPallete->transform().setLocalScale({1, 1, 1});
         colorPallete->setActive(true);
@@ -63,7 +63,7 @@ void GameManager::selectCurrentColors(int n) {
     pg::GameObject* g = group(n);
     if (!g) return;
     colorIdentifer = n;
-    if (!GlobalValues::isGrayScale) greyMaterialList[static_cast<std::size_t>(n)]->setColor(pg::Color::grey());
+    showGroup(n);
     for (int j = 0; j < g->childCount(); ++j)
         if (pg::GameObject* b = g->child(j); b->compareTag(kEmpty)) b->setTag(kGrey);
     if (auto* cc = g->getComponent<ColorCompletion>()) cc->settotalBlocks();
@@ -78,7 +78,7 @@ void GameManager::deselectPerviousColors() {
     if (colorIdentifer == -1) return;
     pg::GameObject* g = group(colorIdentifer);
     if (!g) return;
-    if (!GlobalValues::isGrayScale) greyMaterialList[static_cast<std::size_t>(colorIdentifer)]->setColor(pg::Color::white());
+    showGroup(colorIdentifer, false);
     for (int j = 0; j < g->childCount(); ++j)
         if (pg::GameObject* b = g->child(j); b->compareTag(kGrey)) b->setTag(kEmpty);
     if (pg::GameObject* button = paletteButton(colorIdentifer)) button->transform().setLocalScale({1, 1, 1});

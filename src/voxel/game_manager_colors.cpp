@@ -93,7 +93,7 @@ void GameManager::dropDownListFunction() {
 void GameManager::openColorPallete(pg::GameObject* backgroundButton) {
     clickSound();
     colorPalleteGameobject = backgroundButton;
-    if (currentColorinColorPallete) currentColorinColorPallete->setColor(currentcolorinpallete);
+    showCurrentSwatch(currentcolorinpallete);
     if (colorPicker) colorPicker->setColor(currentcolorinpallete);
     if (colorPallete) {
         colorPallete->transform().setLocalScale({1, 1, 1});
@@ -103,9 +103,14 @@ void GameManager::openColorPallete(pg::GameObject* backgroundButton) {
     GlobalValues::isPanelOpen = true;
 }
 
+void GameManager::showCurrentSwatch(pg::Color c) {
+    c.a = 1;
+    if (currentColorinColorPallete) currentColorinColorPallete->setColor(c);
+}
+
 void GameManager::pickerReport(pg::Color c) {
     changeColor(c);
-    if (currentColorinColorPallete) currentColorinColorPallete->setColor(c);
+    showCurrentSwatch(c);
     currentcolorinpallete = c;
 }
 
@@ -115,7 +120,7 @@ void GameManager::applyOwnColor(int s, pg::Color c) {
     if (colorProgressBar) colorProgressBar->setColor(c);
     showInPalette(s, c);
     greyColorList[static_cast<std::size_t>(s)] = greyOf(c);
-    if (GlobalValues::isGrayScale) greyMaterialList[static_cast<std::size_t>(s)]->setColor(greyOf(c));
+    showGroup(s);
 }
 
 void GameManager::changeColor(pg::Color c) {
@@ -123,7 +128,7 @@ void GameManager::changeColor(pg::Color c) {
         isFirstTimeColorChange = false;
         return;
     }
-    if (currentColorinColorPallete) currentColorinColorPallete->setColor(c);
+    showCurrentSwatch(c);
     if (openedByBackground(colorPalleteGameobject)) {
         if (cam) cam->setBackgroundColor(c);
         if (AdsBar) AdsBar->setColor(c);

@@ -214,4 +214,9 @@ pg::Color greyOf(pg::Color c) {
     return {g, g, g, 1};
 }
 
+pg::Color highlightOf(pg::Color c) {
+    constexpr float kTint = 0.4f;
+    return {1 + (c.r - 1) * kTint, 1 + (c.g - 1) * kTint, 1 + (c.b - 1) * kTint, 1};
+}
+
 }  // namespace VoxelProject

@@ -273,7 +273,8 @@ void buildMaterialSelector(GameObject* ui, GameManager& gm) {
     image(options, "UI/RoundedRect", kBarColor);
     for (int i = 0; i < 5; ++i) {
         const char* name = GameManager::kOptionNames[i];
-        auto* option = rect(name, options, {0, 0.5f}, {140, 140}, {85.0f + 166.0f * static_cast<float>(i), 0});
+        // Placed by their centres, so the last one ends inside the row.
+        auto* option = rect(name, options, {0, 0.5f}, {140, 140}, {85.0f + 166.0f * static_cast<float>(i), 0}, {0.5f, 0.5f});
         const std::string art = std::string("Effects/") + name + "/Texture";
         auto& img = image(option, i == 0 ? "UI/Circle" : art.c_str(), i == 0 ? Color::bytes(210, 80, 90) : Color::white());
         img.setPreserveAspect(true);
@@ -384,7 +385,8 @@ GameManager& buildVoxelScene() {
     gm.colorProgressBar = palette.ringFill;
     GameObject* bottom = buildBottomIcons(ui, uim);
     buildColourPanel(ui, gm);
-    createToast(ui);
+    // Over the progress bar, between back and the colour tools: clear of the palette and the model.
+    createToast(ui, {0.5f, 1}, {460, 110}, {-60, -110});
 
     gm.colorMaterial = pg::Material::create("Standard");
     gm.fontAwesome = pg::Text::kIconFont;

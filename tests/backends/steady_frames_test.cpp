@@ -75,6 +75,13 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
 const std::vector<std::string> kPicture = {"global set currentCategory 1", "global set currentModel 0", "load Main", "seconds 3"};
 const std::vector<std::string> kVoxel = {"global set currentCategory 1", "global set currentModel 32", "load Voxel", "seconds 3"};
 
+// The invite's countdown text changes every second; ten seconds show every digit.
+const std::vector<std::string> kInviteCounting = with(
+    kPicture, {"tap UICanvas/middleIcons/InviteHolder/Invite", "frames 6", "tap UICanvas/middleIcons/InviteHolder/ClaimReward", "seconds 1"});
+
+// Between two slides of the promotion strip.
+const std::vector<std::string> kCarSort = {"pref set int isTutorialShown 1", "pref set int Level 5", "load CarSort", "seconds 2.7"};
+
 // Thirteen paint buckets finish the picture: the finished view with its celebration and the promotion card.
 std::vector<std::string> finished() {
     std::vector<std::string> c = with({"pref set int numberofBucketPaint 100"}, kPicture);
@@ -102,11 +109,7 @@ const Screen kScreens[] = {
      {"seconds 3", "app background", "app foreground", "seconds 3.5", "app background", "app foreground", "frames 2"},
      idle(60)},
     {"PixelArt", kPicture, idle(120)},
-    // The invite's countdown text changes every second; ten seconds show every digit.
-    {"PixelArtInviteCountdown",
-     with(kPicture,
-          {"tap UICanvas/middleIcons/InviteHolder/Invite", "frames 6", "tap UICanvas/middleIcons/InviteHolder/ClaimReward", "seconds 1"}),
-     idle(600)},
+    {"PixelArtInviteCountdown", kInviteCounting, idle(600)},
     {"PixelArtStroke", kPicture, stroke},
     {"PixelArtFinishedWithPromotionCard", finished(), idle(120)},
     {"Voxel", kVoxel, idle(120)},
@@ -122,8 +125,11 @@ const Screen kScreens[] = {
          }
      }},
     {"CarSortTutorial", {"pref set int isTutorialShown 0", "load CarSortTutorial", "seconds 3"}, idle(120)},
-    // Between two slides of the promotion strip.
-    {"CarSort", {"pref set int isTutorialShown 1", "pref set int Level 5", "load CarSort", "seconds 2.7"}, idle(40)},
+    {"CarSort", kCarSort, idle(40)},
+    // In another language the texts are looked up; the countdown and the level's caption still cost nothing.
+    {"PixelArtInviteCountdownInGerman",
+     with({"lang de"}, kInviteCounting), idle(600)},
+    {"CarSortInRussian", with({"lang ru"}, kCarSort), idle(40)},
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }

@@ -132,7 +132,12 @@ TEST(Window, OnXShowsOnlyTheChangedPartAndKeepsTheRest) {
             backend.draw(engine);
             backend.present();
         };
-        for (int i = 0; i < 3; ++i) frame();
+        // A busy machine may map the window late, and its expose asks for a whole frame: let the
+        // window settle until a frame draws nothing before measuring.
+        for (int i = 0; i < 3 || (r.stats().drawn && i < 120); ++i) {
+            frame();
+            if (i >= 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         for (int i = 1; i <= 10; ++i) {
             sprite.transform().setPosition({0.3f * static_cast<float>(i), -0.2f * static_cast<float>(i), 0});
             frame();

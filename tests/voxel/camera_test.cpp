@@ -93,13 +93,10 @@ TEST_F(Orbit, TheNumberViewShowsAtAFieldOfViewOfFiftyOrLess) {
         EXPECT_NEAR(fov(), s.to, 1e-3f);
         EXPECT_EQ(GlobalValues::isGrayScale, s.grey) << s.to;
         EXPECT_EQ(gm->greyMaterialList[1]->mainTexture() == nullptr, s.grey) << s.to;
-        // The selected colour's numbers are marked grey, the others white.
-        if (!s.grey) {
-            EXPECT_EQ(gm->greyMaterialList[0]->color(), pg::Color::grey());
-            EXPECT_EQ(gm->greyMaterialList[1]->color(), pg::Color::white());
-        } else {
-            EXPECT_EQ(gm->greyMaterialList[1]->color(), gm->greyColorList[1]);
-        }
+        // At every zoom the selected colour's blocks are a light tint of it; the others are plain
+        // under the numbers and grey without them.
+        EXPECT_EQ(gm->greyMaterialList[0]->color(), VoxelProject::highlightOf(gm->colorMaterialList[0]->color())) << s.to;
+        EXPECT_EQ(gm->greyMaterialList[1]->color(), s.grey ? gm->greyColorList[1] : pg::Color::white()) << s.to;
     }
 }
 

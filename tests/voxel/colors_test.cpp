@@ -30,7 +30,9 @@ TEST_F(OwnColours, AnOwnColourIsStoredWithTwoDecimalsAndComesBackOnTheNextVisit)
     pickOwnColour({0.251f, 1, 0.5f, 1});
     EXPECT_EQ(gm->colorMaterialList[0]->color(), (pg::Color{0.251f, 1, 0.5f, 1}));  // coloured blocks change at once
     EXPECT_EQ(gm->block(0, 0)->getComponent<pg::MeshRenderer>()->sharedMaterial()->color(), (pg::Color{0.251f, 1, 0.5f, 1}));
-    EXPECT_NEAR(gm->greyMaterialList[0]->color().r, 0.299f * 0.251f + 0.587f + 0.114f * 0.5f, 1e-5f);
+    // The selected colour's uncoloured blocks take the new colour's tint; its grey is kept for later.
+    EXPECT_EQ(gm->greyMaterialList[0]->color(), VoxelProject::highlightOf({0.251f, 1, 0.5f, 1}));
+    EXPECT_NEAR(gm->greyColorList[0].r, 0.299f * 0.251f + 0.587f + 0.114f * 0.5f, 1e-5f);
     pressButton(find("UICanvas/colorPallete/panel/saveColor"));
     EXPECT_FALSE(GlobalValues::isPanelOpen);
     EXPECT_EQ(store.getString("C1-0-0", ""), "0.25,1.00,0.50");
@@ -52,7 +54,8 @@ TEST_F(OwnColours, ResettingGoesBackToTheModelColourAndDeletesTheKey) {
     pressButton(find("UICanvas/colorPallete/panel/resetColor"));
     EXPECT_FALSE(store.hasKey("C1-0-0"));
     EXPECT_EQ(gm->colorMaterialList[0]->color(), gm->colorList[0]);
-    EXPECT_EQ(gm->greyMaterialList[0]->color(), VoxelProject::greyOf(gm->colorList[0]));  // uncoloured blocks too
+    EXPECT_EQ(gm->greyMaterialList[0]->color(), VoxelProject::highlightOf(gm->colorList[0]));  // uncoloured blocks too
+    EXPECT_EQ(gm->greyColorList[0], VoxelProject::greyOf(gm->colorList[0]));
     EXPECT_FALSE(GlobalValues::isPanelOpen);
 }
 

@@ -77,6 +77,8 @@ public:
     int frameHeight() const;
 
     const FrameStats& stats() const;
+    // Waits until everything asked of the GPU so far is done.
+    void finish();
     // glGetError after every pass; on by default in debug builds. Counted, and logged once.
     void setCheckErrors(bool on);
     int errorCount() const;

@@ -272,6 +272,9 @@ void SdlBackend::draw(Engine& engine) {
     if (window && !rest_.shouldDraw(seconds())) return;
     SDL_GL_MakeCurrent(window_, context_);
     renderer_->render(engine, width_, height_);
+    // Offscreen frames have no swap to hold the loop back: without waiting, the GPU's work of many
+    // frames would fall on whichever later frame happens to wait for it, and each frame's cost would lie.
+    if (options_.mode == Mode::Offscreen) renderer_->finish();
     drawn_ = true;  // drawn again or, unchanged, still standing in the renderer
     if (renderer_->stats().drawn) {
         showPending_ = true;

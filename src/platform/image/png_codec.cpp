@@ -197,6 +197,8 @@ struct PngDecoder::State {
     std::vector<std::uint8_t> pixels;
     std::vector<png_bytep> rows;
     png_uint_32 calls = 0, done = 0;  // row calls of the whole read, and made so far
+    bool oneRow = false;
+    bool interlaced = false;
     bool finished = false;
     std::string error;
     std::optional<PngSize> size;
@@ -208,8 +210,9 @@ struct PngDecoder::State {
     }
 };
 
-PngDecoder::PngDecoder(std::span<const std::uint8_t> data) : s_(std::make_unique<State>()) {
+PngDecoder::PngDecoder(std::span<const std::uint8_t> data, Keep keep) : s_(std::make_unique<State>()) {
     State& s = *s_;
+    s.oneRow = keep == Keep::OneRow;
     s.size = readPngSize(data);
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) {
         s.fail("not a PNG file (bad signature)");
@@ -246,10 +249,19 @@ PngDecoder::PngDecoder(std::span<const std::uint8_t> data) : s_(std::make_unique
         s.fail("PNG decoder produced an unexpected pixel layout");
         return;
     }
+    s.interlaced = png_get_interlace_type(s.structs.png, s.structs.info) == PNG_INTERLACE_ADAM7;
+    s.calls = layout.height * static_cast<png_uint_32>(s.interlaced ? 7 : 1);
+    if (s.oneRow) {
+        if (s.interlaced) {
+            s.fail("an interlaced PNG cannot be read a row at a time");
+            return;
+        }
+        s.pixels.assign(stride, 0);
+        s.rows = {s.pixels.data()};
+        return;
+    }
     s.pixels.assign(stride * layout.height, 0);
     s.rows = flippedRows(s.pixels.data(), layout.height, stride);
-    const int passes = png_get_interlace_type(s.structs.png, s.structs.info) == PNG_INTERLACE_ADAM7 ? 7 : 1;
-    s.calls = layout.height * static_cast<png_uint_32>(passes);
 }
 
 PngDecoder::~PngDecoder() = default;
@@ -277,6 +289,26 @@ bool PngDecoder::step(std::size_t maxPixels) {
     s.finished = true;
     return true;
 }
+
+const std::uint8_t* PngDecoder::nextRow() {
+    State& s = *s_;
+    if (s.finished || !s.oneRow) return nullptr;
+    if (s.done == s.calls) {
+        if (!readEnd(s.structs.png)) s.fail(std::string("corrupt PNG: ") + s.ctx.message);
+        s.finished = true;
+        return nullptr;
+    }
+    if (!readRowCalls(s.structs.png, s.rows.data(), 1, s.done, s.done + 1)) {
+        s.fail(std::string("corrupt PNG: ") + s.ctx.message);
+        return nullptr;
+    }
+    ++s.done;
+    return s.pixels.data();
+}
+
+PixelFormat PngDecoder::format() const { return s_->format; }
+bool PngDecoder::interlaced() const { return s_->interlaced; }
+const std::string& PngDecoder::error() const { return s_->error; }
 
 std::optional<Image> PngDecoder::take(std::string* error) {
     State& s = *s_;

@@ -49,7 +49,10 @@ std::vector<std::uint8_t> encodePng(const Image& image, std::string* error = nul
 //     auto image = d.take(&error);
 class PngDecoder {
 public:
-    explicit PngDecoder(std::span<const std::uint8_t> data);
+    // Keep::OneRow holds a single row, read with nextRow(), never the whole picture: for a reader
+    // that takes each row once (the import's scaler). An interlaced file cannot be read so.
+    enum class Keep { Picture, OneRow };
+    explicit PngDecoder(std::span<const std::uint8_t> data, Keep keep = Keep::Picture);
     ~PngDecoder();
     PngDecoder(PngDecoder&&) noexcept;
     PngDecoder& operator=(PngDecoder&&) noexcept;
@@ -64,6 +67,12 @@ public:
     int rowsLeft() const;
     // The picture once finished (as decodePng gives it); nullopt and a reason if it is broken.
     std::optional<Image> take(std::string* error = nullptr);
+    // Keep::OneRow: the next row from the top, width pixels of format(); nullptr once every row is
+    // read (then error() is empty if the whole file proved sound) or on a fault.
+    const std::uint8_t* nextRow();
+    PixelFormat format() const;
+    bool interlaced() const;
+    const std::string& error() const;
 
 private:
     struct State;

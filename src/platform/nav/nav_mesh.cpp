@@ -108,29 +108,20 @@ void NavMesh::reset() {
 
 bool NavMesh::valid() const { return nav_ && query_; }
 
-bool NavMesh::build(const NavMeshSource& source, const NavMeshSettings& settings, std::string* error) {
-    reset();
-    settings_ = settings;
-    auto fail = [&](const std::string& why) {
-        reset();
-        log::error("nav: cannot build the drivable area: " + why);
-        if (error) *error = why;
-        return false;
-    };
-    if (std::string why = checkSettings(settings); !why.empty()) return fail(why);
-    if (std::string why = checkSource(source); !why.empty()) return fail(why);
+namespace {
 
-    // Recast wants flat float arrays; every triangle is turned to face up so winding never hides a road.
+// Recast wants flat float arrays; every triangle is turned to face up so winding never hides a road.
+void uprightTriangles(const NavMeshSource& source, std::vector<float>& verts, std::vector<int>& tris) {
     const int nverts = static_cast<int>(source.vertices.size());
     const int ntris = static_cast<int>(source.indices.size() / 3);
-    std::vector<float> verts(static_cast<std::size_t>(nverts) * 3);
+    verts.assign(static_cast<std::size_t>(nverts) * 3, 0.0f);
     for (int i = 0; i < nverts; ++i) {
         const Vec3& v = source.vertices[static_cast<std::size_t>(i)];
         verts[static_cast<std::size_t>(i) * 3 + 0] = v.x;
         verts[static_cast<std::size_t>(i) * 3 + 1] = v.y;
         verts[static_cast<std::size_t>(i) * 3 + 2] = v.z;
     }
-    std::vector<int> tris(source.indices);
+    tris = source.indices;
     for (int t = 0; t < ntris; ++t) {
         int* tri = &tris[static_cast<std::size_t>(t) * 3];
         Vec3 a = source.vertices[static_cast<std::size_t>(tri[0])];
@@ -138,7 +129,10 @@ bool NavMesh::build(const NavMeshSource& source, const NavMeshSettings& settings
         Vec3 c = source.vertices[static_cast<std::size_t>(tri[2])];
         if (Vec3::cross(b - a, c - a).y < 0) std::swap(tri[1], tri[2]);
     }
+}
 
+// The settings in Recast's cells.
+rcConfig recastConfig(const NavMeshSettings& settings) {
     rcConfig cfg{};
     cfg.cs = settings.cellSize;
     cfg.ch = settings.cellHeight;
@@ -153,6 +147,57 @@ bool NavMesh::build(const NavMeshSource& source, const NavMeshSettings& settings
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = settings.detailSampleDistance < 0.9f * cfg.cs ? 0 : settings.detailSampleDistance;
     cfg.detailSampleMaxError = std::max(0.0f, settings.detailSampleMaxError);
+    return cfg;
+}
+
+// Detour's input: the polygons and their detail, in the settings' units.
+dtNavMeshCreateParams detourParams(const rcPolyMesh& pm, const rcPolyMeshDetail& dm, const NavMeshSettings& settings,
+                                   const rcConfig& cfg) {
+    dtNavMeshCreateParams params{};
+    params.verts = pm.verts;
+    params.vertCount = pm.nverts;
+    params.polys = pm.polys;
+    params.polyAreas = pm.areas;
+    params.polyFlags = pm.flags;
+    params.polyCount = pm.npolys;
+    params.nvp = pm.nvp;
+    params.detailMeshes = dm.meshes;
+    params.detailVerts = dm.verts;
+    params.detailVertsCount = dm.nverts;
+    params.detailTris = dm.tris;
+    params.detailTriCount = dm.ntris;
+    params.walkableHeight = settings.agentHeight;
+    params.walkableRadius = settings.agentRadius;
+    params.walkableClimb = settings.maxClimb;
+    rcVcopy(params.bmin, pm.bmin);
+    rcVcopy(params.bmax, pm.bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    return params;
+}
+
+}  // namespace
+
+bool NavMesh::build(const NavMeshSource& source, const NavMeshSettings& settings, std::string* error) {
+    reset();
+    settings_ = settings;
+    auto fail = [&](const std::string& why) {
+        reset();
+        log::error("nav: cannot build the drivable area: " + why);
+        if (error) *error = why;
+        return false;
+    };
+    if (std::string why = checkSettings(settings); !why.empty()) return fail(why);
+    if (std::string why = checkSource(source); !why.empty()) return fail(why);
+
+    const int nverts = static_cast<int>(source.vertices.size());
+    const int ntris = static_cast<int>(source.indices.size() / 3);
+    std::vector<float> verts;
+    std::vector<int> tris;
+    uprightTriangles(source, verts, tris);
+
+    rcConfig cfg = recastConfig(settings);
     rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
     // Room above the road so the free-height test has cells to look at.
     cfg.bmax[1] += settings.agentHeight + cfg.ch;
@@ -214,27 +259,7 @@ bool NavMesh::build(const NavMeshSource& source, const NavMeshSettings& settings
         if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->flags[i] = kDrivableFlag;
     }
 
-    dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = settings.agentHeight;
-    params.walkableRadius = settings.agentRadius;
-    params.walkableClimb = settings.maxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
+    dtNavMeshCreateParams params = detourParams(*pmesh, *dmesh, settings, cfg);
 
     unsigned char* data = nullptr;
     int dataSize = 0;

@@ -2,6 +2,9 @@
 #include "platform/ui/text.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/ui/translation.h"
 
 namespace pg {
 
@@ -107,8 +110,10 @@ std::string_view normalised(std::string_view s, std::string& scratch) {
 // Hands emit every line of well-formed text: one per '\n' or, with wrap and a width, broken at
 // spaces where the next word would not fit, and between glyphs inside a word wider than a line.
 // Its strings are kept from call to call, so laying out again builds nothing new.
+// Returns whether a word wider than a line was broken.
 template <class Emit>
-void breakLines(std::string_view all, std::string_view font, float size, float width, bool wrap, Emit&& emit) {
+bool breakLines(std::string_view all, std::string_view font, float size, float width, bool wrap, Emit&& emit) {
+    bool broke = false;
     thread_local std::string line, candidate, piece, next;
     auto fits = [&](std::string_view s) { return Text::measure(font, size, s) <= width + kFitSlack; };
     std::size_t start = 0;
@@ -138,6 +143,7 @@ void breakLines(std::string_view all, std::string_view font, float size, float w
                         line.clear();
                     }
                     // A word wider than the line is broken between glyphs.
+                    broke = broke || !fits(word);
                     piece.clear();
                     for (std::size_t k = 0; k < word.size();) {
                         const std::size_t at = k;
@@ -162,9 +168,50 @@ void breakLines(std::string_view all, std::string_view font, float size, float w
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
+    return broke;
 }
 
 }  // namespace
+
+void Text::translateSource(bool pattern) {
+    keyed_ = true;
+    pattern_ = pattern;
+    if (!pattern) shownIsSource_ = true;
+    fill();
+}
+
+const std::string& Text::source() const {
+    static const std::string none;
+    return !keyed_ ? none : shownIsSource_ ? text_ : source_;
+}
+
+void Text::fill() const {
+    language_ = lang::serial();
+    if (pattern_) {
+        lang::formatInto(text_, source_, values_);
+    } else if (shownIsSource_) {
+        // A translation lives in the table, so the English can move aside without a copy.
+        const std::string_view shown = lang::translate(text_);
+        if (shown.data() != text_.data()) {
+            source_.swap(text_);
+            text_.assign(shown);
+            shownIsSource_ = false;
+        }
+    } else {
+        const std::string_view shown = lang::translate(source_);
+        if (shown.data() == source_.data()) {
+            text_.swap(source_);
+            shownIsSource_ = true;
+        } else {
+            text_.assign(shown);
+        }
+    }
+    ++revision_;
+}
+
+void Text::followLanguage() const {
+    if (keyed_ && language_ != lang::serial()) fill();
+}
 
 void Text::setMeasurer(Measurer measurer) {
     measurerSlot() = std::move(measurer);
@@ -185,11 +232,12 @@ void Text::setBestFitRange(int minSize, int maxSize) {
 }
 
 const Text::Layout& Text::layout() const {
+    followLanguage();
     const Rect r = rectTransform().rect();
     LayoutKey& k = layoutKey_;
     const std::uint64_t measurer = measurerSerial();
     if (k.valid && k.rect == r && k.fontSize == fontSize_ && k.alignment == alignment_ && k.wrap == wrap_ &&
-        k.lineSpacing == lineSpacing_ && k.bestFit == bestFit_ && k.bestFitMin == bestFitMin_ &&
+        k.lineSpacing == lineSpacing_ && k.bestFit == bestFit_ && k.shrink == shrinkToFit_ && k.bestFitMin == bestFitMin_ &&
         k.bestFitMax == bestFitMax_ && k.measurer == measurer && k.text == text_ && k.font == font_)
         return layout_;
     buildLayout(r);
@@ -200,6 +248,7 @@ const Text::Layout& Text::layout() const {
     k.wrap = wrap_;
     k.lineSpacing = lineSpacing_;
     k.bestFit = bestFit_;
+    k.shrink = shrinkToFit_;
     k.bestFitMin = bestFitMin_;
     k.bestFitMax = bestFitMax_;
     k.rect = r;
@@ -208,14 +257,14 @@ const Text::Layout& Text::layout() const {
     return layout_;
 }
 
-void Text::layOutLines(int size, float width) const {
+bool Text::layOutLines(int size, float width) const {
     Layout& l = layout_;
     l.fontSize = size;
     l.lineHeight = static_cast<float>(size) * kLineHeightFactor * lineSpacing_;
     l.size = {};
     std::size_t n = 0;
     thread_local std::string clean;
-    breakLines(normalised(text_, clean), font_, static_cast<float>(size), width, wrap_, [&](std::string_view s) {
+    const bool broke = breakLines(normalised(text_, clean), font_, static_cast<float>(size), width, wrap_, [&](std::string_view s) {
         const float w = measure(font_, static_cast<float>(size), s);
         l.size.x = std::max(l.size.x, w);
         if (n == l.lines.size()) l.lines.emplace_back();
@@ -225,15 +274,25 @@ void Text::layOutLines(int size, float width) const {
     });
     l.lines.resize(n);
     l.size.y = l.lineHeight * static_cast<float>(n);
+    return broke;
 }
 
 void Text::buildLayout(const Rect& r) const {
     if (bestFit_) {
-        // The largest size that fits, else the smallest.
+        // The largest size that fits without breaking a word, else the smallest.
         for (int s = bestFitMax_;; --s) {
-            layOutLines(s, r.width);
-            const bool fits = layout_.size.y <= r.height + kFitSlack && (wrap_ || layout_.size.x <= r.width + kFitSlack);
+            const bool broke = layOutLines(s, r.width);
+            const bool fits = !broke && layout_.size.y <= r.height + kFitSlack && (wrap_ || layout_.size.x <= r.width + kFitSlack);
             if (fits || s <= bestFitMin_) break;
+        }
+    } else if (shrinkToFit_) {
+        const int floor = std::max(1, static_cast<int>(std::ceil(static_cast<float>(fontSize_) * kShrinkFloor)));
+        for (int s = fontSize_;; --s) {
+            const bool broke = layOutLines(s, r.width);
+            // One line fits when its glyphs do (the line box's leading may pass the rect).
+            const float tall = layout_.lines.size() == 1 ? static_cast<float>(s) : layout_.size.y;
+            const bool fits = !broke && tall <= r.height + kFitSlack && layout_.size.x <= r.width + kFitSlack;
+            if (fits || s <= floor) break;
         }
     } else {
         layOutLines(fontSize_, r.width);
@@ -250,6 +309,7 @@ void Text::buildLayout(const Rect& r) const {
 }
 
 Vec2 Text::preferredSize(float width) const {
+    followLanguage();
     Vec2 s;
     const float size = static_cast<float>(fontSize_);
     const float lineH = size * kLineHeightFactor * lineSpacing_;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,18 +35,41 @@ public:
     static void setMeasurer(Measurer measurer);
     static float measure(std::string_view font, float fontSize, std::string_view utf8);
 
-    const std::string& text() const { return text_; }
+    // What the player sees: the text set, in the player's language (see platform/ui/translation.h).
+    const std::string& text() const {
+        followLanguage();
+        return text_;
+    }
+    // The English text (or pattern) as it was set, or empty for a text set with setTranslated.
+    const std::string& source() const;
+    // The English text, shown translated and translated again when the language changes. Its strings
+    // keep their memory: a text set every frame allocates only when it outgrows what it held, and a
+    // text shown as it was set (English, numbers) is held once.
     void setText(std::string&& s) {
         text_ = std::move(s);
-        ++revision_;
+        translateSource(false);
     }
-    // Copied into the text's own string, whose memory is kept: a text set every frame allocates
-    // only when it outgrows what it held.
     void setText(std::string_view s) {
+        text_.assign(s);
+        translateSource(false);
+    }
+    void setText(const char* s) { setText(std::string_view(s)); }
+    // A text built from values: the English pattern's "{0}", "{1}"... filled in after it is
+    // translated ("Level {0}"), and filled in again when the language changes.
+    void setText(std::string_view englishPattern, std::initializer_list<std::string_view> values) {
+        source_.assign(englishPattern);
+        shownIsSource_ = false;
+        values_.resize(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) values_[i].assign(values.begin()[i]);
+        translateSource(true);
+    }
+    // A text already in the player's language (built by lang::format, or part of a translated text),
+    // shown as it stands.
+    void setTranslated(std::string_view s) {
+        keyed_ = false;
         text_.assign(s);
         ++revision_;
     }
-    void setText(const char* s) { setText(std::string_view(s)); }
     const std::string& font() const { return font_; }
     void setFont(std::string name) {
         font_ = std::move(name);
@@ -72,10 +96,19 @@ public:
         lineSpacing_ = s;
         ++revision_;
     }
-    // With best fit the largest size in [min, max] whose lines fit the rect is used instead of fontSize.
+    // With best fit the largest size in [min, max] whose lines fit the rect, breaking no word, is used
+    // instead of fontSize.
     bool bestFit() const { return bestFit_; }
     void setBestFit(bool on) {
         bestFit_ = on;
+        ++revision_;
+    }
+    // Without best fit, a text whose words would be broken or whose lines would leave its rect is
+    // drawn smaller, down to kShrinkFloor of its size: a longer translation still fits its box.
+    static constexpr float kShrinkFloor = 0.5f;
+    bool shrinkToFit() const { return shrinkToFit_; }
+    void setShrinkToFit(bool on) {
+        shrinkToFit_ = on;
         ++revision_;
     }
     int bestFitMin() const { return bestFitMin_; }
@@ -102,17 +135,24 @@ public:
     Vec2 preferredSize(float width = 0) const;
 
 private:
+    // With pattern, source_ holds it; otherwise text_ holds the English as set.
+    void translateSource(bool pattern);
+    void fill() const;
+    // A keyed text laid out in an earlier language is translated again.
+    void followLanguage() const;
+
     // Lays out into layout_, reusing its lines and their strings: a text that changes every frame
     // (a countdown, a typed line) is laid out again without touching the heap once it has run.
     void buildLayout(const Rect& r) const;
-    void layOutLines(int size, float width) const;
+    // Returns whether a word was broken between glyphs.
+    bool layOutLines(int size, float width) const;
 
     // What the kept layout was made from.
     struct LayoutKey {
         std::string text, font;
         int fontSize = 0, bestFitMin = 0, bestFitMax = 0;
         TextAnchor alignment{};
-        bool wrap = false, bestFit = false, valid = false;
+        bool wrap = false, bestFit = false, shrink = false, valid = false;
         float lineSpacing = 0;
         Rect rect;
         std::uint64_t measurer = 0;
@@ -120,16 +160,23 @@ private:
     mutable Layout layout_;
     mutable LayoutKey layoutKey_;
 
-    std::string text_;
+    mutable std::string text_;
+    // The English while text_ shows a translation; while the text shows its English, text_ holds it.
+    mutable std::string source_;
+    mutable bool shownIsSource_ = false;
+    std::vector<std::string> values_;
+    bool keyed_ = false, pattern_ = false;
+    mutable std::uint64_t language_ = 0;
     std::string font_ = kDefaultFont;
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool wrap_ = true;
     float lineSpacing_ = 1;
     bool bestFit_ = false;
+    bool shrinkToFit_ = false;
     int bestFitMin_ = 10;
     int bestFitMax_ = 40;
-    std::uint64_t revision_ = 0;
+    mutable std::uint64_t revision_ = 0;
 };
 
 // Code points of UTF-8 text; malformed bytes count as one U+FFFD each.
