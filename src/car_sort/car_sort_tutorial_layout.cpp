@@ -34,7 +34,7 @@ Tutorial& buildCarSortTutorialScene() {
     // One line per step, worded for the board it is shown on.
     t.tutorialText = {"Tap the glowing lane to pick up its cars",
                       "Now tap the glowing lane: the cars drive over",
-                      "Tap the glowing lane to pick up its top car",
+                      "Tap the glowing lane to pick up the car by the road",
                       "Tap the glowing lane: a car of the same kind waits there",
                       "Now sort the rest on your own!",
                       "Well done! A lane of four is complete"};
