@@ -27,8 +27,8 @@ def gather(assets, extra):
         for n in sorted(names):
             src = os.path.join(root, n)
             files['/assets/' + os.path.relpath(src, assets).replace(os.sep, '/')] = src
-    for spec in extra:
-        src, dest = spec.split('=', 1)
+    for pair in extra:
+        src, dest = pair.split('=', 1)
         files[dest] = src
     return files
 

@@ -489,6 +489,48 @@ std::pair<int, float> localWeight(const WorkId& id, bool& unreadable) {
     return {cells.value_or(-1), percent};
 }
 
+// Imported pictures are numbered on each device: one that meets another picture under its number
+// here gets a free number, with every file and record of it. Key -1 holds the next free number, for
+// Import/next.txt, when any was renumbered.
+std::map<int, int> importNumbers(const Contents& backup, int& renumbered) {
+    auto& data = dataFolder();
+    std::map<int, int> importNumber;
+    const auto local = picture_import::storedPictures();
+    int next = local.empty() ? 0 : local.back() + 1;
+    if (auto t = data.readFile("Import/next.txt", 16)) next = std::max(next, number(std::string_view(reinterpret_cast<const char*>(t->data()), t->size())).value_or(0));
+    for (const auto& [name, bytes] : backup.files)
+        if (auto k = classifyFile(name); k && k->second == FileRole::ImportColour) next = std::max(next, k->first.number + 1);
+    for (const auto& [name, bytes] : backup.files) {
+        auto k = classifyFile(name);
+        if (!k || k->second != FileRole::ImportColour) continue;
+        const int m = k->first.number;
+        auto here = data.readFile(name, kMaxEntryBytes);
+        if (here && *here != bytes) {
+            importNumber[m] = next++;
+            ++renumbered;
+        }
+    }
+    if (renumbered) importNumber[-1] = next;  // the next free number, for Import/next.txt
+    return importNumber;
+}
+
+// Counters take the larger; a record only the backup has joins; any other record here stays.
+void mergeGeneral(artwork::SaveTransaction& save, const std::vector<const Record*>& general) {
+    auto& store = pg::PreferenceStore::current();
+    for (const Record* rec : general) {
+        const auto kind = store.kindOf(rec->key);
+        if (!kind) {
+            if (rec->kind == pg::PreferenceKind::Int) save.setInt(rec->key, rec->intValue);
+            else if (rec->kind == pg::PreferenceKind::Float) save.setFloat(rec->key, rec->floatValue);
+            else save.setString(rec->key, rec->stringValue);
+        } else if (*kind == rec->kind && rec->kind == pg::PreferenceKind::Int && rec->intValue > store.getInt(rec->key)) {
+            save.setInt(rec->key, rec->intValue);
+        } else if (*kind == rec->kind && rec->kind == pg::PreferenceKind::Float && rec->floatValue > store.getFloat(rec->key)) {
+            save.setFloat(rec->key, rec->floatValue);
+        }
+    }
+}
+
 }  // namespace
 
 Restored restore(std::span<const std::uint8_t> bytes) {
@@ -502,27 +544,7 @@ Restored restore(std::span<const std::uint8_t> bytes) {
     auto& store = pg::PreferenceStore::current();
     auto& data = dataFolder();
 
-    // Imported pictures are numbered on each device: one that meets another picture under its
-    // number here gets a free number, with every file and record of it.
-    std::map<int, int> importNumber;
-    {
-        const auto local = picture_import::storedPictures();
-        int next = local.empty() ? 0 : local.back() + 1;
-        if (auto t = data.readFile("Import/next.txt", 16)) next = std::max(next, number(std::string_view(reinterpret_cast<const char*>(t->data()), t->size())).value_or(0));
-        for (const auto& [name, bytes] : backup.files)
-            if (auto k = classifyFile(name); k && k->second == FileRole::ImportColour) next = std::max(next, k->first.number + 1);
-        for (const auto& [name, bytes] : backup.files) {
-            auto k = classifyFile(name);
-            if (!k || k->second != FileRole::ImportColour) continue;
-            const int m = k->first.number;
-            auto here = data.readFile(name, kMaxEntryBytes);
-            if (here && *here != bytes) {
-                importNumber[m] = next++;
-                ++out.renumbered;
-            }
-        }
-        if (out.renumbered) importNumber[-1] = next;  // the next free number, for Import/next.txt
-    }
+    std::map<int, int> importNumber = importNumbers(backup, out.renumbered);
     auto renumber = [&](WorkId id) {
         if (!id.voxel && id.category == picture_import::kImportedCategory)
             if (auto it = importNumber.find(id.number); it != importNumber.end()) id.number = it->second;
@@ -585,19 +607,7 @@ Restored restore(std::span<const std::uint8_t> bytes) {
         save.writeFile("Import/next.txt", std::vector<std::uint8_t>(next.begin(), next.end()));
     }
 
-    // Counters take the larger; a record only the backup has joins; any other record here stays.
-    for (const Record* rec : general) {
-        const auto kind = store.kindOf(rec->key);
-        if (!kind) {
-            if (rec->kind == pg::PreferenceKind::Int) save.setInt(rec->key, rec->intValue);
-            else if (rec->kind == pg::PreferenceKind::Float) save.setFloat(rec->key, rec->floatValue);
-            else save.setString(rec->key, rec->stringValue);
-        } else if (*kind == rec->kind && rec->kind == pg::PreferenceKind::Int && rec->intValue > store.getInt(rec->key)) {
-            save.setInt(rec->key, rec->intValue);
-        } else if (*kind == rec->kind && rec->kind == pg::PreferenceKind::Float && rec->floatValue > store.getFloat(rec->key)) {
-            save.setFloat(rec->key, rec->floatValue);
-        }
-    }
+    mergeGeneral(save, general);
     // The player's work list: what the backup lists and this side does not joins at the end, in its order.
     if (list && list->kind == pg::PreferenceKind::String) {
         const auto here = artwork::currentProgressList();

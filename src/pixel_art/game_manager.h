@@ -206,6 +206,8 @@ private:
     void takeColorProgress(artwork::ColorProgressRead read);
     void beginScan();
     bool scanRows(std::size_t maxCells);
+    void flushNumberChunk();
+    void startNumberChunk();
     void endScan();
     void fillCellLists();
     // The palette number whose cells the build already marked on the highlight layer (-1: none).

@@ -381,29 +381,36 @@ void GameManager::beginScan() {
     s.noColourKey = QuantizedKey::ofBytes({0, 0, 0, 0});
 }
 
+// The numbers written so far go to their text object.
+void GameManager::flushNumberChunk() {
+    Scan& s = *scan_;
+    s.buffer.resize(s.used);
+    if (s.chunk) s.chunk->setText(std::move(s.buffer));
+    s.buffer = std::string();
+    s.used = 0;
+}
+
+// About every 2500 cells the numbers go on in a new text object, from the row the scan is on.
+void GameManager::startNumberChunk() {
+    Scan& s = *scan_;
+    flushNumberChunk();
+    if (textTemplate && canvas) {
+        pg::GameObject* font = pg::instantiate(textTemplate, canvas);
+        font->setName("Font");
+        font->transform().setLocalPosition({-offset.x, static_cast<float>(s.y) - offset.y + 0.285f, 0});
+        s.chunk = font->getComponent<pg::Text>();
+    }
+    ++s.j;
+}
+
 bool GameManager::scanRows(std::size_t maxCells) {
     Scan& s = *scan_;
     const int W = width(), H = height();
     const auto& steps = QuantizedKey::byteSteps();
-    auto flush = [&] {
-        s.buffer.resize(s.used);
-        if (s.chunk) s.chunk->setText(std::move(s.buffer));
-        s.buffer = std::string();
-        s.used = 0;
-    };
     std::size_t cells = 0;
     // The row body runs at least once, even for a picture without rows.
     do {
-        if (s.j == s.d / 2500) {
-            flush();
-            if (textTemplate && canvas) {
-                pg::GameObject* font = pg::instantiate(textTemplate, canvas);
-                font->setName("Font");
-                font->transform().setLocalPosition({-offset.x, static_cast<float>(s.y) - offset.y + 0.285f, 0});
-                s.chunk = font->getComponent<pg::Text>();
-            }
-            ++s.j;
-        }
+        if (s.j == s.d / 2500) startNumberChunk();
         // Room for this row's runs and its line break (a chunk may run past 2500 cells to its row's end).
         const std::size_t rowChars = static_cast<std::size_t>(W) * kRunWidth + 1;
         if (s.buffer.size() < s.used + rowChars)
@@ -499,7 +506,7 @@ bool GameManager::scanRows(std::size_t maxCells) {
         cells += static_cast<std::size_t>(W);
     } while (s.y < H && cells < maxCells);
     if (s.y < H) return false;
-    flush();
+    flushNumberChunk();
     return true;
 }
 
