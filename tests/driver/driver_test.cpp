@@ -244,6 +244,39 @@ TEST(Driver, DroppedPicturesOpenAsPuzzlesAndOtherFilesGetAMessage) {
 
 namespace {
 
+// The dealt board of level 300 (18 lanes at most), as the driver reads it.
+json dealtBoard(DriverProcess& p) {
+    p.ask("pref set int isTutorialShown 1");
+    p.ask("pref set int Level 300");
+    p.ask("load CarSort");
+    p.ask("frames 300");
+    const std::string path = p.ask("find Lane0")["paths"][0].get<std::string>();
+    return p.ask("tree " + path.substr(0, path.find('/')) + " 2")["tree"];
+}
+
+}  // namespace
+
+// Each launch deals its own boards; a seed, given on the command line or to the driver, replays them.
+TEST(Driver, LaunchesDealAfreshAndASeedReplaysTheDeal) {
+    auto launch = [](const std::string& tag, std::vector<std::string> extra) {
+        std::vector<std::string> args{"--headless", "--drive", "--data-dir", tempDir(tag).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    DriverProcess a(launch("seedA", {})), b(launch("seedB", {}));
+    EXPECT_NE(dealtBoard(a), dealtBoard(b)) << "two launches without a seed dealt the same board";
+    DriverProcess c(launch("seedC", {"--seed", "42"})), d(launch("seedD", {"--seed", "42"}));
+    const json seeded = dealtBoard(c);
+    EXPECT_EQ(seeded, dealtBoard(d));
+    EXPECT_EQ(a.ask("seed 7")["seed"], 7);
+    b.ask("seed 7");
+    EXPECT_EQ(dealtBoard(a), dealtBoard(b)) << "the driver's seed replays the same deal";
+    EXPECT_FALSE(a.ask("seed -3", false)["ok"].get<bool>());
+    for (DriverProcess* p : {&a, &b, &c, &d}) p->ask("quit");
+}
+
+namespace {
+
 // A screen whose start fails the way a screen out of memory does.
 class FailsToStart : public pg::Component {
 public:
