@@ -79,6 +79,19 @@ bool ensure(int day) {
     return true;
 }
 
+namespace {
+std::optional<int> gShownDay;
+}  // namespace
+
+int shownDay() { return gShownDay.value_or(today()); }
+
+void showToday() {
+    const int day = today();
+    ensure(day);
+    gShownDay = day;
+    artwork::clearLibraryCacheSlot(kDailyCategory, 0);
+}
+
 pg::Resources::FileLoader servingDaily(pg::Resources::FileLoader base) {
     return [base = std::move(base)](std::string_view path, const std::vector<std::string>& exts) -> std::optional<std::vector<std::uint8_t>> {
         const std::string prefix = "List/" + std::to_string(kDailyCategory) + "/";

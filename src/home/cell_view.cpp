@@ -8,6 +8,7 @@
 #include "core/category_so.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
+#include "core/daily_picture.h"
 #include "core/picture_import.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kNewBadge = 2;
 constexpr int kModelBadge = 3;
+constexpr int kTodayBadge = 4;
 constexpr int kOverlay = 1;
 
 void showChild(pg::GameObject* cell, int index, bool on) {
@@ -129,6 +131,7 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
     go->setName(str(m));
     showChild(go, kNewBadge, false);
     showChild(go, kModelBadge, false);
+    showChild(go, kTodayBadge, category == daily::kDailyCategory && m == daily::shownDay());
     std::shared_ptr<pg::Sprite>* slot = cacheSlot(category, subIndex);
 
     if (!hasPlainGreySprite(category, m) &&
@@ -179,6 +182,7 @@ void CellView::SetVoxel(pg::GameObject* go, int imageIndex, int category, int su
     const float p = pg::PreferenceStore::current().getFloat(keys::voxelProgress(category, v), 0);
     go->setTag("Voxel");
     go->setName(str(v));
+    showChild(go, kTodayBadge, false);
     showChild(go, kModelBadge, true);
     showChild(go, kNewBadge, false);
     showChild(go, kOverlay, false);
@@ -205,6 +209,7 @@ void CellView::myWork(int index) {
         showChild(c, kOverlay, false);
         showChild(c, kNewBadge, false);
         showChild(c, kModelBadge, false);
+        showChild(c, kTodayBadge, false);
         if (g < 0 || g >= static_cast<int>(list.size())) {
             c->setActive(false);
             continue;

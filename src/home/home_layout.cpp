@@ -136,6 +136,11 @@ GameObject* makeGridRow(GameObject* parent) {
         auto* model = rect("modelBadge", cell, {1, 0}, {38, 38}, {-23, 23});
         image(model, Color::white(), "UI/Library/ModelBadge").setRaycastTarget(false);
         model->setActive(false);
+        // The picture of the day, first in the library.
+        auto* today = rect("todayBadge", cell, {0, 1}, {150, 52}, {88, -34});
+        image(today, kAccent, "UI/RoundedRect").setRaycastTarget(false);
+        label(stretched("text", today), "Today", 34, Color::white()).setRaycastTarget(false);
+        today->setActive(false);
         cells.cellViewImages.push_back(&picture);
     }
     cells.sprites = {nullptr, nullptr, pg::Assets::sprite("UI/Library/Cover")};
@@ -489,7 +494,7 @@ void buildPanels(GameObject* canvas, ListManager& m) {
 
 void buildHomeScene(pg::Scene&) {
     // The day's picture is made behind the loader, once a day (then read from the data folder).
-    daily::ensure(daily::today());
+    daily::showToday();
     auto* cameraObject = GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");
     auto& camera = cameraObject->addComponent<pg::Camera>();

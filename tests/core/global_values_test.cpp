@@ -105,5 +105,5 @@ TEST_F(GlobalValuesTest, LibraryTabCountsItsDisplayOrder) {
     EXPECT_EQ(GlobalValues::numberofRows, 23);
     ListManagerStatics::currentCategoryNumber = 7;
     GlobalValues::requiredNumberofRow();
-    EXPECT_EQ(GlobalValues::totalIcons, 242);
+    EXPECT_EQ(GlobalValues::totalIcons, 243);  // the picture of the day and every entry of the seven
 }
