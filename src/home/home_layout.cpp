@@ -137,9 +137,9 @@ GameObject* makeGridRow(GameObject* parent) {
         image(model, Color::white(), "UI/Library/ModelBadge").setRaycastTarget(false);
         model->setActive(false);
         // The picture of the day, first in the library.
-        auto* today = rect("todayBadge", cell, {0, 1}, {150, 52}, {88, -34});
+        auto* today = rect("todayBadge", cell, {0, 1}, {72, 26}, {44, -19});
         image(today, kAccent, "UI/RoundedRect").setRaycastTarget(false);
-        label(stretched("text", today), "Today", 34, Color::white()).setRaycastTarget(false);
+        label(stretched("text", today), "Today", 17, Color::white()).setRaycastTarget(false);
         today->setActive(false);
         cells.cellViewImages.push_back(&picture);
     }
