@@ -293,6 +293,7 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"ads", "ads ready rewarded|rewardedInterstitial|interstitial 0|1, ads answer 0|1, ads state", &Driver::ads},
         {"app", "app background|foreground", &Driver::appState},
         {"clock", "clock, clock set YYYY-MM-DD HH:MM:SS, clock system", &Driver::clock},
+        {"seed", "seed [N]", &Driver::seed},
         {"last", "last share|gallery|url", &Driver::last},
         {"journal", "journal [FROM]", &Driver::journal},
         {"screenshot", "screenshot FILE", &Driver::screenshot},
@@ -625,6 +626,17 @@ json Driver::appState(const Args& args) {
 }
 
 // The device's local date and time; a set clock runs on with the frames from the time it was given.
+json Driver::seed(const Args& args) {
+    if (args.size() == 2) {
+        int n = 0;
+        if (!toInt(args[1], n) || n < 0) return fail("seed wants a number of 0 or more");
+        app_.reseed(static_cast<std::uint64_t>(n));
+    } else if (args.size() != 1) {
+        return fail("seed wants [N]");
+    }
+    return json{{"ok", true}, {"seed", app_.seed()}};
+}
+
 json Driver::clock(const Args& args) {
     if (args.size() == 2 && args[1] == "system") {
         pg::Services::setClock(nullptr);

@@ -62,6 +62,7 @@ private:
     nlohmann::json ads(const Args& args);
     nlohmann::json appState(const Args& args);
     nlohmann::json clock(const Args& args);
+    nlohmann::json seed(const Args& args);
     nlohmann::json last(const Args& args);
     nlohmann::json journal(const Args& args);
     nlohmann::json screenshot(const Args& args);

@@ -92,6 +92,14 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--seed") {
+            auto v = need("a number");
+            int n = 0;
+            if (!v || !parseInt(v, n) || n < 0) {
+                if (error.empty()) error = "--seed wants a number of 0 or more";
+                return std::nullopt;
+            }
+            o.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--frames" || a == "--category" || a == "--model") {
             auto v = need("a number");
             int n = 0;
@@ -107,6 +115,10 @@ std::optional<AppOptions> parseOptions(int argc, char** argv, std::string& error
             return std::nullopt;
         }
     }
+    // Each launch deals new boards; a given seed replays a run.
+    if (!o.seed)
+        o.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                 static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return o;
 }
 
@@ -132,6 +144,12 @@ fs::path defaultAssetsDir(const char* argv0) {
 GameApp::GameApp(AppOptions options, std::unique_ptr<pg::Backend> backend)
     : options_(std::move(options)), backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_unique<pg::HeadlessBackend>();
+}
+
+void GameApp::reseed(std::uint64_t seed) {
+    seed_ = seed;
+    engine_->random().seed(seed);
+    pg::log::info("random seed " + std::to_string(seed));
 }
 
 GameApp::~GameApp() {
@@ -194,6 +212,7 @@ bool GameApp::start(std::string& error) {
 
     engine_ = std::make_unique<pg::Engine>();
     engine_->setScreenSize(options_.width, options_.height);
+    if (options_.seed) reseed(*options_.seed);
     systems_ = std::make_unique<pg::EngineSystems>(*engine_);
     GlobalValues::reset();
     if (options_.category) GlobalValues::currentCategory = *options_.category;

@@ -1,6 +1,7 @@
 // The game's start-up: storage, services, resources and scenes, and one frame of the loop.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ struct AppOptions {
     bool profile = false;  // the window prints its frame profile every few seconds
     bool draw = false;     // headless runs draw every frame offscreen, so frame profiles include drawing
     bool drawEveryFrame = false;  // the window draws and shows every frame whole (to compare costs)
+    // The random generator's seed. The command line takes it from the clock unless --seed gives it;
+    // options built in code keep the engine's fixed seed, so tests stay deterministic.
+    std::optional<std::uint64_t> seed;
 };
 
 // Parses the command line; on a bad option returns nullopt and fills error.
@@ -67,6 +71,9 @@ public:
     pg::DataFolder& data() { return *data_; }
     pg::AssetFolder& assets() { return *assets_; }
     const AppOptions& options() const { return options_; }
+    // The seed the random generator started from (or was last given), so a run can be replayed.
+    std::uint64_t seed() const { return seed_; }
+    void reseed(std::uint64_t seed);
     bool quitRequested() const;
 
     // Makes the player's picture a puzzle and opens it (through the scene loader once a scene runs);
@@ -82,6 +89,7 @@ private:
     AppOptions options_;
     std::unique_ptr<pg::Backend> backend_;
     bool windowClosed_ = false;
+    std::uint64_t seed_ = pg::Random::kDefaultSeed;
     double lastStep_ = 0, lastDraw_ = 0;
     FrameCosts costs_;
     std::unique_ptr<pg::Engine> engine_;

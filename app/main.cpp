@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         "usage: paint-garage [--headless] [--drive] [--tour] [--data-dir DIR] [--assets DIR]\n"
         "                    [--screen WxH] [--scene NAME] [--category C --model M]\n"
         "                    [--screenshot FILE --frames N] [--profile] [--draw]\n"
-        "                    [--draw-every-frame] [--import FILE]\n"
+        "                    [--draw-every-frame] [--import FILE] [--seed N]\n"
         "                    [--backup FILE] [--restore FILE]\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -198,52 +199,94 @@ CarSort::Board randomDeal(int L, std::mt19937& rng) {
     return b;
 }
 
-// The solver with the game's deal budget over 1,000 deals: how many it proves either way, and the
-// median and 99th-percentile time of one answer.
+// The search over random deals at the biggest boards: the share it decides (every one, or a board
+// could be shown without proof), p50 and p99 time and positions stored, the share that cannot be
+// won, and the unwinnable boards the game would keep (a deal is kept only once proven winnable).
+// Arguments: lanes, deals. PG_SOLVER_DEALS overrides the deal count.
 void BM_SolverRandomDeals(benchmark::State& state) {
     const int L = static_cast<int>(state.range(0));
-    const long budget = CarSort::GameManagerCarSort{}.dealSolverBudget;
-    int solvable = 0, unsolvable = 0, unknown = 0;
-    std::vector<double> micros;
+    int deals = static_cast<int>(state.range(1));
+    if (const char* e = std::getenv("PG_SOLVER_DEALS")) deals = std::max(1, std::atoi(e));
+    int decided = 0, unwinnable = 0, keptUnwinnable = 0;
+    std::vector<double> millis, positions;
+    CarSort::SolverSearch search;
     for (auto _ : state) {
         std::mt19937 rng(static_cast<std::uint32_t>(1000 + L));
-        solvable = unsolvable = unknown = 0;
-        micros.clear();
-        for (int d = 0; d < 1000; ++d) {
+        decided = unwinnable = keptUnwinnable = 0;
+        millis.clear();
+        positions.clear();
+        for (int d = 0; d < deals; ++d) {
             const CarSort::Board b = randomDeal(L, rng);
             const auto t0 = std::chrono::steady_clock::now();
-            const auto s = CarSort::solve(b, budget);
-            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-            (s.result == CarSort::SolveResult::Solvable ? solvable : s.result == CarSort::SolveResult::Unsolvable ? unsolvable : unknown)++;
+            search.reset(b, CarSort::kSolverNodeCap);
+            while (!search.step(1L << 20)) {
+            }
+            millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            const auto& s = search.solution();
+            positions.push_back(static_cast<double>(s.nodes));
+            decided += s.result != CarSort::SolveResult::Unknown;
+            unwinnable += s.result == CarSort::SolveResult::Unsolvable;
+            // What the game does with the answer: only a proven win is dealt to the player.
+            const bool kept = s.result == CarSort::SolveResult::Solvable;
+            if (kept) {
+                CarSort::Board replay = b;
+                for (const auto& m : s.moves) CarSort::applyMove(replay, m);
+                keptUnwinnable += !CarSort::isWon(replay);
+            }
         }
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["solvable%"] = solvable / 10.0;
-    state.counters["unsolvable%"] = unsolvable / 10.0;
-    state.counters["unknown%"] = unknown / 10.0;
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    auto at = [](std::vector<double>& v, int pct) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * static_cast<std::size_t>(pct) / 100)];
+    };
+    state.counters["deals"] = deals;
+    state.counters["decided%"] = 100.0 * decided / deals;
+    state.counters["unwinnable%"] = 100.0 * unwinnable / deals;
+    state.counters["keptUnwinnable"] = keptUnwinnable;
+    state.counters["p50_ms"] = at(millis, 50);
+    state.counters["p99_ms"] = at(millis, 99);
+    state.counters["max_ms"] = millis.back();
+    state.counters["p50_positions"] = at(positions, 50);
+    state.counters["p99_positions"] = at(positions, 99);
+    state.counters["max_positions"] = positions.back();
 }
-BENCHMARK(BM_SolverRandomDeals)->DenseRange(4, 18)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolverRandomDeals)->Args({16, 10000})->Args({17, 10000})->Args({18, 10000})->Iterations(1)->Unit(benchmark::kSecond);
 
 // One frame's slice of the search on the biggest boards: what the screen spends per frame while it
 // checks a deal or a board at rest.
 void BM_SolverSliceOf18Lanes(benchmark::State& state) {
     std::mt19937 rng(99);
     std::vector<double> micros;
+    micros.reserve(1 << 16);
+    // One search reused for every board, as the screen does: once its tables have grown for the
+    // biggest board so far, a slice allocates nothing.
+    CarSort::SolverSearch search;
+    std::vector<CarSort::Board> boards;
+    for (int k = 0; k < 200; ++k) boards.push_back(randomDeal(18, rng));
+    for (const auto& b : boards) {
+        search.reset(b);
+        while (!search.step(1L << 20)) {
+        }
+    }
+    std::uint64_t sliceAllocations = 0;
+    std::size_t next = 0;
     for (auto _ : state) {
-        CarSort::SolverSearch search(randomDeal(18, rng), 20000);
+        search.reset(boards[next++ % boards.size()]);
         while (true) {
+            const std::uint64_t a0 = bench::allocationCount();
             const auto t0 = std::chrono::steady_clock::now();
             const bool done = search.step(CarSort::GameManagerCarSort::kSolverNodesPerFrame);
             micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            sliceAllocations += bench::allocationCount() - a0;
             if (done) break;
         }
     }
     std::sort(micros.begin(), micros.end());
     state.counters["slices"] = static_cast<double>(micros.size());
     state.counters["median_slice_us"] = micros[micros.size() / 2];
+    state.counters["p99_slice_us"] = micros[micros.size() * 99 / 100];
     state.counters["max_slice_us"] = micros.back();
+    state.counters["allocations_in_slices"] = static_cast<double>(sliceAllocations);
 }
 BENCHMARK(BM_SolverSliceOf18Lanes)->Iterations(200)->Unit(benchmark::kMillisecond);
 

@@ -36,6 +36,11 @@ inline std::string skinlocked(int s) { return std::to_string(s) + "skinlocked"; 
 // four colours or a pack outside -1..4 would break the level set-up, so they read as the nearest
 // sound value (and the store is corrected, with a log line).
 int storedLevel();
+// a + b held within the range of int: a counter at its top stays there instead of wrapping.
+int saturatingAdd(int a, int b);
+// Adds delta to a stored counter (read with its default) in one store write, saturating; returns
+// the new value.
+int addToCounter(const char* key, int delta, int defaultValue);
 int storedMaterial();
 int storedDefaultPack();
 

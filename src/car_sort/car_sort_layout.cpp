@@ -233,16 +233,21 @@ void buildAidBar(GameObject* canvas, GameManagerCarSort& gm) {
         kit::captionUnder(o, caption);
         return o->getComponent<pg::Button>();
     };
-    gm.RestartButton = aid("RestartButton", -390, U'\uF021', "Restart", [&gm] { gm.RestartLevel(); });
-    gm.undoButton = aid("undoButton", -130, U'\uF0E2', "Undo", [&gm] {
+    // Five aids spread over the bar's width.
+    gm.RestartButton = aid("RestartButton", -432, U'\uF021', "Restart", [&gm] { gm.RestartLevel(); });
+    gm.undoButton = aid("undoButton", -216, U'\uF0E2', "Undo", [&gm] {
         clickSound();
         gm.WatchUndoAd();
     });
-    gm.AddLaneButton = aid("AddLaneButton", 130, U'\uF067', "Lane", [&gm] {
+    gm.HintButton = aid("HintButton", 0, U'\uF0EB', "Hint", [&gm] {
+        clickSound();
+        gm.WatchHintAd();
+    });
+    gm.AddLaneButton = aid("AddLaneButton", 216, U'\uF067', "Lane", [&gm] {
         clickSound();
         gm.AddLaneWatchAd();
     });
-    gm.SkipButton = aid("SkipButton", 390, U'\uF051', "Skip", [&gm] { gm.WatchAd(); });
+    gm.SkipButton = aid("SkipButton", 432, U'\uF051', "Skip", [&gm] { gm.WatchAd(); });
 }
 
 // The promotion strip along the bottom edge: two banners in view and a third waiting at the right,
@@ -270,7 +275,8 @@ void buildCompletion(GameObject* canvas, GameManagerCarSort& gm, CoinsScript& co
     auto* complete = kit::panel("CompletionPanel", canvas, {880, 980}, {-1400, 0});
     kit::lineRect("title", complete, {0.5f, 1}, {800, 120}, {0, -110}, "Level Complete!", 78, ui::kInk);
     starRow("stars", complete, {0, 230}, 1.0f);
-    kit::lineRect("reward", complete, {0.5f, 0.5f}, {600, 110}, {0, 60}, "+20", 80, ui::kAccent);
+    gm.MovesText = &kit::lineRect("moves", complete, {0.5f, 0.5f}, {800, 70}, {0, 125}, "", 46, ui::kInk);
+    kit::lineRect("reward", complete, {0.5f, 0.5f}, {600, 100}, {0, 35}, "+20", 80, ui::kAccent);
     complete->addComponent<LevelReward>().amount = 20;
     coins.DoubleCoinsBtn = &kit::captionButton("DoubleCoins", complete, {0.5f, 0.5f}, {560, 120}, {0, -110}, "Double coins",
                                                Color::bytes(80, 150, 230), [&coins] {
@@ -305,15 +311,16 @@ void buildCompletion(GameObject* canvas, GameManagerCarSort& gm, CoinsScript& co
     }, 100);
 }
 
-// No way left: undo or restart.
+// No way left: undo or restart. It stands over the aid bar, so the whole board stays in view.
 void buildNoWayPanel(GameObject* canvas, GameManagerCarSort& gm) {
-    auto* noWay = kit::panel("NoWayPanel", canvas, {900, 420}, {0, 420});
-    kit::lineRect("text", noWay, {0.5f, 1}, {860, 140}, {0, -90}, "No way left to win!", 60, ui::kInk);
-    kit::captionButton("Undo", noWay, {0.5f, 0.5f}, {360, 120}, {-200, -90}, "Undo", Color::bytes(80, 150, 230), [&gm] {
+    auto* noWay = kit::rect("NoWayPanel", canvas, {0.5f, 0}, {1040, 300}, {0, 310}, {0.5f, 0.5f});
+    kit::image(noWay, ui::kPanel, "UI/Panel");
+    kit::lineRect("text", noWay, {0.5f, 1}, {980, 100}, {0, -20}, "No way left to win!", 60, ui::kInk);
+    kit::captionButton("Undo", noWay, {0.5f, 0.5f}, {360, 120}, {-200, -70}, "Undo", Color::bytes(80, 150, 230), [&gm] {
         clickSound();
         gm.WatchUndoAd();
     });
-    kit::captionButton("Restart", noWay, {0.5f, 0.5f}, {360, 120}, {200, -90}, "Restart", Color::bytes(80, 190, 110),
+    kit::captionButton("Restart", noWay, {0.5f, 0.5f}, {360, 120}, {200, -70}, "Restart", Color::bytes(80, 190, 110),
                        [&gm] { gm.RestartLevel(); });
     noWay->setActive(false);
     gm.NoWayPanel = noWay;

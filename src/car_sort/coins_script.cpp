@@ -1,6 +1,8 @@
 // Coins: the balance in the store, the count-up shown beside it, the burst.
 #include "car_sort/coins_script.h"
 
+#include <algorithm>
+
 #include "car_sort/car_sort_globals.h"
 #include "game/toast.h"
 #include "platform/core/journal.h"
@@ -36,17 +38,26 @@ void CoinsScript::onDestroy() {
 }
 
 void CoinsScript::showBalance() {
-    if (coinText) coinText->setText(std::to_string(prefs().getInt(keys::Coins, 10)));
+    shown_ = prefs().getInt(keys::Coins, 10);
+    if (coinText) coinText->setText(std::to_string(shown_));
 }
 
+// The whole grant is stored at once, in one write: a player who leaves or is killed during the
+// count keeps it. The count-up only shows it arriving.
 void CoinsScript::AddCoins(int coins) {
     latestCoinsValue = coins;
+    // A count still running goes on from where it shows; else from the balance before the grant.
+    const int from = countUp_ ? shown_ : prefs().getInt(keys::Coins, 10);
+    addToCounter(keys::Coins, coins, 10);
     CoinsAnimation();
-    startSequence(UpdateCoinText(coins));
+    if (countUp_) stopSequence(countUp_);
+    countUp_ = startSequence(UpdateCoinText(from));
 }
 
 void CoinsScript::DeductCoins(int coins) {
-    prefs().setInt(keys::Coins, prefs().getInt(keys::Coins, 10) - coins);
+    addToCounter(keys::Coins, -coins, 10);
+    if (countUp_) stopSequence(countUp_);
+    countUp_ = 0;
     showBalance();
 }
 
@@ -63,14 +74,18 @@ void CoinsScript::countUpSteps(int coins, int& step, int& steps) {
     if (steps < 0) steps = 0;
 }
 
-pg::Sequence CoinsScript::UpdateCoinText(int coins) {
+pg::Sequence CoinsScript::UpdateCoinText(int from) {
+    const int to = prefs().getInt(keys::Coins, 10);
     int step = 1, steps = 0;
-    countUpSteps(coins, step, steps);
+    countUpSteps(static_cast<int>(std::min<long long>(static_cast<long long>(to) - from, 1LL << 30)), step, steps);
+    shown_ = from;
     for (int k = 0; k < steps; ++k) {
         co_await pg::WaitSeconds{1.0f};
-        prefs().setInt(keys::Coins, prefs().getInt(keys::Coins, 10) + step);
-        showBalance();
+        shown_ = saturatingAdd(shown_, step);
+        if (coinText) coinText->setText(std::to_string(std::min(shown_, to)));
     }
+    countUp_ = 0;
+    showBalance();
 }
 
 void CoinsScript::destroyBurst() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/engine.h"
 #include "platform/core/sequence.h"
@@ -33,7 +34,8 @@ public:
 
     void AddCoins(int coins);
     void DeductCoins(int coins);
-    pg::Sequence UpdateCoinText(int coins);
+    // Counts the shown balance up from `from` to the stored one.
+    pg::Sequence UpdateCoinText(int from);
     void CoinsAnimation();
     void DoubleCoins();
     void rewardedDoubleCoinsEvent(bool watched);
@@ -45,6 +47,8 @@ public:
 private:
     void destroyBurst();
     bool adShowing_ = false;
+    int shown_ = 0;  // the balance the counter shows
+    std::uint64_t countUp_ = 0;
 };
 
 // Grants the level's coins when the level-complete panel shows.

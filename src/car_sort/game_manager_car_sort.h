@@ -15,6 +15,7 @@
 
 namespace pg {
 class MeshRenderer;
+class Text;
 class UiImage;
 }  // namespace pg
 
@@ -54,13 +55,21 @@ public:
     // The short message that tells the player a board at rest has no way left to a win.
     pg::GameObject* NoWayPanel = nullptr;
     CameraOrthographicSetting* cameraSetting = nullptr;
-    // Deals tried before one is kept (a deal proven unwinnable, or already won, is dealt again).
+    // Deals tried before one is kept (only a deal proven winnable, and not already won, is kept).
     int dealsTried = 0;
-    // Boards the solver may look at: on each deal, and when the board comes to rest.
-    long dealSolverBudget = 20000;
-    long restSolverBudget = 20000;
-    // Boards the solver looks at in one frame: about 2.5 ms (4.5 at most) on an 18-lane board.
-    static constexpr long kSolverNodesPerFrame = 1000;
+    // Positions the solver may store for one board; every board the game deals is decided well
+    // within it.
+    long solverNodeCap = kSolverNodeCap;
+    // Positions the solver expands in one frame.
+    static constexpr long kSolverNodesPerFrame = 400;
+    // The fewest moves that win the dealt board, and the moves the player has made on it.
+    int fewestMoves = 0;
+    int movesMade = 0;
+    // The hint aid: one free hint a level, then one per rewarded ad.
+    pg::Button* HintButton = nullptr;
+    int freeHints = 1;
+    // "Moves N · fewest M" on the level-complete panel.
+    pg::Text* MovesText = nullptr;
 
     void awake() override;
     void start() override;
@@ -101,6 +110,10 @@ public:
     void WatchAd();
     void RewardEarned(bool isdone);
     void SkipLevel();
+    void WatchHintAd();
+    void rewardedHintEvent(bool watched);
+    // Makes the next move of a shortest win from the board as it is.
+    bool Hint();
     void AddLaneWatchAd();
     void rewardedAddLaneEvent(bool watched);
     void AddLane();
@@ -119,6 +132,11 @@ public:
     void shareUs();
     pg::Sequence Loading();
 
+    // A shortest way to a win from the board as it is, in lane indices, once the search on it has
+    // answered (the deal's own, or the latest check at rest); empty while a check runs or when there
+    // is no way left.
+    const std::vector<SolverMove>& shortestWin() const { return shortestWin_; }
+
     // Whether the level start sequence has dealt the current board.
     bool dealt() const { return dealt_; }
     // Where the maker's social page is.
@@ -130,6 +148,7 @@ private:
     void endLevel();  // every car back to the pool, the level and its drivable area gone
     void startLevel();
     pg::Sequence checkDeal();
+    void levelCannotBeBuilt();
     bool showAidAd(std::function<void(bool)> reward, const char* noAd, float seconds);
     bool adShowing_ = false;
     Board dealtBoard() const;
@@ -138,7 +157,10 @@ private:
     bool dealt_ = false;
     int levelNumber_ = 1;
     std::uint64_t levelStartHandle_ = 0;
-    std::unique_ptr<SolverSearch> restCheck_;
+    // One search for the deal check and the check at rest: its tables keep their size.
+    SolverSearch search_;
+    bool restChecking_ = false;
+    std::vector<SolverMove> shortestWin_;
 };
 
 }  // namespace CarSort

@@ -6,6 +6,7 @@
 #include "car_sort/car_sort_globals.h"
 #include "car_sort/game_manager_car_sort.h"
 #include "game/loading_script.h"
+#include "game/toast.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
 #include "platform/nav/nav_agent.h"
@@ -86,6 +87,11 @@ void GameManagerCarSort::ResetChecks() {
     PlayParticles = true;
     addLaneOptionRemaining = true;
     Record.clear();
+    movesMade = 0;
+    fewestMoves = 0;
+    freeHints = 1;
+    restChecking_ = false;
+    shortestWin_.clear();
     dispatching = 0;
     boardChanged = false;
     dealt_ = false;
@@ -155,10 +161,7 @@ void GameManagerCarSort::ActivateTubes() {
         Level = instantiateLevel(L, v, [](pg::GameObject& lane) { lane.addComponent<TubeController>(); });
     }
     if (!Level || static_cast<int>(pourCar.size()) < L - 2) {
-        pg::log::error("car sort: level " + std::to_string(N) + " cannot be built; back to the home screen");
-        if (Level) CarPool::instance->ReinstateObject(Level);
-        Level = nullptr;
-        goHome();
+        levelCannotBeBuilt();
         return;
     }
     NavMesh = instantiateDrivableArea(L, v, Path);
@@ -173,18 +176,35 @@ void GameManagerCarSort::ActivateTubes() {
     Level->setActive(false);
 }
 
+// The player is told, not only the log: the home screen shows the message.
+void GameManagerCarSort::levelCannotBeBuilt() {
+    pg::log::error("car sort: level " + std::to_string(levelNumber_) + " cannot be built; back to the home screen");
+    postToast("This level could not be set up. Try again later.", 4);
+    if (Level) CarPool::instance->ReinstateObject(Level);
+    Level = nullptr;
+    goHome();
+}
+
 pg::Sequence GameManagerCarSort::checkDeal() {
     while (true) {
         const Board b = dealtBoard();
         // A board dealt already won would sit there with nothing to tap; one the solver proves
-        // unwinnable is no level at all. The search is spread over frames.
+        // unwinnable, or cannot decide, is never shown. The search is spread over frames.
         bool playable = !isWon(b);
         if (playable) {
-            SolverSearch search(b, dealSolverBudget);
-            while (!search.step(kSolverNodesPerFrame)) co_await pg::NextFrame{};
-            playable = search.solution().result != SolveResult::Unsolvable;
+            search_.reset(b, solverNodeCap);
+            while (!search_.step(kSolverNodesPerFrame)) co_await pg::NextFrame{};
+            playable = search_.solution().result == SolveResult::Solvable;
+            if (playable) {
+                shortestWin_ = search_.solution().moves;
+                fewestMoves = static_cast<int>(shortestWin_.size());
+            }
         }
-        if (playable || dealsTried >= kMostDeals) break;
+        if (playable) break;
+        if (dealsTried >= kMostDeals) {
+            levelCannotBeBuilt();
+            co_return;
+        }
         takeBackDeal();
         ++dealsTried;
         FillColor(totalTubesCount);

@@ -20,6 +20,7 @@
 #include "platform/storage/preference_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 #include "promotion/ad_rules.h"
 #include "promotion/sharing.h"
 #include "promotion/store_links.h"
@@ -36,20 +37,26 @@ void GameManagerCarSort::update() {
     if (pg::Engine::current().input().backPressed()) pg::Services::app().quit();
     if (boardChanged && dealt_ && dispatching == 0 && !isGameOver && !anyCarDriving()) {
         boardChanged = false;
-        if (NoWayPanel && !tubesInGame.empty()) restCheck_ = std::make_unique<SolverSearch>(boardState(), restSolverBudget);
+        shortestWin_.clear();
+        if (!tubesInGame.empty()) {
+            search_.reset(boardState(), solverNodeCap);
+            restChecking_ = true;
+        }
     }
-    if (restCheck_) checkWayToWin();
+    if (restChecking_) checkWayToWin();
 }
 
 // The board at rest is searched a slice a frame; a move started meanwhile makes the answer stale.
+// The search always decides: a board it could not decide would say nothing, so it counts as open.
 void GameManagerCarSort::checkWayToWin() {
-    if (boardChanged || isGameOver || !NoWayPanel) {
-        restCheck_.reset();
+    if (boardChanged || isGameOver) {
+        restChecking_ = false;
         return;
     }
-    if (!restCheck_->step(kSolverNodesPerFrame)) return;
-    NoWayPanel->setActive(restCheck_->solution().result == SolveResult::Unsolvable);
-    restCheck_.reset();
+    if (!search_.step(kSolverNodesPerFrame)) return;
+    restChecking_ = false;
+    if (search_.solution().result == SolveResult::Solvable) shortestWin_ = search_.solution().moves;
+    if (NoWayPanel) NoWayPanel->setActive(search_.solution().result == SolveResult::Unsolvable);
 }
 
 // ---------------- taps ----------------
@@ -61,7 +68,10 @@ void GameManagerCarSort::TubeClicked(TubeController* TubeObj) {
     if (selectOrMove(TubeObj) && SkipButton) SkipButton->setInteractable(true);
 }
 
-void GameManagerCarSort::AddRecord() { Record.push_back({GlobalValues::From, GlobalValues::To, GlobalValues::Count}); }
+void GameManagerCarSort::AddRecord() {
+    Record.push_back({GlobalValues::From, GlobalValues::To, GlobalValues::Count});
+    ++movesMade;
+}
 
 void GameManagerCarSort::shortenRecord(int recordIndex, int moved) {
     // Undo must take back exactly the cars that left, no more.
@@ -69,8 +79,10 @@ void GameManagerCarSort::shortenRecord(int recordIndex, int moved) {
 }
 
 void GameManagerCarSort::levelWon() {
-    for (pg::Button* b : {undoButton, AddLaneButton, SkipButton})
+    for (pg::Button* b : {undoButton, AddLaneButton, SkipButton, HintButton})
         if (b) b->setInteractable(false);
+    if (MovesText)
+        MovesText->setText("Moves " + std::to_string(movesMade) + "   Fewest " + std::to_string(fewestMoves));
     if (NoWayPanel) NoWayPanel->setActive(false);
     startSequence(ActiveCompletionPanel());
 }
@@ -158,6 +170,38 @@ void GameManagerCarSort::UndoUpdated() {
     if (NoWayPanel) NoWayPanel->setActive(false);
 }
 
+// ---------------- hint ----------------
+
+void GameManagerCarSort::WatchHintAd() {
+    // The way is known only once the board is at rest and searched.
+    if (shortestWin_.empty() || restChecking_ || boardChanged || isGameOver) {
+        showToast(NoWayPanel && NoWayPanel->activeSelf() ? "No way left: undo or restart." : "Wait for the cars to park.", 2);
+        return;
+    }
+    if (freeHints > 0) {
+        --freeHints;
+        Hint();
+        return;
+    }
+    showAidAd([this](bool watched) { rewardedHintEvent(watched); }, "Ad Not Available.", 2);
+}
+
+void GameManagerCarSort::rewardedHintEvent(bool watched) {
+    if (watched && !Hint()) showToast("Hint Not Available.", 2);
+}
+
+bool GameManagerCarSort::Hint() {
+    if (shortestWin_.empty() || boardChanged || isGameOver || !Level) return false;
+    const SolverMove m = shortestWin_.front();
+    const auto all = lanes();
+    if (m.from < 0 || m.to < 0 || m.from >= static_cast<int>(all.size()) || m.to >= static_cast<int>(all.size())) return false;
+    UnSelectLane();
+    selectOrMove(all[static_cast<std::size_t>(m.from)]);
+    if (!selectOrMove(all[static_cast<std::size_t>(m.to)])) return false;
+    if (SkipButton) SkipButton->setInteractable(true);
+    return true;
+}
+
 // ---------------- skip ----------------
 
 void GameManagerCarSort::WatchAd() {
@@ -172,8 +216,7 @@ void GameManagerCarSort::RewardEarned(bool isdone) {
 void GameManagerCarSort::SkipLevel() {
     UnSelectLane();
     prefs().setInt(keys::Level, storedLevel() + 1);
-    const int skips = prefs().getInt(keys::SkipCount, 0) + 1;
-    prefs().setInt(keys::SkipCount, skips);
+    const int skips = addToCounter(keys::SkipCount, 1, 0);
     const int maxRender = prefs().getInt(keys::maxRenderNumber, 16);
     if (skips > 7 && prefs().getInt(keys::RenderNumber, 5) < maxRender) {
         prefs().setInt(std::to_string(maxRender) + "locked", 1);

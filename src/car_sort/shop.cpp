@@ -39,7 +39,7 @@ pg::GameObject* pressed() {
 
 void deduct(int coins) {
     if (CoinsScript::Instance) CoinsScript::Instance->DeductCoins(coins);
-    else prefs().setInt(keys::Coins, prefs().getInt(keys::Coins, 10) - coins);
+    else addToCounter(keys::Coins, -coins, 10);
 }
 
 }  // namespace

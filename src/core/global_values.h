@@ -78,6 +78,8 @@ struct GlobalValues {
     static inline bool locked = false;
     static inline bool specialEvent = false;
     static inline bool fromSpecialEvent = false;
+    // The picture being opened plays its colouring again once its finished view shows (once).
+    static inline bool replayWhenOpened = false;
     static inline int specialEventCategory = 20;
     static inline int totalSpecialEventImages = 32;
     static inline int specialEventCellPerRow = 3;

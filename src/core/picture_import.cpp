@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include <jpeglib.h>
@@ -14,6 +15,7 @@
 #include "core/artwork_files.h"
 #include "core/save_transaction.h"
 #include "platform/core/journal.h"
+#include "platform/image/colour_difference.h"
 #include "platform/image/png_codec.h"
 #include "platform/render/assets.h"
 #include "platform/storage/data_folder.h"
@@ -389,6 +391,28 @@ Made makePuzzle(std::span<const std::uint8_t> bytes) {
                                        static_cast<int>(std::lround(rgb[2] * 10))};
         if (std::none_of(palette.begin(), palette.end(), [&](const Entry& e) { return e.steps == steps; }))
             palette.push_back({steps, oklab(steps[0] / 10.0f, steps[1] / 10.0f, steps[2] / 10.0f)});
+    }
+    // Colours a player could not tell apart become one: the closest pair goes first, and the colour
+    // fewer cells are nearest to gives way.
+    auto byteColour = [](const Entry& e) {
+        return pg::Color32{stepByte(e.steps[0]), stepByte(e.steps[1]), stepByte(e.steps[2]), 255};
+    };
+    while (palette.size() > 1) {
+        std::size_t a = 0, b = 1;
+        double closest = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            for (std::size_t j = i + 1; j < palette.size(); ++j)
+                if (const double d = pg::ciede2000(byteColour(palette[i]), byteColour(palette[j])); d < closest)
+                    closest = d, a = i, b = j;
+        if (closest >= pg::kMinPaletteDifference) break;
+        std::vector<double> weight(palette.size(), 0.0);
+        for (const Weighted& p : points) {
+            std::size_t best = 0;
+            for (std::size_t j = 1; j < palette.size(); ++j)
+                if (dist2(p.lab, palette[j].lab) < dist2(p.lab, palette[best].lab)) best = j;
+            weight[best] += p.weight;
+        }
+        palette.erase(palette.begin() + static_cast<std::ptrdiff_t>(weight[a] < weight[b] ? a : b));
     }
     // Colours that reduce to one leave nothing to tell apart; a single distinct colour the same.
     if (palette.size() < 2) {

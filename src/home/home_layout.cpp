@@ -281,6 +281,10 @@ void buildTabs(GameObject* canvas, ListManager& m) {
     row.setSpacing(6);
     row.setPadding(20, 0, 20, 0);
     scroll.setContent(&pg::RectTransform::of(*list));
+    // The strip fades out at its right edge, so a tab cut by the edge reads as "more this way".
+    auto& fade = image(rect("moreTabs", strip, {1, 0.5f}, {140, kTabBar}, {0, 0}, {1, 0.5f}), kBackground, "UI/EdgeFade");
+    fade.setRaycastTarget(false);
+    if (fade.sprite()) fade.sprite()->texture()->setWrapMode(pg::WrapMode::Clamp);  // no seam from the far end
 
     GameObject* filters = stretched("myWorkList", bar);
     auto& frow = filters->addComponent<pg::LinearLayout>();
@@ -438,11 +442,13 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     captionButton("backUp", settings, {0.5f, 0}, {405, 110}, {-210, 400}, "Back up", kBlue, [] { home_backup::backUp(); }, 40);
     captionButton("restore", settings, {0.5f, 0}, {405, 110}, {210, 400}, "Restore", kBlue, [] { home_backup::restoreFromAlbum(); }, 40);
     // The three social controls, and the rating panel (rate, or write to us).
-    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, 40);
-    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, 40);
-    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, 40);
+    // One size for the row, the one that fits its longest caption.
+    constexpr int kSocialFont = 36;
+    captionButton("rateUs", settings, {0.5f, 0}, {195, 110}, {-315, 250}, "Rate", kBlue, [] { if (lm()) lm()->rateUs(); }, kSocialFont);
+    captionButton("likeUs", settings, {0.5f, 0}, {195, 110}, {-105, 250}, "Like", kBlue, [] { if (lm()) lm()->likeUs(); }, kSocialFont);
+    captionButton("shareUs", settings, {0.5f, 0}, {195, 110}, {105, 250}, "Share", kBlue, [] { if (lm()) lm()->shareUs(); }, kSocialFont);
     captionButton("openRatingPanel", settings, {0.5f, 0}, {195, 110}, {315, 250}, "Feedback", kBlue,
-                  [] { if (lm()) lm()->openRatingPanel(); }, 36);
+                  [] { if (lm()) lm()->openRatingPanel(); }, kSocialFont);
     captionButton("closeSetting", settings, {0.5f, 0}, {420, 120}, {0, 100}, "Done", kAccent, [] {
         if (lm()) lm()->closepanel(lm()->settingPanel);
     });
@@ -482,6 +488,11 @@ void buildPanels(GameObject* canvas, ListManager& m) {
     auto& shown = image(stretched("image", frame, 30, 30, 30, 30));
     shown.setPreserveAspect(true);
     captionButton("continueColoring", resume, {0.5f, 0}, {640, 120}, {0, 190}, "Continue", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    // A finished picture is looked at or replayed, not continued: these two take the top row then.
+    auto& view = captionButton("viewColoring", resume, {0.5f, 0}, {310, 120}, {-165, 190}, "View", kAccent, [] { if (lm()) lm()->continueColoring(); });
+    auto& replay = captionButton("replayColoring", resume, {0.5f, 0}, {310, 120}, {165, 190}, "Replay", kAccent, [] { if (lm()) lm()->replayColoring(); });
+    view.gameObject().setActive(false);
+    replay.gameObject().setActive(false);
     captionButton("restartColoring", resume, {0.5f, 0}, {310, 110}, {-165, 50}, "Restart", kBlue, [] { if (lm()) lm()->restartColoring(); });
     captionButton("deleteImage", resume, {0.5f, 0}, {310, 110}, {165, 50}, "Delete", Color::bytes(225, 80, 80), [] { if (lm()) lm()->deleteImage(); });
     captionButton("closeResume", resume, {1, 1}, {90, 90}, {-70, -70}, "\xEF\x80\x8D", kMuted, [] {

@@ -75,10 +75,16 @@ void ListManager::onDestroy() {
 
 void ListManager::update() {
     if (!pg::Engine::current().input().backPressed()) return;
-    if (!currentPanel || !currentPanel->activeInHierarchy())
-        openPanel(exitPanel);
-    else
+    if (currentPanel && currentPanel->activeInHierarchy()) {
         closepanel(currentPanel);
+        return;
+    }
+    // The special event's panel covers the library like a screen of its own: back leaves it.
+    if (SpecialEvent::instance && SpecialEvent::instance->shown()) {
+        ToggleEventPanel(false);
+        return;
+    }
+    openPanel(exitPanel);
 }
 
 pg::Sequence ListManager::startUp() {
@@ -423,6 +429,7 @@ void ListManager::selection() {
             auto* picture = cell->childCount() > 0 ? cell->child(0)->getComponent<pg::UiImage>() : nullptr;
             if (shown) shown->setSprite(picture ? picture->sprite() : nullptr);
         }
+        showResumeChoices(prefs().getFloat(entry->recordKey(), 0) >= 100, entry->voxel);
         openPanel(resumePanel);
         return;
     }
@@ -463,6 +470,27 @@ void ListManager::hideResumePanel() {
     if (!resumePanel) return;
     resumePanel->setActive(false);
     if (resumePanel->parent()) resumePanel->parent()->setActive(false);
+}
+
+void ListManager::showResumeChoices(bool finished, bool voxel) {
+    if (!resumePanel) return;
+    GlobalValues::replayWhenOpened = false;
+    const bool replayable = finished && !voxel;
+    auto button = [this](std::string_view name) -> pg::GameObject* {
+        for (int i = 0; i < resumePanel->childCount(); ++i)
+            if (resumePanel->child(i)->name() == name) return resumePanel->child(i);
+        return nullptr;
+    };
+    for (auto [name, on] : {std::pair{"continueColoring", !replayable}, {"viewColoring", replayable}, {"replayColoring", replayable}})
+        if (pg::GameObject* b = button(name)) b->setActive(on);
+    // A finished model has nothing to continue either: it is looked at.
+    if (pg::GameObject* b = button("continueColoring"))
+        if (auto* label = b->getComponentInChildren<pg::Text>(true)) label->setText(finished ? "View" : "Continue");
+}
+
+void ListManager::replayColoring() {
+    GlobalValues::replayWhenOpened = true;
+    continueColoring();
 }
 
 void ListManager::continueColoring() {

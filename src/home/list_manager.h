@@ -103,6 +103,8 @@ public:
     // --- cells and My Work ---
     void selection();
     void continueColoring();
+    // A finished picture: open it and play its colouring again.
+    void replayColoring();
     void restartColoring();
     void deleteImage();
     void myWorkOptionSelection();
@@ -138,6 +140,8 @@ private:
     void setGridPosition(float p);
     void showTick(int option, bool on);
     void hideResumePanel();
+    // The resume panel's buttons for the chosen work: continue it, or view and replay it once finished.
+    void showResumeChoices(bool finished, bool voxel);
     void showBanner(int slot);
     pg::GameObject* banner(int slot) const;
     // A design event named product name + ":" + version + suffix.

@@ -168,6 +168,7 @@ void SpecialEvent::OpenEventPanel(bool withAnimation) {
     auto& motion = pg::MotionService::instance();
     // A slide out still running would hide the panel when it ends.
     motion.killAll(specialEventPanel);
+    closing_ = false;
     if (!withAnimation) {
         specialEventPanel->transform().setLocalPosition({0, 0, 0});
         specialEventPanel->setActive(true);
@@ -180,14 +181,20 @@ void SpecialEvent::OpenEventPanel(bool withAnimation) {
 void SpecialEvent::CloseEventPanel() {
     GlobalValues::currentCategory = GlobalValues::previousCategory;
     if (!specialEventPanel) return;
+    closing_ = true;
     auto& motion = pg::MotionService::instance();
     motion.killAll(specialEventPanel);
     pg::GameObject* panel = specialEventPanel;
     motion.moveLocalX(panel, kHiddenX, 0.4f).setOnComplete([panel] { panel->setActive(false); });
 }
 
+bool SpecialEvent::shown() const {
+    return specialEventPanel && specialEventPanel->activeInHierarchy() && !closing_;
+}
+
 void SpecialEvent::CloseEventGoMain() {
     if (!specialEventPanel) return;
+    closing_ = true;
     auto& motion = pg::MotionService::instance();
     motion.killAll(specialEventPanel);
     pg::GameObject* panel = specialEventPanel;

@@ -40,6 +40,8 @@ public:
     void SpecialEventImageSelection();
     void OpenEventPanel(bool withAnimation);
     void CloseEventPanel();
+    // The panel is up, or coming in (not on its way out).
+    bool shown() const;
     void CloseEventGoMain();
 
     // The cell of picture m, or null.
@@ -49,6 +51,8 @@ private:
     pg::Sequence waitForHome();
     void counters();
     void setCellImage(int m);
+
+    bool closing_ = false;  // sliding out
 
     // One running preview load per picture: a newer image of the cell wins over an older load.
     std::unordered_map<int, std::uint64_t> loads_;

@@ -207,6 +207,9 @@ private:
     void beginScan();
     bool scanRows(std::size_t maxCells);
     void endScan();
+    void fillCellLists();
+    // The palette number whose cells the build already marked on the highlight layer (-1: none).
+    int selectedMarked_ = -1;
     std::unique_ptr<Build> build_;
     std::unique_ptr<Scan> scan_;
     // Held from the screen's start until the puzzle is built: the loader keeps it covered.
@@ -241,6 +244,10 @@ private:
     std::optional<std::vector<int>> keptOrder_;
     std::vector<int> visitOrder_;
     bool replaying_ = false;
+    pg::Image replayFinished_;  // the finished colour layer while a replay redraws it
+    // Puts the finished layer back at once: whatever is saved or shown next is the picture itself,
+    // never a replay half drawn.
+    void endReplay();
     void noteColoured(int cell);
     std::vector<int> finishedOrder() const;
     pg::Sequence replaySequence();

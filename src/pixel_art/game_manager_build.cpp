@@ -171,6 +171,11 @@ struct GameManager::Scan {
     std::string buffer;
     std::size_t used = 0;
     pg::Text* chunk = nullptr;
+    // The palette number of every cell still to colour (kNoCell for the others), and how many each
+    // number has: the cell lists are filled in one pass at the end, each in a block of its exact size.
+    static constexpr std::uint16_t kNoCell = 0xFFFF;
+    std::vector<std::uint16_t> number;
+    std::vector<int> toColour;
 };
 
 GameManager::GameManager() = default;
@@ -357,13 +362,13 @@ void GameManager::beginScan() {
     totalPixels = totalColorPixels = 0;
     currentList = nullptr;
     currentColorButton = nullptr;
-    cellPositions_.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), -1);
+    const std::size_t cells = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+    cellPositions_.resize(cells);  // every entry is written when the lists are filled
 
     scan_ = std::make_unique<Scan>();
     Scan& s = *scan_;
     s.loaded = isColorTextureExist;
-    auto highlightBytes = highlightedTexture->image().bytesForWriting();
-    std::memset(highlightBytes.data(), 0, highlightBytes.size());  // every cell transparent
+    s.number.resize(cells);
     s.ref = referenceTexture.bytes().data();
     pg::Image& colour = colorTexture->image();
     if (!s.loaded) {
@@ -405,50 +410,88 @@ bool GameManager::scanRows(std::size_t maxCells) {
             s.buffer.resize(std::max(s.used + rowChars, std::min<std::size_t>(2600 * kRunWidth, rowChars * 4) + s.used));
         char* out = s.buffer.data() + s.used;
         const std::size_t rowStart = static_cast<std::size_t>(s.y) * static_cast<std::size_t>(W);
+        // The scan's state in locals: the text written through `out` may alias anything in memory,
+        // which would make every cell reload and store it.
+        std::uint32_t lastPixel = s.lastPixel;
+        int lastKey = s.lastKey, lastNumber = s.lastNumber;
+        const std::uint8_t* const ref = s.ref;
+        std::uint8_t* const col = s.col;
+        const std::uint8_t* const colRead = s.loaded ? s.colRead : nullptr;
+        const int noColourKey = s.noColourKey;
+        std::uint16_t* const number = s.number.data();
+        int* counts = colorCountList.data();
+        int* toColour = s.toColour.data();
+        const Run* runs = s.runs.data();
+        int opaque = 0, coloured = 0;
+        // Counts of the current run of one number kept in registers, added when the number changes:
+        // adding to the same counter in memory cell after cell would wait on the last addition.
+        int runNumber = lastKey < 0 ? -1 : lastNumber, runCells = 0, runToColour = 0;
+        auto endRun = [&] {
+            if (runNumber >= 0) {
+                counts[runNumber] += runCells;
+                toColour[runNumber] += runToColour;
+            }
+            runCells = runToColour = 0;
+        };
         for (int x = 0; x < W; ++x) {
             const std::size_t i = rowStart + static_cast<std::size_t>(x);
-            const std::uint8_t* o = s.ref + i * 4;
+            const std::uint8_t* o = ref + i * 4;
             if (o[3] < 128) {  // alpha below 0.5: an empty cell
                 std::memcpy(out, kBlankRun, kRunWidth);
                 out += kRunWidth;
-                if (s.col) std::memset(s.col + i * 4, 255, 4);
+                number[i] = Scan::kNoCell;
+                if (col) std::memset(col + i * 4, 255, 4);
                 continue;
             }
             std::uint32_t pixel;
             std::memcpy(&pixel, o, 4);
-            if (pixel != s.lastPixel || s.lastKey < 0) {
-                s.lastPixel = pixel;
-                s.lastKey = QuantizedKey::ofBytes({o[0], o[1], o[2], o[3]}, steps);
-                s.lastNumber = colorTrack.findKey(s.lastKey);
-                if (s.lastNumber < 0) {
-                    s.lastNumber = s.p;
-                    colorTrack.add(s.lastKey, s.p);
+            if (pixel != lastPixel || lastKey < 0) {
+                endRun();
+                lastPixel = pixel;
+                lastKey = QuantizedKey::ofBytes({o[0], o[1], o[2], o[3]}, steps);
+                lastNumber = colorTrack.findKey(lastKey);
+                if (lastNumber < 0) {
+                    lastNumber = s.p;
+                    colorTrack.add(lastKey, s.p);
                     mapping.emplace_back(&cellPositions_);
                     colorCountList.push_back(0);
-                    createPaletteButton(s.p, QuantizedKey::colorOf(s.lastKey));
+                    s.toColour.push_back(0);
+                    createPaletteButton(s.p, QuantizedKey::colorOf(lastKey));
                     s.runs.push_back(makeRun(s.p));
                     ++s.p;
+                    counts = colorCountList.data();
+                    toColour = s.toColour.data();
+                    runs = s.runs.data();
                 }
+                runNumber = lastNumber;
             }
-            const int q = s.lastKey, k = s.lastNumber;
-            int qs = s.noColourKey;
-            if (s.loaded) {
-                const std::uint8_t* c = s.colRead + i * 4;
+            const int q = lastKey, k = lastNumber;
+            int qs = noColourKey;
+            if (colRead) {
+                const std::uint8_t* c = colRead + i * 4;
                 qs = QuantizedKey::ofBytes({c[0], c[1], c[2], c[3]}, steps);
             }
-            ++totalPixels;
-            ++colorCountList[static_cast<std::size_t>(k)];
+            ++opaque;
+            ++runCells;
             if (q == qs) {
-                ++totalColorPixels;
+                ++coloured;
+                number[i] = Scan::kNoCell;
                 std::memcpy(out, kBlankRun, kRunWidth);
                 out += kRunWidth;
             } else {
-                mapping[static_cast<std::size_t>(k)].push_back(static_cast<int>(i));
-                const Run& run = s.runs[static_cast<std::size_t>(k)];
+                number[i] = static_cast<std::uint16_t>(k);
+                ++runToColour;
+                const Run& run = runs[k];
                 std::memcpy(out, run.text, kRunWidth);  // whole width copied, only the run's length kept
                 out += run.length;
             }
         }
+        endRun();
+        s.lastPixel = lastPixel;
+        s.lastKey = lastKey;
+        s.lastNumber = lastNumber;
+        totalPixels += opaque;
+        totalColorPixels += coloured;
         s.d = static_cast<long long>(W) * (s.y + 1) - 1;
         *out++ = '\n';
         s.used = static_cast<std::size_t>(out - s.buffer.data());
@@ -461,8 +504,9 @@ bool GameManager::scanRows(std::size_t maxCells) {
 }
 
 void GameManager::endScan() {
-    scan_.reset();
     const int W = width(), H = height();
+    fillCellLists();
+    scan_.reset();
     highlightedTexture->apply();
     if (!isColorTextureExist) colorTexture->apply();
 
@@ -498,6 +542,50 @@ void GameManager::endScan() {
     // Room for every cell still to colour, so noting a coloured cell never allocates in a stroke frame.
     visitOrder_.reserve(static_cast<std::size_t>(totalPixels - totalColorPixels));
     built_ = true;
+}
+
+void GameManager::fillCellLists() {
+    Scan& s = *scan_;
+    const std::size_t palette = mapping.size();
+    std::vector<int*> into(palette);
+    std::vector<int> next(palette, 0);
+    for (std::size_t k = 0; k < palette; ++k) into[k] = mapping[k].fill(static_cast<std::size_t>(s.toColour[k]));
+    // The colour selected on opening is the first with cells left: its cells are marked here, in the
+    // same pass that clears every other cell's mark.
+    selectedMarked_ = -1;
+    for (std::size_t k = 0; k < palette && selectedMarked_ < 0; ++k)
+        if (s.toColour[k] > 0) selectedMarked_ = static_cast<int>(k);
+    const pg::Color32 mark = pg::toColor32(toColorF(highlightColor));
+    std::uint32_t markBytes = 0, clear = 0;
+    std::memcpy(&markBytes, &mark, 4);
+    auto highlight = highlightedTexture->image().bytesForWriting();
+    std::uint8_t* const hl = highlight.data();
+    const std::size_t cells = s.number.size();
+    const std::size_t marked = std::min(cells, highlight.size() / 4);
+    const std::uint16_t* const number = s.number.data();
+    int* const positions = cellPositions_.data();
+    const int selected = selectedMarked_;
+    // Pictures are runs of one colour: a run's cells take consecutive slots of one list.
+    for (std::size_t i = 0; i < cells;) {
+        const std::uint16_t k = number[i];
+        std::size_t end = i + 1;
+        while (end < cells && number[end] == k) ++end;
+        const std::uint32_t shown = k == selected ? markBytes : clear;
+        const bool listed = k != Scan::kNoCell && static_cast<std::size_t>(next[k]) + (end - i) <= static_cast<std::size_t>(s.toColour[k]);
+        if (!listed) {
+            std::fill(positions + i, positions + end, -1);
+        } else {
+            int at = next[k];
+            int* list = into[k] + at;
+            for (std::size_t c = i; c < end; ++c, ++at) {
+                *list++ = static_cast<int>(c);
+                positions[c] = at;
+            }
+            next[k] = at;
+        }
+        for (std::size_t c = i; c < std::min(end, marked); ++c) std::memcpy(hl + c * 4, &shown, 4);
+        i = end;
+    }
 }
 
 pg::Color GameManager::fontColorCalculation(pg::Color c) {

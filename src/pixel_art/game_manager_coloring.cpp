@@ -1,6 +1,7 @@
 // Colouring cells: palette selection and its highlight, tap / stroke / gesture, the cell under the finger, next colour.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game/music_manager.h"
 #include "pixel_art/camera_handler.h"
@@ -53,6 +54,7 @@ void GameManager::unSlectPerviousColorNumbers() {
 }
 
 void GameManager::selectcurrentColorNumbers() {
+    const int marked = std::exchange(selectedMarked_, -1);
     if (!currentColorButton) return;
     currentIndex = currentColorButton->getSiblingIndex();
     if (currentIndex < 0 || currentIndex >= static_cast<int>(mapping.size())) return;
@@ -68,14 +70,16 @@ void GameManager::selectcurrentColorNumbers() {
     auto bytes = highlightedTexture->image().bytesForWriting();
     const std::size_t size = bytes.size();
     std::uint8_t* px = bytes.data();
-    currentList->forEach([px, size, mark](int i) {
-        const std::size_t at = static_cast<std::size_t>(i) * 4;
-        if (at + 4 > size) return;
-        px[at] = mark.r;
-        px[at + 1] = mark.g;
-        px[at + 2] = mark.b;
-        px[at + 3] = mark.a;
-    });
+    // The build marks the colour selected on opening as it fills the lists.
+    if (marked != currentIndex)
+        currentList->forEach([px, size, mark](int i) {
+            const std::size_t at = static_cast<std::size_t>(i) * 4;
+            if (at + 4 > size) return;
+            px[at] = mark.r;
+            px[at + 1] = mark.g;
+            px[at + 2] = mark.b;
+            px[at + 3] = mark.a;
+        });
     highlightedTexture->apply();
     // The hint marker belongs to the highlight it was shown with.
     if (HintAnimation) HintAnimation->setActive(false);

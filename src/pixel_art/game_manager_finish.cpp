@@ -1,4 +1,6 @@
 // Finishing, saving and leaving a picture: the finished view, the animated return, back and home, sharing and the gallery.
+#include <utility>
+
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "core/save_transaction.h"
@@ -66,6 +68,8 @@ void GameManager::done(bool status) {
     if (grid) grid->setActive(false);
     if (canvas) canvas->gameObject().setActive(false);
     if (replayButton) replayButton->setActive(hasReplay());
+    // Opened from My Work to be replayed.
+    if (std::exchange(GlobalValues::replayWhenOpened, false) && hasReplay()) startSequence(replaySequence());
 }
 
 pg::Sequence GameManager::doneWithDelay(bool status, float delay) {
@@ -144,6 +148,7 @@ void GameManager::progressRecord() {
 }
 
 bool GameManager::savePicture() {
+    endReplay();
     if (leaveSave_ && !leaveSave_->finished()) {
         leaveSave_->finish();
         return leaveSave_->saved();
@@ -173,6 +178,7 @@ void GameManager::leave(bool fromHome) {
     // queue a second scene change.
     if (leaving_) return;
     leaving_ = true;
+    endReplay();
     if (promotion::interstitialDueOnLeave()) {
         pg::log::error("ShowInterstitial");
         promotion::requestInterstitial();

@@ -42,7 +42,8 @@ pg::Sequence GameManager::replaySequence() {
     const std::vector<int> order = finishedOrder();
     if (order.empty() || !colorTexture) co_return;
     replaying_ = true;
-    const pg::Image finished = colorTexture->image();
+    replayFinished_ = colorTexture->image();
+    const pg::Image& finished = replayFinished_;
     pg::Image& layer = colorTexture->image();
     const int W = width();
     for (int c : order) layer.setPixel32(c % W, c / W, {0, 0, 0, 0});
@@ -51,6 +52,7 @@ pg::Sequence GameManager::replaySequence() {
     std::size_t shown = 0;
     while (shown < order.size()) {
         co_await pg::NextFrame{};
+        if (!replaying_) co_return;  // ended early: the finished layer is back already
         t += pg::Engine::current().time().deltaTime;
         const std::size_t upTo = std::min(order.size(), static_cast<std::size_t>(std::ceil(static_cast<double>(order.size()) * t / kReplaySeconds)));
         for (; shown < upTo; ++shown) {
@@ -59,7 +61,17 @@ pg::Sequence GameManager::replaySequence() {
         }
         colorTexture->apply();
     }
+    endReplay();
+}
+
+void GameManager::endReplay() {
+    if (!replaying_) return;
     replaying_ = false;
+    if (colorTexture) {
+        colorTexture->image() = std::move(replayFinished_);
+        colorTexture->apply();
+    }
+    replayFinished_ = pg::Image();
 }
 
 void GameManager::saveReplay() {

@@ -86,6 +86,15 @@ public:
         ++live_;
         tail_ = static_cast<int>(cells_.size());
     }
+    // Build-time fill: room for n cells, which the caller writes in scan order through the answer,
+    // noting each one's slot in the shared position table itself.
+    int* fill(std::size_t n) {
+        cells_.assign(n, -1);
+        live_ = static_cast<int>(n);
+        head_ = 0;
+        tail_ = static_cast<int>(n);
+        return cells_.data();
+    }
     // The first remaining cell in scan order; -1 when empty.
     int front() const;
     // The last remaining cell; -1 when empty.

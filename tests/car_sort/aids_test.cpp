@@ -230,7 +230,8 @@ TEST_P(NextLevel, TheWinnerContinuesWithAnInterstitialFromLevelSix) {
     EXPECT_EQ(gm->LevelText->text(), "Level " + std::to_string(GetParam().level + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, NextLevel, ::testing::Values(NextCase{4, 0}, NextCase{5, 1}, NextCase{9, 1}));
+INSTANTIATE_TEST_SUITE_P(Levels, NextLevel, ::testing::Values(NextCase{4, 0}, NextCase{5, 1}, NextCase{9, 1}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(Aids, TheRatingStarsPopInOneAfterAnother) {
     open(5);
@@ -268,6 +269,63 @@ TEST_F(Aids, RatingOpensTheStorePageAndItsCloseBringsThePanelBack) {
     EXPECT_FALSE(rate->activeSelf());
     seconds(0.8f);
     EXPECT_TRUE(gm->CompletionPanel->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class Hints : public Aids {
+protected:
+    int fewestNow() { return static_cast<int>(CarSort::solve(gm->boardState()).moves.size()); }
+    void hint() {
+        gm->WatchHintAd();
+        answerAds();
+        rest();
+        frames(3);  // the check at rest answers
+    }
+};
+
+// The first hint of a level is free, later ones come through the rewarded ad; each makes the next
+// move of a shortest win, so hints alone win in the fewest moves, and the panel says so.
+TEST_F(Hints, DriveAShortestWinAndThePanelShowsMovesAndFewest) {
+    open(8);
+    seconds(2.2f);
+    const int fewest = gm->fewestMoves;
+    ASSERT_GT(fewest, 2);
+    ASSERT_EQ(fewestNow(), fewest) << "the deal's own count is the true fewest";
+
+    hint();
+    EXPECT_EQ(fewestNow(), fewest - 1);
+    EXPECT_EQ(adCalls("show rewarded"), 0) << "the first hint is free";
+
+    const auto before = board();
+    ads->setReady(pg::AdKind::RewardedVideo, false);
+    ads->setReady(pg::AdKind::RewardedInterstitial, false);
+    const std::size_t from = mark();
+    hint();
+    EXPECT_EQ(board(), before) << "no ad, no second hint";
+    EXPECT_TRUE(toasted("Ad Not Available.", from));
+
+    watchAds();
+    for (int k = 1; k < fewest; ++k) hint();
+    EXPECT_EQ(adCalls("show rewarded"), fewest - 1);
+    EXPECT_TRUE(gm->isGameOver);
+    seconds(1);
+    ASSERT_TRUE(gm->CompletionPanel->activeSelf());
+    EXPECT_EQ(gm->MovesText->text(), "Moves " + std::to_string(fewest) + "   Fewest " + std::to_string(fewest));
+}
+
+// While cars drive the way is not known yet: the hint waits and says so, and nothing is spent.
+TEST_F(Hints, WaitForTheBoardToRest) {
+    open(8);
+    seconds(2.2f);
+    const auto& m = gm->shortestWin().front();
+    move(m.from, m.to);
+    const std::size_t from = mark();
+    gm->WatchHintAd();
+    EXPECT_TRUE(toasted("Wait for the cars to park.", from));
+    EXPECT_EQ(gm->freeHints, 1);
 }
 
 }  // namespace

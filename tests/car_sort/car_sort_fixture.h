@@ -86,7 +86,7 @@ protected:
         return *gm;
     }
     void untilDealt() {
-        for (int k = 0; k < 60 && !(gm && gm->dealt()); ++k) frames(1);
+        for (int k = 0; k < 600 && !(gm && gm->dealt()); ++k) frames(1);
         ASSERT_TRUE(gm && gm->dealt());
     }
     // Lets the lanes register and settle.

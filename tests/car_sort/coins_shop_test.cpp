@@ -33,22 +33,36 @@ protected:
     pg::GameObject* skin(int s) { return shop().SkinsList->child(s); }
 };
 
-TEST_F(Shop, AGrantCountsUpOneStepASecondWithABurst) {
+TEST_F(Shop, AGrantIsStoredWholeAtOnceAndTheCounterCountsUpToIt) {
     open(5);
     store.setInt("Coins", 7);
     coins().AddCoins(102);
+    EXPECT_EQ(store.getInt("Coins", 0), 109) << "stored before the count starts: leaving now keeps it all";
     frames(1);
     int burst = 0;
     for (auto* c : coins().coin) burst += c != nullptr;
     EXPECT_EQ(burst, 10);
     seconds(10.05f);
-    EXPECT_EQ(store.getInt("Coins", 0), 7 + 50);
     EXPECT_EQ(coins().coinText->text(), "57");
+    EXPECT_EQ(store.getInt("Coins", 0), 109);
     seconds(10.05f);
-    EXPECT_EQ(store.getInt("Coins", 0), 107);
+    EXPECT_EQ(coins().coinText->text(), "109") << "the count ends on the stored balance, the odd coins included";
     seconds(3);
-    EXPECT_EQ(store.getInt("Coins", 0), 107);
+    EXPECT_EQ(store.getInt("Coins", 0), 109);
     for (auto* c : coins().coin) EXPECT_EQ(c, nullptr) << "the burst is gone a second after it lands";
+}
+
+TEST_F(Shop, CountersAtTheirTopStayThere) {
+    open(5);
+    store.setInt("Coins", 2147483647 - 5);
+    coins().AddCoins(20);
+    EXPECT_EQ(store.getInt("Coins", 0), 2147483647);
+    seconds(25);
+    EXPECT_EQ(coins().coinText->text(), "2147483647");
+    store.setInt("SkipCount", 2147483647);
+    store.setInt("maxRenderNumber", 3);  // no unlock: the skip count only grows
+    gm->SkipLevel();
+    EXPECT_EQ(store.getInt("SkipCount", 0), 2147483647);
 }
 
 TEST_F(Shop, DoublingRepeatsTheLatestGrantOnce) {
@@ -159,7 +173,8 @@ TEST_P(LevelRewards, ReachingTheLevelUnlocksTheCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRewards,
-                         ::testing::Values(RewardCase{99, false, false}, RewardCase{100, true, false}, RewardCase{150, true, true}));
+                         ::testing::Values(RewardCase{99, false, false}, RewardCase{100, true, false}, RewardCase{150, true, true}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(Shop, TabsSwapWithADelayAndTheShownTabIgnoresItsButton) {
     open(5);

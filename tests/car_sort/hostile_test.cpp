@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "car_sort_fixture.h"
+#include "support/testdata.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(CarSortFixture, ADamagedCarIsLeftOutOfTheKinds) {
 // Every file of the JSON test suite, served as a car, a layout and a drivable area, is refused or
 // read without harm.
 TEST_F(CarSortFixture, JsonSuiteFilesNeverBreakTheContentReaders) {
+    PG_NEED_TESTDATA("jsontestsuite");
     const std::filesystem::path dir = std::string(PG_TESTDATA_DIR) + "/jsontestsuite";
     if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no JSON suite";
     int files = 0;

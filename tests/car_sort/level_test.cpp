@@ -54,7 +54,8 @@ TEST_P(LevelSetUp, LaneCountLayoutAndDeal) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSetUp,
                          ::testing::Values(LevelCase{1, 4}, LevelCase{4, 4}, LevelCase{5, 5}, LevelCase{7, 5}, LevelCase{8, 6},
                                            LevelCase{11, 6}, LevelCase{12, 7}, LevelCase{15, 7}, LevelCase{16, 8},
-                                           LevelCase{25, 8}, LevelCase{105, 16}, LevelCase{106, 0}, LevelCase{400, 0}));
+                                           LevelCase{25, 8}, LevelCase{105, 16}, LevelCase{106, 0}, LevelCase{400, 0}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(LaneCount, FollowsTheLevelTable) {
     const std::pair<int, int> table[] = {{1, 4},   {4, 4},   {5, 5},   {7, 5},   {8, 6},    {11, 6},   {12, 7},
@@ -160,6 +161,37 @@ TEST_F(CarSortFixture, NoDealIsWonOrProvenUnwinnable) {
         untilDealt();
     }
     EXPECT_GT(redealt, 0) << "two kinds on 4 lanes are sometimes dealt already sorted";
+}
+
+}  // namespace
+
+namespace {
+
+// The biggest boards: every kept deal comes with the game's own shortest win, and that move list,
+// replayed on the board as dealt, wins it. Many deals, so the few unwinnable ones a random deal
+// makes at 18 lanes are met (and dealt again) along the way.
+TEST_F(CarSortFixture, EveryEighteenLaneDealIsWonByTheGamesOwnMoves) {
+    auto& g = open(300);
+    int eighteen = 0, redealt = 0;
+    for (int k = 0; eighteen < 40 && k < 400; ++k) {
+        settle();
+        if (g.totalTubesCount == 18) {
+            ++eighteen;
+            redealt += g.dealsTried > 1;
+            CarSort::Board b = g.boardState();
+            ASSERT_FALSE(g.shortestWin().empty());
+            EXPECT_EQ(static_cast<int>(g.shortestWin().size()), g.fewestMoves);
+            for (const auto& m : g.shortestWin()) {
+                ASSERT_EQ(CarSort::movableCount(b, m.from, m.to), m.count) << "deal " << k;
+                CarSort::applyMove(b, m);
+            }
+            EXPECT_TRUE(CarSort::isWon(b)) << "deal " << k;
+        }
+        g.RestartLevel();
+        untilDealt();
+    }
+    EXPECT_EQ(eighteen, 40);
+    EXPECT_GT(redealt, 0) << "some 18-lane deals cannot be won and must have been dealt again";
 }
 
 }  // namespace

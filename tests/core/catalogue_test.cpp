@@ -12,6 +12,7 @@
 #include "core/image_catalogue.h"
 #include "platform/core/resources.h"
 #include "platform/storage/preference_store.h"
+#include "support/testdata.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ TEST_F(ImageListTest, LookupsAndTheirFallbacks) {
 }
 
 TEST_F(ImageListTest, HostileListFilesNeverBreakTheReader) {
+    PG_NEED_TESTDATA("jsontestsuite");
     namespace fs = std::filesystem;
     std::error_code ec;
     int read = 0;

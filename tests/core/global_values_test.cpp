@@ -1,5 +1,9 @@
 // Global state: fresh-install defaults of the store-backed settings and the grid row count.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "core/category_so.h"
 #include "core/global_values.h"
@@ -24,24 +28,42 @@ protected:
 }  // namespace
 
 TEST_F(GlobalValuesTest, FreshInstallReadsEveryDefault) {
+    // A fresh install opens an empty store file: every setting comes from the default its reader
+    // passes, so each is read here as the game reads it, through a real store in a new folder.
+    const auto dir = std::filesystem::temp_directory_path() / ("pg-fresh-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    pg::PreferenceStore fresh;
+    ASSERT_TRUE(fresh.open(dir / "prefs.db"));
+    pg::PreferenceStore::setCurrent(&fresh);
     struct Key {
-        std::string key;
-        int expected;
+        std::string_view key;
+        int readWith, expected;
     };
-    const Key ints[] = {{"IsMusicOn", 1}, {"IsSoundOn", 1}, {"numberofHint", 10}, {"numberofBucketPaint", 10},
-                        {"currentCategory", 7}, {"MusicCollection", 0}, {"IsLearning", 0}, {"ColoredButton", 0},
-                        {"CompletedImages", 0}, {"InviteStatus", 0}, {"RewardDate", 0}, {"remindLater", 0},
-                        {"numberofColorButtonCompleted", 0}, {"IsLongPress", 1}};
-    const int defaults[] = {keys::kDefaultIsMusicOn, keys::kDefaultIsSoundOn, keys::kDefaultHints,
-                            keys::kDefaultBuckets, keys::kDefaultCurrentCategory};
-    for (std::size_t i = 0; i < std::size(defaults); ++i) EXPECT_EQ(defaults[i], ints[i].expected) << ints[i].key;
-    EXPECT_EQ(keys::kDefaultIsLongPress, 1);
+    const Key ints[] = {{keys::IsMusicOn, keys::kDefaultIsMusicOn, 1},
+                        {keys::IsSoundOn, keys::kDefaultIsSoundOn, 1},
+                        {keys::numberofHint, keys::kDefaultHints, 10},
+                        {keys::numberofBucketPaint, keys::kDefaultBuckets, 10},
+                        {keys::currentCategory, keys::kDefaultCurrentCategory, 7},
+                        {keys::IsLongPress, keys::kDefaultIsLongPress, 1}};
+    for (const Key& k : ints) {
+        EXPECT_FALSE(fresh.hasKey(k.key)) << k.key;
+        EXPECT_EQ(fresh.getInt(k.key, k.readWith), k.expected) << k.key;
+    }
+    for (std::string_view zero : {keys::MusicCollection, keys::IsLearning, keys::ColoredButton, keys::CompletedImages,
+                                  keys::InviteStatus, keys::RewardDate, keys::remindLater,
+                                  keys::numberofColorButtonCompleted})
+        EXPECT_FALSE(fresh.hasKey(zero)) << zero;
     EXPECT_EQ(GlobalValues::ColoredButton.get(), 0);
     EXPECT_EQ(GlobalValues::IsLearning.get(), 0);
     EXPECT_EQ(GlobalValues::CompletedEventImages.get(), 0);
     EXPECT_EQ(GlobalValues::userContry.get(), "");
-    EXPECT_EQ(store.getFloat(keys::progress(3, 7), 0), 0.0f);
-    EXPECT_EQ(GlobalValues::categoriesOrder.front(), 7);
+    EXPECT_EQ(fresh.getFloat(keys::progress(3, 7), 0), 0.0f);
+    // The library opens on the category a fresh install reads.
+    EXPECT_EQ(GlobalValues::categoriesOrder.front(), fresh.getInt(keys::currentCategory, keys::kDefaultCurrentCategory));
+    pg::PreferenceStore::setCurrent(&store);
+    fresh.close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GlobalValuesTest, AccessorsWriteTheirKeys) {
@@ -99,11 +121,26 @@ TEST_F(GlobalValuesTest, LibraryTabCountsItsDisplayOrder) {
     catalogue.build();
     GlobalValues::categorySO = &catalogue;
     GlobalValues::myWork = false;
-    ListManagerStatics::currentCategoryNumber = 1;
-    GlobalValues::requiredNumberofRow();
-    EXPECT_EQ(GlobalValues::totalIcons, 68);
-    EXPECT_EQ(GlobalValues::numberofRows, 23);
-    ListManagerStatics::currentCategoryNumber = 7;
-    GlobalValues::requiredNumberofRow();
-    EXPECT_EQ(GlobalValues::totalIcons, 243);  // the picture of the day and every entry of the seven
+    // What a tab must count, from the catalogue's own counts: every picture of the category once, and
+    // the voxel models placed among them (at most all of them); "All" is every category's tab together,
+    // after the picture of the day.
+    auto expectedIcons = [](int c) {
+        int pictures = 0, voxels = 0;
+        for (int k = 0; k + 1 < static_cast<int>(GlobalValues::categories.size()); ++k) {
+            if (c != 7 && k != c) continue;
+            pictures += GlobalValues::totalModels[static_cast<std::size_t>(k)];
+            // A model every offset places: the k-th stands at k * offset, before the last picture.
+            const int n = GlobalValues::totalModels[static_cast<std::size_t>(k)];
+            const int slots = n < 2 ? 0 : (n - 2) / std::max(GlobalValues::VoxelOffset[static_cast<std::size_t>(k)] - 1, 1);
+            voxels += std::min(GlobalValues::totalVoxelModels[static_cast<std::size_t>(k)], slots);
+        }
+        return pictures + voxels + (c == 7 ? 1 : 0);
+    };
+    for (int c : {1, 3, 4, 7}) {
+        SCOPED_TRACE(c);
+        ListManagerStatics::currentCategoryNumber = c;
+        GlobalValues::requiredNumberofRow();
+        EXPECT_EQ(GlobalValues::totalIcons, expectedIcons(c));
+        EXPECT_EQ(GlobalValues::numberofRows, (expectedIcons(c) + 2) / 3);
+    }
 }

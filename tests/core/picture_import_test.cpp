@@ -14,6 +14,7 @@
 #include "support/jpeg_encode.h"
 #include "platform/storage/data_folder.h"
 #include "platform/image/png_codec.h"
+#include "support/testdata.h"
 
 namespace fs = std::filesystem;
 using picture_import::makePuzzle;
@@ -125,6 +126,7 @@ TEST(PictureImport, PhonePhotosAreTurnedTheWayTheirCameraSays) {
 }
 
 TEST(PictureImport, HostileFilesGetAMessageAndNoPuzzle) {
+    PG_NEED_TESTDATA("pngsuite");
     auto truncated = [](std::vector<std::uint8_t> b) {
         b.resize(b.size() / 2);
         return b;

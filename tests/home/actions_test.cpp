@@ -203,12 +203,21 @@ TEST_F(ActionsTest, MyWorkDamagedEntriesOpenNothing) {
 }
 
 TEST_F(ActionsTest, ContinueOpensTheRightScreenAndKeepsTheEventCount) {
+    // What the panel offers fits the work: continue it, or view or replay a finished picture (a
+    // finished model is viewed through the same button).
     struct Case {
         const char* entry;
         float percent;
         const char* scene;
+        const char* button;
+        const char* caption;
+        bool replayOffered;
     };
-    for (const Case c : {Case{"V1-4", 30, "Voxel"}, Case{"3-7", 50, "Main"}, Case{"20-5", 100, "Main"}}) {
+    for (const Case c : {Case{"V1-4", 30, "Voxel", "continueColoring", "Continue", false},
+                         Case{"3-7", 50, "Main", "continueColoring", "Continue", false},
+                         Case{"20-5", 100, "Main", "viewColoring", "View", true},
+                         Case{"3-8", 100, "Main", "replayColoring", "Replay", true},
+                         Case{"V1-6", 100, "Voxel", "continueColoring", "View", false}}) {
         SCOPED_TRACE(c.entry);
         GlobalValues::reset();
         engine->loadScene("Main");
@@ -220,9 +229,16 @@ TEST_F(ActionsTest, ContinueOpensTheRightScreenAndKeepsTheEventCount) {
         tap(cellAt(0));
         auto* resume = ListManager::instance->resumePanel;
         frames(25);
+        const std::string panel = "Canvas/resumePanelBackdrop/resumePanel/";
+        EXPECT_EQ(find(panel + "continueColoring")->activeSelf(), !c.replayOffered);
+        EXPECT_EQ(find(panel + "replayColoring")->activeSelf(), c.replayOffered);
+        EXPECT_EQ(find(panel + "viewColoring")->activeSelf(), c.replayOffered);
+        pg::GameObject* button = find(panel + c.button);
+        EXPECT_EQ(button->getComponentInChildren<pg::Text>(true)->text(), c.caption);
         auto from = mark();
-        tap(find("Canvas/resumePanelBackdrop/resumePanel/continueColoring"));
+        tap(button);
         EXPECT_FALSE(resume->parent()->activeSelf());
+        EXPECT_EQ(GlobalValues::replayWhenOpened, std::string(c.button) == "replayColoring");
         for (int i = 0; i < 70 && LoadingScript::sceneLoading; ++i) frames(1);
         EXPECT_EQ(scenes(from), std::vector<std::string>{c.scene});
         EXPECT_EQ(store.getInt("CompletedImages", 0), 4);
@@ -407,8 +423,17 @@ TEST_F(ActionsTest, BackKeyOpensTheExitPanelOrClosesTheOpenOne) {
     frames(25);
     EXPECT_FALSE(m.exitPanel->parent()->activeSelf());
     EXPECT_FALSE(app->quitRequested());
+    // The special event's panel is left with back, as a screen would be; a second back asks to leave.
+    m.ToggleEventPanel(true);
+    frames(40);
+    ASSERT_TRUE(SpecialEvent::instance->shown());
+    back();
+    frames(40);
+    EXPECT_FALSE(SpecialEvent::instance->specialEventPanel->activeSelf());
+    EXPECT_FALSE(m.exitPanel->parent()->activeSelf());
     back();
     frames(25);
+    EXPECT_TRUE(panelShown(m.exitPanel));
     tap("Canvas/exitPanelBackdrop/exitPanel/yes");
     EXPECT_TRUE(app->quitRequested());
 }

@@ -3,11 +3,13 @@
 // written left behind.
 //
 //   kill_harness --game build/paint-garage --shim build/tests/libpg_kill_shim.so
-//                [--voxel] [--boundaries] [--random N] [--readonly] [--seed S]
+//                [--voxel] [--boundaries] [--random N] [--readonly] [--seed S] [--coins N]
 //
 // --boundaries kills once before every file system call of the save (counted by the preloaded shim),
 // --random N kills N times at a random moment of the frames that save, --readonly saves into a folder
-// that refuses writes and expects the old state and the "Could not save" message. Prints the figures;
+// that refuses writes and expects the old state and the "Could not save" message. --coins N wins a
+// car sort level and kills the program N times at random moments of the win and its count-up: the
+// next start must find the old balance or the old plus the whole grant. Prints the figures;
 // exits 1 when any run found a mixed or broken state or a temp file left after the next start.
 #include <signal.h>
 #include <unistd.h>
@@ -25,6 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "car_sort/solver.h"
 #include "platform/image/png_codec.h"
 #include "platform/storage/preference_store.h"
 #include "platform/storage/storage_log.h"
@@ -40,6 +45,7 @@ struct Options {
     int random = 0;
     bool readonly = false;
     bool voxel = false;
+    int coins = 0;
     unsigned seed = 1;
 };
 
@@ -431,6 +437,138 @@ private:
     double saveStepMs_ = 0, saveMs_ = 0;
 };
 
+
+// ---- coins during a car sort win ----
+
+// The level-1 board on screen, read from the driver: the layout's name and its lanes by car name.
+bool readBoard(Game& g, std::string& layout, CarSort::Board& board) {
+    const auto found = g.ask("find Lane0");
+    if (!found) return false;
+    const auto paths = nlohmann::json::parse(*found).value("paths", nlohmann::json::array());
+    if (paths.empty()) return false;
+    layout = paths[0].get<std::string>();
+    layout = layout.substr(0, layout.find('/'));
+    const auto tree = g.ask("tree " + layout + " 2");
+    if (!tree) return false;
+    board.clear();
+    for (const auto& lane : nlohmann::json::parse(*tree)["tree"][0].value("children", nlohmann::json::array())) {
+        CarSort::Lane l;
+        for (const auto& car : lane.value("children", nlohmann::json::array()))
+            if (car.value("name", "") != "Cone") l.push_back(std::atoi(car.value("name", "").c_str()));
+        board.push_back(l);
+    }
+    return !board.empty();
+}
+
+class CoinsHarness {
+public:
+    explicit CoinsHarness(Options o) : o_(std::move(o)), rng_(o_.seed) {
+        char pattern[] = "/tmp/pg-kill-coins-XXXXXX";
+        if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+        work_ = pattern;
+        assets_ = fs::path(PG_BINARY_DIR) / "assets";
+    }
+    ~CoinsHarness() {
+        std::error_code ec;
+        if (!std::getenv("PG_KILL_KEEP")) fs::remove_all(work_, ec);
+    }
+
+    // The old state (a balance, past the tutorial) and one undisturbed win, timed.
+    bool prepare() {
+        {
+            Game g(o_, work_ / "old", assets_, {"--seed", "7"}, {});
+            for (const char* c : {"pref set int isTutorialShown 1", "pref set int Level 1", "pref set int Coins 100"}) g.ask(c);
+            g.send("quit");
+            g.waitKilled();
+        }
+        const fs::path data = copyOld("prep");
+        Game g(o_, data, assets_, kArgs, {});
+        if (!playToTheLastTap(g, true)) return false;
+        const auto t0 = std::chrono::steady_clock::now();
+        g.ask(kWin);
+        winMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        g.send("quit");
+        g.waitKilled();
+        grantedTo_ = coins(data);
+        std::printf("coins: old 100, after an undisturbed win %d; %zu moves; the win and its count take %.0f ms\n", grantedTo_,
+                    moves_.size(), winMs_);
+        return grantedTo_ > 100;
+    }
+
+    bool killDuringWins(int runs) {
+        int old = 0, whole = 0, between = 0;
+        // Spread evenly over the win and its count, each moment jittered within its share.
+        std::uniform_real_distribution<double> jitter(0.0, 1.0);
+        for (int i = 0; i < runs; ++i) {
+            const fs::path data = copyOld("run");
+            Game g(o_, data, assets_, kArgs, {});
+            if (!playToTheLastTap(g, false)) return false;
+            g.send(kWin);
+            const double at = (i + jitter(rng_)) / runs * winMs_ * 1.2;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(at);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            g.killNow();
+            g.waitKilled();
+            const int c = coins(data);
+            if (c == 100) ++old;
+            else if (c == grantedTo_) ++whole;
+            else {
+                ++between;
+                std::printf("  run %d: balance %d\n", i, c);
+            }
+        }
+        std::printf("kills during a win: %d runs: old balance %d, old plus the whole grant %d, between %d\n", runs, old, whole, between);
+        return between == 0;
+    }
+
+private:
+    static inline const std::vector<std::string> kArgs = {"--scene", "CarSort", "--seed", "7"};
+    // Game time for the last cars to drive in, the panel to open and the whole count-up to run.
+    static constexpr const char* kWin = "seconds 30";
+
+    bool playToTheLastTap(Game& g, bool solveIt) {
+        g.ask("frames 120");
+        std::string layout;
+        CarSort::Board board;
+        if (!readBoard(g, layout, board)) return false;
+        if (solveIt) {
+            const auto s = CarSort::solve(board);
+            if (s.result != CarSort::SolveResult::Solvable || s.moves.empty()) return false;
+            moves_ = s.moves;
+            layout_ = layout;
+        } else if (layout != layout_) {
+            std::printf("the seeded deal differs between runs\n");
+            return false;
+        }
+        for (std::size_t k = 0; k < moves_.size(); ++k) {
+            g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_[k].from));
+            g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_[k].to));
+            if (k + 1 < moves_.size()) g.ask("seconds 3");
+        }
+        return true;
+    }
+    int coins(const fs::path& data) const {
+        pg::PreferenceStore store;
+        store.open(data / "preferences.sqlite");
+        return store.getInt("Coins", -1);
+    }
+    fs::path copyOld(const std::string& name) {
+        const fs::path to = work_ / name;
+        fs::remove_all(to);
+        fs::copy(work_ / "old", to, fs::copy_options::recursive);
+        return to;
+    }
+
+    Options o_;
+    std::mt19937 rng_;
+    fs::path work_, assets_;
+    std::vector<CarSort::SolverMove> moves_;
+    std::string layout_;
+    double winMs_ = 0;
+    int grantedTo_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -444,6 +582,7 @@ int main(int argc, char** argv) {
         else if (a == "--random") o.random = std::atoi(value().c_str());
         else if (a == "--readonly") o.readonly = true;
         else if (a == "--voxel") o.voxel = true;
+        else if (a == "--coins") o.coins = std::atoi(value().c_str());
         else if (a == "--seed") o.seed = static_cast<unsigned>(std::atoi(value().c_str()));
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
@@ -451,12 +590,18 @@ int main(int argc, char** argv) {
         }
     }
     if (o.game.empty() || o.shim.empty()) {
-        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--seed S]\n");
+        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--seed S] [--coins N]\n");
         return 2;
     }
     // Storage log lines of the harness's own reads are not the game's business.
     pg::storage::setLogSink([](bool, std::string_view) {});
     ::signal(SIGPIPE, SIG_IGN);
+    if (o.coins > 0) {
+        CoinsHarness c(o);
+        const bool ok = c.prepare() && c.killDuringWins(o.coins);
+        std::printf("crashes: %d\n", Game::crashes);
+        return ok && Game::crashes == 0 ? 0 : 1;
+    }
     Harness h(o, o.voxel ? voxelModel() : picture());
     if (!h.prepare()) return 1;
     bool ok = true;

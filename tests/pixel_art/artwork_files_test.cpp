@@ -10,6 +10,7 @@
 #include "platform/image/png_codec.h"
 #include "platform/storage/preference_store.h"
 #include "platform/render/texture.h"
+#include "support/testdata.h"
 
 namespace fs = std::filesystem;
 
@@ -190,6 +191,7 @@ TEST_F(ArtworkFiles, ProgressFileReaderRefusesWhatIsNotThisPicturesLayer) {
 // Every file of the PNG suite, corrupt ones included, as a progress file: no crash, and an image
 // only when the file really is a picture of the asked size.
 TEST_F(ArtworkFiles, PngSuiteThroughTheProgressFileReader) {
+    PG_NEED_TESTDATA("pngsuite");
     const fs::path suite = fs::path(PG_TESTDATA_DIR) / "pngsuite";
     if (!fs::exists(suite)) GTEST_SKIP() << "no PNG suite at " << suite;
     int files = 0, refused = 0;

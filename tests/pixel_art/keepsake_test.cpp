@@ -82,25 +82,59 @@ TEST_F(Keepsake, SideFileSurvivesAKillMidAppendAndIgnoresWhatIsNotItsOwn) {
 }
 
 TEST_F(Keepsake, SideFileKilledWhileAppendingReadsBackAWholePrefix) {
-    for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE(round);
+    // As the kill harness does, the kill lands just before a chosen write: the child appends k cells
+    // and is killed before the next record. A write cut short (power lost mid-record) leaves part of
+    // that record behind: the reader drops it, and the next visit's first append writes it away.
+    for (int k : {1, 2, 37, 96 * 96 - 1}) {
+        SCOPED_TRACE(k);
         data->remove(order());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             co::Recorder r;
             r.begin(3, 7, 96, 96, true);
-            for (int i = 0; i < 96 * 96; ++i) r.append(i);
+            for (int i = 0; i < k; ++i) r.append(i);
+            ::raise(SIGKILL);
             ::_exit(0);
         }
-        ::usleep(static_cast<useconds_t>(300 + 700 * round));
-        ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        const auto cells = co::read(3, 7, 96, 96);
-        if (!data->exists(order())) continue;  // killed before its first write
-        ASSERT_TRUE(cells);
-        for (std::size_t i = 0; i < cells->size(); ++i) ASSERT_EQ((*cells)[i], static_cast<int>(i));
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        std::vector<std::uint8_t> torn = fileBytes(order());
+        ASSERT_EQ(torn.size(), 8u + 4u * static_cast<std::size_t>(k));
+        torn.insert(torn.end(), {0x2a, 0x00});
+        ASSERT_TRUE(data->writeFileAtomic(order(), torn));
+
+        std::vector<int> prefix(static_cast<std::size_t>(k));
+        for (int i = 0; i < k; ++i) prefix[static_cast<std::size_t>(i)] = i;
+        ASSERT_EQ(co::read(3, 7, 96, 96), prefix);
+        co::Recorder next;
+        next.begin(3, 7, 96, 96, false);
+        next.append(k);
+        prefix.push_back(k);
+        EXPECT_EQ(co::read(3, 7, 96, 96), prefix);
+        EXPECT_EQ(fileBytes(order()).size(), 8u + 4u * prefix.size());
+    }
+}
+
+TEST_F(Keepsake, AFinishedPictureOpenedToBeReplayedReplaysOnceItsFinishedViewShows) {
+    open();
+    colourAll();
+    frames(70);
+    ASSERT_TRUE(gm->hasReplay());
+    gm->back();
+    seconds(1.5f);
+    for (bool asked : {true, false}) {
+        SCOPED_TRACE(asked);
+        GlobalValues::replayWhenOpened = asked;
+        open();
+        frames(70);  // the finished view comes a second in
+        ASSERT_TRUE(gm->isTextureComplete);
+        EXPECT_EQ(gm->replaying(), asked);
+        EXPECT_FALSE(GlobalValues::replayWhenOpened) << "asked once, replayed once";
+        // Leaving in the middle of the replay keeps the finished picture.
+        gm->back();
+        seconds(3.5f);
     }
 }
 

@@ -183,6 +183,39 @@ TEST_F(PuzzleBuild, ALargePictureIsBuiltOverFramesOutOfReachUntilDone) {
     EXPECT_EQ(numbers->numberAt(n - 1, n - 1), 1);
 }
 
+// Progress that finished the first colour: the next one opens selected, only its cells left to
+// colour are marked, and every listed cell can be taken out of its list (its slot is known).
+TEST_F(PuzzleBuild, ReopenedWithTheFirstColourDoneSelectsAndMarksTheNext) {
+    const std::map<char, pg::Color32> key = {{'a', {200, 0, 0, 255}}, {'b', {0, 0, 255, 255}}, {'c', {0, 200, 0, 255}}};
+    const pg::Image img = pixel_test::picture({"abbc", "aa.b", "abca"}, key);
+    pg::Image layer(4, 3, pg::PixelFormat::RGBA32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            if (img.pixel32(x, y) == key.at('a')) layer.setPixel32(x, y, key.at('a'));
+    layer.setPixel32(1, 0, key.at('b'));  // one blue cell coloured as well
+    addPicture(3, 7, img);
+    ASSERT_TRUE(data->writeFileAtomic("List/3/7c.png", pixel_test::png(layer)));
+    auto& g = open();
+    ASSERT_EQ(g.mapping.size(), 3u);
+    EXPECT_TRUE(g.mapping[0].empty());
+    EXPECT_EQ(g.currentIndex, 1);
+    const pg::Color32 mark{215, 215, 215, 255}, none{0, 0, 0, 0};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int cell = y * 4 + x;
+            const bool left = g.mapping[1].contains(cell);
+            EXPECT_EQ(left, img.pixel32(x, y) == key.at('b') && !(x == 1 && y == 0)) << x << "," << y;
+            EXPECT_EQ(g.highlightedTexture->image().pixel32(x, y), left ? mark : none) << x << "," << y;
+        }
+    for (std::size_t k = 1; k < 3; ++k)
+        for (int cell : g.mapping[k].toVector()) {
+            EXPECT_TRUE(g.mapping[k].remove(cell)) << cell;
+            EXPECT_FALSE(g.mapping[k].contains(cell)) << cell;
+        }
+    EXPECT_TRUE(g.mapping[1].empty());
+    EXPECT_TRUE(g.mapping[2].empty());
+}
+
 TEST_F(PuzzleBuild, CameraFitWidensForWideAndTallPictures) {
     struct Case {
         int w, h;

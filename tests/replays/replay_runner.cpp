@@ -78,7 +78,7 @@ void play(const fs::path& file) {
 
     // Gallery saves of a session land in its own folder, never in the user's pictures.
     ::setenv("XDG_PICTURES_DIR", (root / "pictures").c_str(), 1);
-    std::vector<std::string> args{"--headless", "--drive", "--data-dir", data.string(), "--assets", assets.string()};
+    std::vector<std::string> args{"--headless", "--drive", "--seed", "12345", "--data-dir", data.string(), "--assets", assets.string()};
     args.insert(args.end(), s.args.begin(), s.args.end());
     DriverProcess p(args);
     bool running = true;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/ui/text.h"
+#include "support/testdata.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TEST_F(Build, RestoringSpreadsOverFramesByTheModelSize) {
 }
 
 TEST_F(Build, AModelFileThatCannotBeUsedSendsThePlayerHomeAndChangesNothing) {
+    PG_NEED_TESTDATA("jsontestsuite");
     std::vector<std::string> cases = {"", "not json", "{\"info\":[]}", "[]",
                                       voxel_test::modelFile({{{{0, 0, 12}}}}, "1e999,0,0"),
                                       voxel_test::modelFile({{{{0, 0, 12}}, "1,0,0", ""}}),

@@ -8,6 +8,7 @@
 #include "voxel/model_file.h"
 #include "voxel/move_json.h"
 #include "voxel_fixture.h"
+#include "support/testdata.h"
 
 using namespace VoxelProject;
 
@@ -63,6 +64,7 @@ TEST(ModelFile, RefusesFilesThatCannotBeBuilt) {
 }
 
 TEST(ModelFile, EveryFileOfTheJsonSuiteIsReadOrRefusedWithoutHarm) {
+    PG_NEED_TESTDATA("jsontestsuite");
     std::error_code ec;
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(PG_TESTDATA_DIR "/jsontestsuite", ec)) {

@@ -160,6 +160,9 @@ struct GlRenderer::Impl {
         int w = -1, h = -1;
         PixelFormat format = PixelFormat::RGBA32;
         bool usable = false;
+        // Drawn only by the interface so far: no mipmaps (its images show near their own size), which
+        // spares their making on every upload. A first use in the world uploads it again with them.
+        bool interfaceOnly = true;
         std::uint64_t lastUsed = 0;
     };
     std::unordered_map<const Texture*, TextureEntry> textures;
@@ -481,7 +484,7 @@ struct GlRenderer::Impl {
 
     // ---------- textures ----------
 
-    GLuint texture(const std::shared_ptr<Texture>& t) {
+    GLuint texture(const std::shared_ptr<Texture>& t, bool forInterface = false) {
         if (!t) return whiteTex;
         TextureEntry& e = textures[t.get()];
         if (e.owner.lock() != t) {
@@ -490,6 +493,11 @@ struct GlRenderer::Impl {
             e.owner = t;
             e.revision = ~0ull;
             e.w = e.h = -1;
+            e.interfaceOnly = forInterface;
+        } else if (!forInterface && e.interfaceOnly) {
+            e.interfaceOnly = false;
+            e.revision = ~0ull;
+            e.w = e.h = -1;  // a whole upload, mipmaps made
         }
         e.lastUsed = frame;
         if (e.revision != t->revision()) upload(e, *t);
@@ -527,7 +535,7 @@ struct GlRenderer::Impl {
                 glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
                 glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
                 stats.texelsUploaded += static_cast<long long>(changed.width) * changed.height;
-                if (t.filterMode() != FilterMode::Nearest) glGenerateMipmap(GL_TEXTURE_2D);
+                if (t.filterMode() != FilterMode::Nearest && !e.interfaceOnly) glGenerateMipmap(GL_TEXTURE_2D);
             }
             return;
         }
@@ -543,8 +551,9 @@ struct GlRenderer::Impl {
             e.format = img.format();
         }
         const bool nearest = t.filterMode() == FilterMode::Nearest;
-        if (!nearest) glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        const bool mipmaps = !nearest && !e.interfaceOnly;
+        if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
         const GLint wrap = t.wrapMode() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -1177,7 +1186,7 @@ struct GlRenderer::Impl {
             }
             const UiImage& img = *item.image;
             const auto& sprite = img.sprite();
-            const GLuint tex = sprite ? texture(sprite->texture()) : whiteTex;
+            const GLuint tex = sprite ? texture(sprite->texture(), true) : whiteTex;
             const Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
             const Rect& lr = item.localRect;
             const std::size_t before = uiVerts.size();

@@ -83,7 +83,8 @@ public:
 
 class Random {
 public:
-    explicit Random(std::uint64_t seed = 12345) : rng_(seed) {}
+    static constexpr std::uint64_t kDefaultSeed = 12345;
+    explicit Random(std::uint64_t seed = kDefaultSeed) : rng_(seed) {}
     void seed(std::uint64_t s) { rng_.seed(s); }
     // Integer in [lo, hi); lo when hi <= lo.
     int range(int lo, int hi);

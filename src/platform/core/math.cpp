@@ -1,6 +1,8 @@
 // Quaternion and matrix arithmetic.
 #include "platform/core/math.h"
 
+#include <algorithm>
+
 namespace pg {
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
@@ -34,8 +36,11 @@ Quat Quat::normalized() const {
     return {x / l, y / l, z / l, w / l};
 }
 
-Quat Quat::slerp(Quat a, Quat b, float t) {
-    t = mathf::clamp01(t);
+Quat Quat::slerp(Quat a, Quat b, float t) { return slerpUnclamped(a, b, mathf::clamp01(t)); }
+
+Quat Quat::slerpUnclamped(Quat a, Quat b, float t) {
+    if (t == 0) return a;
+    if (t == 1) return b;
     float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     if (d < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
@@ -45,11 +50,11 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
         return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
             .normalized();
     }
-    float th = std::acos(d);
+    float th = std::acos(std::min(d, 1.0f));
     float s = std::sin(th);
     float wa = std::sin((1 - t) * th) / s;
     float wb = std::sin(t * th) / s;
-    return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
 }
 
 float Quat::angle(Quat a, Quat b) {

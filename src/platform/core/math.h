@@ -98,7 +98,9 @@ struct Quat {
     Vec3 operator*(Vec3 v) const;
     Quat inverse() const { return {-x, -y, -z, w}; }
     Quat normalized() const;
-    static Quat slerp(Quat a, Quat b, float t);
+    static Quat slerp(Quat a, Quat b, float t);  // t clamped to [0, 1]
+    // t as given: back and elastic curves overshoot the end rotation.
+    static Quat slerpUnclamped(Quat a, Quat b, float t);
     static float angle(Quat a, Quat b);  // degrees
 };
 

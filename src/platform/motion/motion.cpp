@@ -48,26 +48,6 @@ Vec4 mix(Vec4 a, Vec4 b, float t) { return {mix(a.x, b.x, t), mix(a.y, b.y, t), 
 
 float& component(Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-// The core slerp clamps t; back and elastic curves need to overshoot the end rotation.
-Quat slerpUnclamped(Quat a, Quat b, float t) {
-    if (t == 0) return a;
-    if (t == 1) return b;
-    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (d < 0) {
-        b = {-b.x, -b.y, -b.z, -b.w};
-        d = -d;
-    }
-    if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
-            .normalized();
-    }
-    float th = std::acos(std::min(d, 1.0f));
-    float s = std::sin(th);
-    float wa = std::sin((1 - t) * th) / s;
-    float wb = std::sin(t * th) / s;
-    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
-}
-
 // Swings out to nearly the full amount in the first quarter wave and dies away linearly; 0 at both ends.
 float punchCurve(float t, int vibrato) {
     if (t <= 0 || t >= 1) return 0;
@@ -457,10 +437,10 @@ void MotionService::apply(std::uint32_t index, float eased, float raw) {
             break;
         }
         case Kind::LocalRotation:
-            s.target->transform().setLocalRotation(slerpUnclamped(quat(s.a), quat(s.b), eased));
+            s.target->transform().setLocalRotation(Quat::slerpUnclamped(quat(s.a), quat(s.b), eased));
             break;
         case Kind::Rotation:
-            s.target->transform().setRotation(slerpUnclamped(quat(s.a), quat(s.b), eased));
+            s.target->transform().setRotation(Quat::slerpUnclamped(quat(s.a), quat(s.b), eased));
             break;
         case Kind::LocalEuler: s.target->transform().setLocalEulerAngles(xyz(mix(s.a, s.b, eased))); break;
         case Kind::RotateBy:

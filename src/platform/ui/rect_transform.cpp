@@ -300,23 +300,10 @@ Vec2 RectTransform::size() const {
 }
 
 std::array<Vec2, 4> RectTransform::screenCorners() const {
-    const Rect r = rect();
-    const Mat4& m = transform().localToWorldMatrix();
-    return {m.multiplyPoint({r.x, r.y, 0}).xy(), m.multiplyPoint({r.x, r.yMax(), 0}).xy(),
-            m.multiplyPoint({r.xMax(), r.yMax(), 0}).xy(), m.multiplyPoint({r.xMax(), r.y, 0}).xy()};
+    return ui_detail::screenCornersOf(transform().localToWorldMatrix(), rect());
 }
 
-Rect RectTransform::screenRect() const {
-    auto c = screenCorners();
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+Rect RectTransform::screenRect() const { return ui_detail::screenBounds(transform().localToWorldMatrix(), rect()); }
 
 bool RectTransform::containsScreenPoint(Vec2 screen) const {
     const Rect r = rect();

@@ -14,6 +14,8 @@ namespace pg {
 namespace {
 
 using ui_detail::componentAs;
+using ui_detail::screenBounds;
+using ui_detail::screenCornersOf;
 
 // Position of a root among the engine's roots (the active scene's, then the persistent ones), as
 // Engine::roots() lists them; one past the end when it is in neither.
@@ -69,24 +71,6 @@ bool hasGroup(const GameObject& o) {
     for (auto& c : o.components())
         if (componentAs<const OpacityGroup>(c.get())) return true;
     return false;
-}
-
-std::array<Vec2, 4> screenCornersOf(const Mat4& m, const Rect& r) {
-    using ui_detail::mapPointXY;
-    return {mapPointXY(m, r.x, r.y), mapPointXY(m, r.x, r.yMax()), mapPointXY(m, r.xMax(), r.yMax()),
-            mapPointXY(m, r.xMax(), r.y)};
-}
-
-Rect screenBounds(const Mat4& m, const Rect& r) {
-    const std::array<Vec2, 4> c = screenCornersOf(m, r);
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void walkDraw(GameObject& o, const Canvas& canvas, const Canvas* rootCanvas, const DrawParent& parent,

@@ -1,6 +1,8 @@
 // Internal helpers shared by the interface's per-frame walks (hit test, draw list): rect maths without climbing the tree.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/math.h"
@@ -36,6 +38,25 @@ inline Vec2 mapPointXY(const Mat4& m, float x, float y) {
     const float rw = a[3] * x + a[7] * y + a[11] * 0.0f + a[15] * 1.0f;
     if (std::fabs(rw) > 1e-12f && rw != 1.0f) return {rx / rw, ry / rw};
     return {rx, ry};
+}
+
+// The corners on screen of a local rect, as RectTransform::screenCorners orders them.
+inline std::array<Vec2, 4> screenCornersOf(const Mat4& m, const Rect& r) {
+    return {mapPointXY(m, r.x, r.y), mapPointXY(m, r.x, r.yMax()), mapPointXY(m, r.xMax(), r.yMax()),
+            mapPointXY(m, r.xMax(), r.y)};
+}
+
+// The axis-aligned screen box around those corners.
+inline Rect screenBounds(const Mat4& m, const Rect& r) {
+    const std::array<Vec2, 4> c = screenCornersOf(m, r);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // The parts of RectTransform the walks use to pass rects down instead of asking each object.

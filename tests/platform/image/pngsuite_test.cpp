@@ -9,6 +9,7 @@
 
 #include "platform/image/png_bytes.h"
 #include "platform/image/png_codec.h"
+#include "support/testdata.h"
 
 namespace pg {
 namespace {
@@ -33,11 +34,14 @@ std::vector<std::uint8_t> readAll(const fs::path& path) {
 }
 
 TEST(PngSuite, IsPresent) {
+    PG_NEED_TESTDATA("pngsuite");
     // Guards the table below against silently running over nothing.
     EXPECT_GE(suiteNames().size(), 170u) << kSuite;
 }
 
 class PngSuiteFile : public ::testing::TestWithParam<std::string> {};
+// Without the suite there are no files: PngSuite.IsPresent says so.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PngSuiteFile);
 
 TEST_P(PngSuiteFile, DecodesFaithfullyOrIsRefused) {
     const std::string name = GetParam();
@@ -84,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(AllFiles, PngSuiteFile, ::testing::ValuesIn(suiteNames(
 // The suite stores most pictures twice, interlaced and plain, and some with the image data split
 // into many chunks; each variant must decode to the same pixels as its plain twin.
 TEST(PngSuite, InterlacedAndSplitVariantsMatchTheirPlainTwin) {
+    PG_NEED_TESTDATA("pngsuite");
     std::vector<std::pair<std::string, std::string>> pairs = {
         {"oi1n0g16", "basn0g16"}, {"oi2n0g16", "basn0g16"}, {"oi4n0g16", "basn0g16"},
         {"oi9n0g16", "basn0g16"}, {"oi1n2c16", "basn2c16"}, {"oi2n2c16", "basn2c16"},

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "storage_test_support.h"
+#include "support/testdata.h"
 
 namespace pg {
 namespace {
@@ -201,9 +202,14 @@ std::vector<std::filesystem::path> suiteDocuments() {
     return files;
 }
 
-TEST(JsonTestSuite, IsPresent) { EXPECT_GE(suiteDocuments().size(), 300u); }
+TEST(JsonTestSuite, IsPresent) {
+    PG_NEED_TESTDATA("jsontestsuite");
+    EXPECT_GE(suiteDocuments().size(), 300u);
+}
 
 class JsonTestSuiteDocument : public ::testing::TestWithParam<std::filesystem::path> {};
+// Without the suite there are no documents: JsonTestSuite.IsPresent says so.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(JsonTestSuiteDocument);
 
 TEST_P(JsonTestSuiteDocument, IsJudgedByItsPrefix) {
     const std::string name = GetParam().filename().string();

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/image/colour_difference.h"
+
 namespace assetgen {
 
 int quantLevel(std::uint8_t byte) {
@@ -44,7 +46,9 @@ Level3 nearestLevel(Rgb c) { return {toLevel(c.r), toLevel(c.g), toLevel(c.b)}; 
 bool distinguishable(Level3 a, Level3 b) {
     const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
     const int brightest = std::max({a.r, a.g, a.b, b.r, b.g, b.b});
-    return brightest <= 3 ? d >= 3 : d >= 2;
+    if (brightest <= 3 ? d < 3 : d < 2) return false;
+    // Steps apart is not enough where the eye is least sensitive (pale blues, pale yellows).
+    return pg::ciede2000(toColor32(a), toColor32(b)) >= pg::kMinPaletteDifference;
 }
 
 float luma(Rgb c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }

@@ -28,7 +28,8 @@ pg::Color32 toColor32(Level3 c, std::uint8_t alpha = 255);
 Rgb toRgb(Level3 c);
 Level3 nearestLevel(Rgb c);
 
-// Players must tell palette colours apart: at least 2 steps in some channel, 3 among very dark colours.
+// Players must tell palette colours apart: at least 2 steps in some channel, 3 among very dark colours,
+// and no closer than pg::kMinPaletteDifference in CIEDE2000.
 bool distinguishable(Level3 a, Level3 b);
 // Luma of a colour, 0..1 (the weights the game uses for label colours).
 float luma(Rgb c);

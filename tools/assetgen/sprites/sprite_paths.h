@@ -61,6 +61,7 @@ struct NineSlice {
     int left, bottom, right, top;
 };
 inline constexpr std::string_view kWhite = "UI/White";              // 1 x 1
+inline constexpr std::string_view kEdgeFade = "UI/EdgeFade";  // 64 x 1, white from clear on the left to opaque
 inline constexpr std::string_view kCircle = "UI/Circle";            // 128 x 128
 inline constexpr std::string_view kRoundedRect = "UI/RoundedRect";  // 64 x 64, corner radius 24
 inline constexpr NineSlice kRoundedRectBorder{24, 24, 24, 24};

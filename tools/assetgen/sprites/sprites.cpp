@@ -357,6 +357,9 @@ void generateSprites(AssetWriter& out) {
     Raster white(1, 1);
     white.fill(kWhiteC);
     save(out, kWhite, white);
+    Raster fade(64, 1);
+    for (int x = 0; x < 64; ++x) fade.put(x, 0, rgba(0xFFFFFF, static_cast<float>(x) / 63.0f));
+    save(out, kEdgeFade, fade);
     save(out, kCircle, whiteCircle(128));
     save(out, kRoundedRect, roundedRect());
     save(out, kPanel, panel());
