@@ -506,9 +506,7 @@ Restored restore(std::span<const std::uint8_t> bytes) {
     // number here gets a free number, with every file and record of it.
     std::map<int, int> importNumber;
     {
-        const auto local = picture_import::storedPictures();
-        int next = local.empty() ? 0 : local.back() + 1;
-        if (auto t = data.readFile("Import/next.txt", 16)) next = std::max(next, number(std::string_view(reinterpret_cast<const char*>(t->data()), t->size())).value_or(0));
+        int next = picture_import::nextNumber();
         for (const auto& [name, bytes] : backup.files)
             if (auto k = classifyFile(name); k && k->second == FileRole::ImportColour) next = std::max(next, k->first.number + 1);
         for (const auto& [name, bytes] : backup.files) {
@@ -521,7 +519,7 @@ Restored restore(std::span<const std::uint8_t> bytes) {
                 ++out.renumbered;
             }
         }
-        if (out.renumbered) importNumber[-1] = next;  // the next free number, for Import/next.txt
+        if (out.renumbered) importNumber[-1] = next;  // the next free number, for kNextNumberFile
     }
     auto renumber = [&](WorkId id) {
         if (!id.voxel && id.category == picture_import::kImportedCategory)
@@ -582,7 +580,7 @@ Restored restore(std::span<const std::uint8_t> bytes) {
     }
     if (auto it = importNumber.find(-1); it != importNumber.end()) {
         const std::string next = std::to_string(it->second);
-        save.writeFile("Import/next.txt", std::vector<std::uint8_t>(next.begin(), next.end()));
+        save.writeFile(picture_import::kNextNumberFile, std::vector<std::uint8_t>(next.begin(), next.end()));
     }
 
     // Counters take the larger; a record only the backup has joins; any other record here stays.
