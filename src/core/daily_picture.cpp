@@ -105,6 +105,9 @@ pg::Resources::FileLoader servingDaily(pg::Resources::FileLoader base) {
                 ok = ok && c >= '0' && c <= '9';
                 day = day * 10 + (c - '0');
             }
+            // A started picture of a day whose cache is gone (a restored backup, a cleared folder) is
+            // drawn again: the date alone gives the same picture.
+            if (ok && !dataFolder().exists(colourFile(day))) ensure(day);
             if (ok) return dataFolder().readFile(colour ? colourFile(day) : greyFile(day), artwork::kStoredImageByteLimit);
         }
         return base ? base(path, exts) : std::nullopt;

@@ -59,8 +59,8 @@ int shownDay();
 // what it showed before.
 void showToday();
 
-// A resource loader that serves "List/31/Color/d" and "List/31/Grey/d" from the cached files and
-// everything else from base.
+// A resource loader that serves "List/31/Color/d" and "List/31/Grey/d" from the cached files (made
+// first when missing) and everything else from base.
 pg::Resources::FileLoader servingDaily(pg::Resources::FileLoader base);
 
 }  // namespace daily
