@@ -10,6 +10,7 @@
 
 #include "driver.h"
 #include "support/driver_process.h"
+#include "core/backup.h"
 #include "game_app.h"
 #include "platform/heap/heap_count.h"
 #include "platform/image/png_codec.h"
@@ -236,5 +237,43 @@ TEST(Driver, DroppedPicturesOpenAsPuzzlesAndOtherFilesGetAMessage) {
     d.handle("frames 5");
     EXPECT_EQ(toasts(later), std::vector<std::string>{"Back in the library, drop your picture again."});
     EXPECT_FALSE(fs::exists(dir / "Import/Color/1.png"));
+    fs::remove_all(dir);
+}
+
+// A backup dropped onto the window is restored from the library (the colouring screens hold their own
+// work), and a file that only looks like one changes nothing.
+TEST(Driver, DroppedBackupsAreRestoredFromTheLibrary) {
+    AppOptions options = inProcess("drop-backup");
+    const fs::path dir = options.dataDir;
+    GameApp app(options);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+    d.handle("seconds 1");
+    d.handle("pref set int numberofHint 40");
+    const fs::path file = dir / "mine.zip", fake = dir / "fake.zip";
+    std::string message;
+    ASSERT_TRUE(backup::writeFile(file, message)) << message;
+    ASSERT_TRUE(pg::DataFolder::writeFileAtomicAbsolute(fake, std::vector<std::uint8_t>{'P', 'K', 3, 4, 9, 9}));
+    d.handle("pref set int numberofHint 2");
+    auto toastsAfterDrop = [&](const fs::path& f) {
+        const std::size_t from = d.handle("journal")["next"];
+        d.handle("drop " + f.string());
+        d.handle("seconds 2");
+        std::vector<std::string> out;
+        const json entries = d.handle("journal " + std::to_string(from)).at("entries");
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].at("kind").get<std::string>() == "toast") out.push_back(entries[i].at("text").get<std::string>());
+        return out;
+    };
+    d.handle("load CarSort");
+    EXPECT_EQ(toastsAfterDrop(file), std::vector<std::string>{"Back in the library, drop your backup again."});
+    EXPECT_EQ(d.handle("pref get int numberofHint 0")["value"], 2);
+    d.handle("load Home");
+    d.handle("seconds 1");
+    EXPECT_EQ(toastsAfterDrop(fake), std::vector<std::string>{backup::kRefused});
+    EXPECT_EQ(d.handle("pref get int numberofHint 0")["value"], 2);
+    EXPECT_EQ(toastsAfterDrop(file), std::vector<std::string>{backup::kRestored});
+    EXPECT_EQ(d.handle("pref get int numberofHint 0")["value"], 40);
     fs::remove_all(dir);
 }
