@@ -16,6 +16,8 @@
 #include "game/music_manager.h"
 #include "game/toast.h"
 #include "home/backup_flow.h"
+#include "home/cell_view.h"
+#include "home/list_manager.h"
 #include "pixel_art/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/journal.h"
@@ -30,6 +32,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the player reads when a screen failed and Home took its place.
+constexpr const char* kScreenFailed = "Something went wrong; back to Home";
 
 bool parseInt(const char* s, int& out) {
     char* end = nullptr;
@@ -295,7 +300,12 @@ void GameApp::frame(float realDt) {
     if (realDt <= 0) realDt = backend_->frameSeconds();
     engine_->setScreenSize(backend_->width(), backend_->height());
     const Clock::time_point t0 = Clock::now();
-    engine_->step(realDt);
+    try {
+        engine_->step(realDt);
+        failedFrames_ = 0;
+    } catch (const std::exception& e) {
+        if (!leaveFailedScreen(e.what())) throw;
+    }
     prefs_.retryPendingWrites();
     pg::Services::ads().tick(realDt);
     pg::Services::clock().advance(realDt);
@@ -308,6 +318,22 @@ void GameApp::frame(float realDt) {
     backend_->present();
 }
 
+bool GameApp::leaveFailedScreen(const std::string& what) {
+    const std::string screen = engine_->activeScene().name();
+    engine_->abandonFrame();
+    pg::log::error("the screen " + screen + " failed (" + what + "); back to Home");
+    if (++failedFrames_ > 3) return false;
+    try {
+        engine_->loadScene("Home");
+    } catch (const std::exception& e) {
+        engine_->abandonFrame();
+        pg::log::error("Home failed to open after a fault (" + std::string(e.what()) + ")");
+        return failedFrames_ < 3;
+    }
+    showToast(kScreenFailed, 2);
+    return true;
+}
+
 void GameApp::run(const std::function<void()>& afterFrame) {
     while (!quitRequested()) {
         frame();
@@ -316,3 +342,12 @@ void GameApp::run(const std::function<void()>& afterFrame) {
 }
 
 bool GameApp::quitRequested() const { return windowClosed_ || pg::Services::app().quitRequested(); }
+
+void GameApp::contentArrived() {
+    assets_->rebuildIndex();
+    pg::Assets::releaseUnused();  // forgets the files found missing so far
+    CellView::forgetAssetProbes();
+    if (MusicManager::controller) MusicManager::controller->reloadMissingClips();
+    if (ListManager::instance && ListManager::instance->gameObject().activeInHierarchy())
+        ListManager::instance->refreshGrid();
+}

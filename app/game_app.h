@@ -82,13 +82,23 @@ public:
     // A backup dropped on the window: restored from the library (elsewhere the player is told to go there).
     std::string restoreDropped(const std::filesystem::path& file);
 
+    // Packaged files were added while the game runs (a page fetches them after the first screen):
+    // they are found from now on, files missed before are read again, and what shows them now
+    // (the music, the library's tiles) takes them in.
+    void contentArrived();
+
     pg::Backend& backend() { return *backend_; }
     bool screenshot(const std::string& path, std::string& error) { return backend_->screenshot(path, error); }
 
 private:
     AppOptions options_;
     std::unique_ptr<pg::Backend> backend_;
+    // A screen whose start or frame threw: it is left for Home with a message; false when Home
+    // itself keeps failing.
+    bool leaveFailedScreen(const std::string& what);
+
     bool windowClosed_ = false;
+    int failedFrames_ = 0;  // in a row
     std::uint64_t seed_ = pg::Random::kDefaultSeed;
     double lastStep_ = 0, lastDraw_ = 0;
     FrameCosts costs_;

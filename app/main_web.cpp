@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_backend.h"
+#include "game/loading_script.h"
 #include "game_app.h"
 #include "home/backup_flow.h"
 #include "platform/services/services.h"
@@ -47,6 +48,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pg_restore_backup() {
     if (app) app->engine().input().dropFile(kPickedBackup);
 }
 
+// The page calls this when a pack of the game's files has been written into /assets.
+extern "C" EMSCRIPTEN_KEEPALIVE void pg_content_arrived() {
+    if (app) app->contentArrived();
+}
+
 int main(int argc, char** argv) {
     // The page mounts the player's storage at /data and packs the assets at /assets; the page's
     // address may add options (a scene to open).
@@ -60,8 +66,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 2;
     }
+    // As wide as a phone's portrait screen in game points, as tall as the page chose for its shape.
     options->width = 540;
-    options->height = 960;
+    options->height = EM_ASM_INT({ return Module.pgHeight || 960; });
     pg::SdlBackend::Options backendOptions{pg::SdlBackend::Mode::Window};
     auto window = std::make_unique<pg::SdlBackend>(backendOptions);
     backend = window.get();
@@ -70,6 +77,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "paint-garage: %s\n", error.c_str());
         return 1;
     }
+    // The page fetches the files of the screens after the first while the game runs.
+    LoadingScript::contentProgress = [](const std::string& scene) {
+        return static_cast<float>(EM_ASM_DOUBLE({ return Module.pgSceneProgress(UTF8ToString($0)); }, scene.c_str()));
+    };
     // Gallery saves and shares written into the page's memory would be lost with it: download them.
     pg::Services::setGallery(std::make_shared<DownloadGallery>());
     pg::Services::setShare(std::make_shared<DownloadShareSheet>());

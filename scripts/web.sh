@@ -20,7 +20,7 @@ step() { echo "web: $*"; }
 
 # --- tools -----------------------------------------------------------------------------------
 need=()
-for p in emscripten cmake ninja-build dpkg-dev xz-utils python3; do
+for p in emscripten cmake ninja-build dpkg-dev xz-utils python3 python3-fonttools; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 # npm may come with a node from elsewhere, which Debian's package would conflict with.
@@ -233,12 +233,32 @@ cmake -S . -B "$NATIVE" -G Ninja -DCMAKE_BUILD_TYPE="${PG_BUILD_TYPE:-RelWithDeb
 cmake --build "$NATIVE" -j "$JOBS" --target assets >/dev/null
 
 step "building the page into $OUT/"
-emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPG_BUILD_TESTS=OFF -DPG_BUILD_BENCH=OFF \
-  -DPG_WEB_PREFIX="$PREFIX" -DPG_WEB_ASSETS="$ROOT/$NATIVE/assets" >"$CACHE/game-configure.log" 2>&1 \
+emcmake cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DPG_BUILD_TESTS=OFF -DPG_BUILD_BENCH=OFF \
+  -DPG_WEB_PREFIX="$PREFIX" >"$CACHE/game-configure.log" 2>&1 \
   || { tail -30 "$CACHE/game-configure.log" >&2; exit 1; }
 cmake --build "$OUT" -j "$JOBS" --target paint-garage
 PAGE="$OUT/page"
+# The fonts cut to what the game can show: the text font to the Latin alphabets, punctuation,
+# currencies, arrows and shapes (the game's texts are Latin), the icon font to the icons the code names.
+FONTS="${PG_WEB_FONTS:-/usr/share/fonts/truetype}"
+CUT="$OUT/fonts"; mkdir -p "$CUT"
+# The icons are written as \uF0xx or as their UTF-8 bytes \xEF\x80\x8C.
+icons=$(/usr/bin/python3 -c '
+import pathlib, re
+found = set()
+for f in list(pathlib.Path("src").rglob("*.[ch]*")) + list(pathlib.Path("app").rglob("*.[ch]*")):
+    t = f.read_text(errors="replace")
+    found |= {int(h, 16) for h in re.findall(r"\\u([Ff][0-9A-Fa-f]{3})", t)}
+    found |= {ord(bytes.fromhex("".join(b)).decode()) for b in re.findall(r"\\x(EF)\\x([89][0-9A-F])\\x([89AB][0-9A-F])", t, re.I)}
+print(",".join("U+%04X" % c for c in sorted(found)))')
+/usr/bin/python3 -m fontTools.subset "$FONTS/dejavu/DejaVuSans.ttf" --output-file="$CUT/DejaVuSans.ttf" \
+  --unicodes="U+0020-024F,U+0300-036F,U+2000-206F,U+20A0-20CF,U+2190-21FF,U+25A0-25FF,U+FFFD"
+/usr/bin/python3 -m fontTools.subset "$FONTS/font-awesome/fontawesome-webfont.ttf" --output-file="$CUT/fontawesome-webfont.ttf" \
+  --unicodes="U+0020,$icons"
+# The assets and fonts in packs beside the page, the offline copy's worker, gzip copies to serve.
+python3 scripts/web_pack.py "$PAGE" "$ROOT/$NATIVE/assets" \
+  "$CUT/DejaVuSans.ttf=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" \
+  "$CUT/fontawesome-webfont.ttf=/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf"
 
 [ "${1:-}" = "--build" ] && { step "built $PAGE/paint-garage.html"; exit 0; }
-step "serving the game at http://127.0.0.1:$PORT/paint-garage.html (Ctrl-C stops)"
-exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$PAGE"
+exec python3 scripts/web_serve.py "$PAGE" "$PORT"

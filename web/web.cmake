@@ -1,7 +1,5 @@
 # The browser build (emscripten): the libraries come from PG_WEB_PREFIX, built by scripts/web.sh.
 set(PG_WEB_PREFIX "" CACHE PATH "Where scripts/web.sh installed the browser's libraries")
-set(PG_WEB_ASSETS "" CACHE PATH "The packaged assets to put in the page (a native build's assets/)")
-set(PG_WEB_FONTS "/usr/share/fonts/truetype" CACHE PATH "The fonts to put in the page")
 set(PG_RECAST_INCLUDE ${PG_WEB_PREFIX}/include/recastnavigation CACHE PATH "" FORCE)
 list(PREPEND CMAKE_FIND_ROOT_PATH ${PG_WEB_PREFIX})
 set(ENV{PKG_CONFIG_LIBDIR} "${PG_WEB_PREFIX}/lib/pkgconfig:${PG_WEB_PREFIX}/share/pkgconfig")

@@ -40,6 +40,23 @@ void jpegFail(j_common_ptr info) {
     (*info->err->format_message)(info, e->message);
     std::longjmp(e->jump, 1);
 }
+// A progressive JPEG may repeat its scans without end, each one a pass over the whole picture; real
+// encoders write about ten. Counted as they are read, so such a file is refused after a few passes.
+constexpr int kMaxJpegScans = 40;
+
+struct ScanLimit {
+    jpeg_progress_mgr mgr;
+    JpegError* err;
+};
+
+void jpegCountScans(j_common_ptr info) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (d->input_scan_number <= kMaxJpegScans) return;
+    auto* limit = reinterpret_cast<ScanLimit*>(info->progress);
+    std::snprintf(limit->err->message, sizeof limit->err->message, "more than %d scans", kMaxJpegScans);
+    std::longjmp(limit->err->jump, 1);
+}
+
 // Warnings are counted, not printed: a JPEG that needed one (cut short, damaged data) is refused,
 // since the decoder would otherwise fill what is missing with grey.
 void jpegQuiet(j_common_ptr info, int level) {
@@ -116,6 +133,9 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, pg::Image& out, std::string
         return false;
     }
     jpeg_create_decompress(&info);
+    ScanLimit scans{{}, &err};
+    scans.mgr.progress_monitor = jpegCountScans;
+    info.progress = &scans.mgr;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);

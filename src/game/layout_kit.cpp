@@ -105,7 +105,7 @@ Palette palette(pg::GameObject* parent, const PaletteNames& names, const Palette
     auto* bar = uiObject(names.bar, parent);
     pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, kPaletteBarHeight}, {0, look.lift});
     image(bar, look.barColor);
-    auto& scroll = bar->addComponent<pg::HorizontalScrollView>();
+    auto& scroll = bar->addComponent<pg::ScrollView>();
     auto* list = uiObject(names.list, bar);
     pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     auto& row = list->addComponent<pg::LinearLayout>();

@@ -21,6 +21,15 @@ pg::GameObject* createLoadingOverlay() {
     kit::image(kit::stretched("canvasGroup", root), pg::Color::bytes(255, 196, 61));
     kit::label(kit::rect("label", root, {0.5f, 0.42f}, {900, 120}), "Loading...", 72, pg::Color::bytes(60, 40, 20));
 
+    // Shown while a scene's files arrive over the network: a track and its fill.
+    auto* bar = kit::rect("progress", root, {0.5f, 0.34f}, {640, 44});
+    kit::image(bar, pg::Color::bytes(60, 40, 20, 70));
+    auto* fill = kit::stretched("fill", bar);
+    kit::image(fill, pg::Color::bytes(60, 40, 20));
+    auto& fillRect = *fill->getComponent<pg::RectTransform>();
+    fillRect.setAnchorMax({0, 1});
+    bar->setActive(false);
+
     // The car drives from one side to the other; the loader mirrors it by destination.
     auto* anim = pg::GameObject::create("anim", root);
     auto& rt = anim->addComponent<pg::RectTransform>();
@@ -46,6 +55,8 @@ pg::GameObject* createLoadingOverlay() {
     auto& loader = root->addComponent<LoadingScript>();
     loader.anim = &animator;
     loader.canvasGroup = &group;
+    loader.progressBar = bar;
+    loader.progressFill = &fillRect;
     e.endBuild();
     return root;
 }

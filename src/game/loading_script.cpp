@@ -1,12 +1,15 @@
 // Scene changes through the overlay: block input, load in later frames, wait, hand over, fade out.
 #include "game/loading_script.h"
 
+#include <algorithm>
+
 #include "core/global_values.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/render/animator.h"
 #include "platform/services/services.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 void LoadingScript::awake() {
     if (instance && instance != this) {
@@ -81,6 +84,13 @@ void LoadingScript::StopPlayback() {
     if (anim) anim->stop();
 }
 
+void LoadingScript::showProgress(float fraction) {
+    if (!progressBar || !progressFill) return;
+    const bool waiting = fraction < 1;
+    if (progressBar->activeSelf() != waiting) progressBar->setActive(waiting);
+    progressFill->setAnchorMax({std::clamp(fraction, 0.0f, 1.0f), 1});
+}
+
 pg::Sequence LoadingScript::changeScene(std::string sceneName) {
     StartPlayback();
     if (anim) {
@@ -93,6 +103,14 @@ pg::Sequence LoadingScript::changeScene(std::string sceneName) {
     ++changes_;
     // The screen left finishes what it holds (its save) before the next one reads.
     co_await pg::WaitUntil{[] { return holds_ == 0; }};
+    if (contentProgress) {
+        co_await pg::WaitUntil{[this, &sceneName] {
+            const float p = contentProgress(sceneName);
+            showProgress(p);
+            return p >= 1;
+        }};
+        if (progressBar) progressBar->setActive(false);
+    }
     auto load = pg::Engine::current().loadSceneAsync(sceneName);
     co_await pg::WaitUntil{[&load] { return load->isDone(); }};
     co_await pg::WaitSeconds{1.0f};

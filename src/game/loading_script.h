@@ -10,6 +10,7 @@
 namespace pg {
 class Animator;
 class OpacityGroup;
+class RectTransform;
 }  // namespace pg
 
 class LoadingScript : public pg::Component {
@@ -21,8 +22,15 @@ public:
     // once, without its slide, when a special-event picture returns home.
     static inline std::function<void(bool animate)> openEventPanel;
 
+    // How much of what a scene reads has arrived, 0..1: a page fetches its files while the game
+    // runs. Unset where every file is at hand; the loader waits for 1 before it loads the scene.
+    static inline std::function<float(const std::string& scene)> contentProgress;
+
     pg::Animator* anim = nullptr;
     pg::OpacityGroup* canvasGroup = nullptr;
+    // The bar under the label, shown only while a scene's files arrive; its fill grows to the right.
+    pg::GameObject* progressBar = nullptr;
+    pg::RectTransform* progressFill = nullptr;
 
     // Work that must be done before the scene changes or the overlay lifts (a picture being saved,
     // a picture being built) holds the loader while it runs: ChangeScene loads the next scene only
@@ -48,6 +56,7 @@ public:
 
 private:
     pg::Sequence changeScene(std::string sceneName);
+    void showProgress(float fraction);
     static inline int holds_ = 0;
     static inline int changes_ = 0;  // scene changes under way
     static inline bool covering_ = false;  // the overlay is up for holds, not for a change

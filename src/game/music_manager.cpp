@@ -46,6 +46,25 @@ void MusicManager::changeMusic(int i) {
     backgroundSource.play();
 }
 
+void MusicManager::reloadMissingClips() {
+    // A clip keeps the path it was asked for, found or not.
+    const auto again = [](pg::AudioClip& clip) {
+        if (clip.samples || clip.path.empty()) return false;
+        clip = pg::loadClip(clip.path);
+        return clip.samples != nullptr;
+    };
+    for (pg::AudioPlayer* p : {&clickSource, &colorSource, &colorButtonSource, &starting, &horn}) {
+        pg::AudioClip clip = p->clip();
+        if (again(clip)) p->setClip(std::move(clip));
+    }
+    again(success);
+    again(completion);
+    bool music = false;
+    for (auto& track : bgSounds) music = again(track) || music;
+    if (music && !backgroundSource.clip().samples)
+        changeMusic(pg::PreferenceStore::current().getInt(keys::MusicCollection, 0));
+}
+
 void MusicManager::click() { clickSource.play(); }
 
 void clickSound() {

@@ -29,6 +29,9 @@ public:
     void pauseForAd(bool paused);
     void sound(bool mute);
     void changeMusic(int i);
+    // Loads again the clips whose files were missing (a page fetches its sounds and music after
+    // the first screen) and starts the chosen track if it was one of them.
+    void reloadMissingClips();
     void click();
     void colorButtonSound();
     void completionSound();

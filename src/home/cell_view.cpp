@@ -26,11 +26,27 @@ namespace {
 
 constexpr int kNewBadge = 2;
 constexpr int kModelBadge = 3;
-constexpr int kTodayBadge = 4;
 constexpr int kOverlay = 1;
+constexpr int kProgressMark = 4;
+constexpr int kTodayBadge = 5;
 
 void showChild(pg::GameObject* cell, int index, bool on) {
     if (cell && index < cell->childCount()) cell->child(index)->setActive(on);
+}
+
+// My Work's mark on a cell: a bar filled to the entry's percent while it is under way, a check once
+// it is done; nothing for an entry not started.
+void showProgress(pg::GameObject* cell, float percent) {
+    if (!cell || kProgressMark >= cell->childCount()) return;
+    pg::GameObject* mark = cell->child(kProgressMark);
+    const bool done = percent >= 100, started = percent > 0;
+    mark->setActive(started);
+    if (!started || mark->childCount() < 2) return;
+    pg::GameObject* bar = mark->child(0);
+    bar->setActive(!done);
+    if (bar->childCount() > 0)
+        if (auto* fill = bar->child(0)->getComponent<pg::UiImage>()) fill->setFillAmount(std::clamp(percent / 100.0f, 0.0f, 1.0f));
+    mark->child(1)->setActive(done);
 }
 
 std::string str(int v) { return std::to_string(v); }
@@ -131,6 +147,7 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
     go->setName(str(m));
     showChild(go, kNewBadge, false);
     showChild(go, kModelBadge, false);
+    showChild(go, kProgressMark, false);
     showChild(go, kTodayBadge, category == daily::kDailyCategory && m == daily::shownDay());
     std::shared_ptr<pg::Sprite>* slot = cacheSlot(category, subIndex);
 
@@ -186,6 +203,7 @@ void CellView::SetVoxel(pg::GameObject* go, int imageIndex, int category, int su
     showChild(go, kModelBadge, true);
     showChild(go, kNewBadge, false);
     showChild(go, kOverlay, false);
+    showChild(go, kProgressMark, false);
     if (p > 0) {
         startLoad(imageIndex, dataFileUrl(artwork::voxelThumbnailFile(category, v)), -1, 0);
         return;
@@ -209,6 +227,7 @@ void CellView::myWork(int index) {
         showChild(c, kOverlay, false);
         showChild(c, kNewBadge, false);
         showChild(c, kModelBadge, false);
+        showChild(c, kProgressMark, false);
         showChild(c, kTodayBadge, false);
         if (g < 0 || g >= static_cast<int>(list.size())) {
             c->setActive(false);
@@ -221,6 +240,7 @@ void CellView::myWork(int index) {
         if (!entry) continue;  // a damaged entry shows an empty cell
         const int cat = entry->category, n = entry->number;
         const float p = entry->recordValue();
+        showProgress(c, p);
         if (entry->voxel) {
             c->setTag("Voxel");
             if (p > 0) startLoad(j, dataFileUrl(artwork::voxelThumbnailFile(cat, n)), -1, 0);

@@ -21,7 +21,8 @@ class UiImage;
 inline constexpr pg::Color kGreyPictureTint{0.92f, 0.94f, 1, 1};
 
 // The row's children are its cells, one per column. A cell is a button whose children are
-// 0 the picture image, 1 an overlay kept hidden, 2 the new badge, 3 the model badge; its name is the
+// 0 the picture image, 1 an overlay kept hidden, 2 the new badge, 3 the model badge, 4 My Work's
+// progress mark (a bar while under way, a check once done); its name is the
 // picture or model number (its list index in My Work) and its tag "Untagged" or "Voxel".
 class CellView : public pg::Component {
 public:

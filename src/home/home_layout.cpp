@@ -21,7 +21,6 @@
 #include "home/simple_demo.h"
 #include "home/special_event.h"
 #include "home/title_animation.h"
-#include "home/vertical_scroll.h"
 #include "platform/core/engine.h"
 #include "platform/render/animator.h"
 #include "platform/render/assets.h"
@@ -108,8 +107,8 @@ GameObject* makeTab(GameObject* parent, const std::string& name, const std::stri
     return tab;
 }
 
-// One grid row: three cells, each a button with its picture, a hidden overlay, the new badge and the
-// model badge.
+// One grid row: three cells, each a button with its picture, a hidden overlay, the new badge, the
+// model badge and My Work's progress mark.
 GameObject* makeGridRow(GameObject* parent) {
     GameObject* row = GameObject::create("row", parent);
     pg::RectTransform::of(*row).place({0.5f, 1}, {kGridUnitsWide, SimpleDemo::kRowHeight});
@@ -136,6 +135,21 @@ GameObject* makeGridRow(GameObject* parent) {
         auto* model = rect("modelBadge", cell, {1, 0}, {38, 38}, {-23, 23});
         image(model, Color::white(), "UI/Library/ModelBadge").setRaycastTarget(false);
         model->setActive(false);
+        // My Work's progress: a bar along the bottom while under way, a check badge once done.
+        auto* mark = stretched("progressMark", cell);
+        // (Grid units: a cell is about 160 wide.)
+        auto* bar = kit::uiObject("bar", mark);
+        pg::RectTransform::of(*bar).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {-36, 9}, {0, 10});
+        image(bar, Color::bytes(225, 225, 232), "UI/RoundedRect").setRaycastTarget(false);
+        auto& fill = image(stretched("fill", bar), Color::bytes(90, 200, 120), "UI/RoundedRect");
+        fill.setType(pg::ImageType::Filled);
+        fill.setFillMethod(pg::FillMethod::Horizontal);
+        fill.setFillOrigin(pg::fill_origin::Left);
+        fill.setRaycastTarget(false);
+        auto* done = rect("done", mark, {1, 1}, {30, 30}, {-18, -18}, {0.5f, 0.5f});
+        image(done, Color::bytes(90, 200, 120), "UI/Circle").setRaycastTarget(false);
+        kit::line(stretched("check", done), "\xEF\x80\x8C", 16, Color::white(), pg::Text::kIconFont);
+        mark->setActive(false);
         // The picture of the day, first in the library.
         auto* today = rect("todayBadge", cell, {0, 1}, {72, 26}, {44, -19});
         image(today, kAccent, "UI/RoundedRect").setRaycastTarget(false);
@@ -273,7 +287,7 @@ void buildTabs(GameObject* canvas, ListManager& m) {
     pg::RectTransform::of(*bar).setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, kTabBar}, {0, -kTopBar - kBannerHeight});
 
     GameObject* strip = stretched("scrollRect", bar);
-    auto& scroll = strip->addComponent<pg::HorizontalScrollView>();
+    auto& scroll = strip->addComponent<pg::ScrollView>();
     GameObject* list = GameObject::create("categoryList", strip);
     pg::RectTransform::of(*list).setLayout({0, 0}, {0, 1}, {0, 0.5f}, {100, 0}, {0, 0});
     auto& row = list->addComponent<pg::LinearLayout>();
@@ -390,7 +404,7 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
 
     auto* view = stretched("eventScroll", panel, 0, 0, 0, 310);
     image(view, Color(1, 1, 1, 0));
-    auto& scroller = view->addComponent<VerticalScroll>();
+    auto& scroller = view->addComponent<pg::ScrollView>();
     auto* content = GameObject::create("eventContent", view);
     auto& crt = pg::RectTransform::of(*content);
     crt.setLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0});
@@ -398,7 +412,8 @@ void buildSpecialEvent(GameObject* canvas, SpecialEvent& se) {
     col.setAxis(pg::LinearLayout::Axis::Vertical);
     col.setFitContent(true);
     col.setPadding(0, 30, 0, 20);
-    scroller.content = &crt;
+    scroller.setAxis(pg::ScrollView::Axis::Vertical);
+    scroller.setContent(&crt);
 
     panel->transform().setLocalPosition({SpecialEvent::kHiddenX, 0, 0});
     panel->setActive(false);

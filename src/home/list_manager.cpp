@@ -145,6 +145,12 @@ void ListManager::loadGrid() {
     gridShows_ = GlobalValues::myWork ? GridShows::MyWork : GridShows::Library;
 }
 
+void ListManager::refreshGrid() {
+    const float at = gridPosition();
+    loadGrid();
+    setGridPosition(at);
+}
+
 float ListManager::gridPosition() const { return simpleDemo ? simpleDemo->scrollPosition() : 0; }
 
 void ListManager::setGridPosition(float p) {

@@ -16,7 +16,7 @@
 namespace pg {
 class Animator;
 class Button;
-class HorizontalScrollView;
+class ScrollView;
 class PagingView;
 class Sprite;
 class UiImage;
@@ -34,7 +34,7 @@ public:
     CategorySO* categorySO = nullptr;  // the packaged catalogue
     pg::GameObject* categoryList = nullptr;
     pg::Template tabTemplate;  // a button with a text; child 0 its underline
-    pg::HorizontalScrollView* scrollRect = nullptr;
+    pg::ScrollView* scrollRect = nullptr;
     pg::GameObject* myWorkList = nullptr;
     SimpleDemo* simpleDemo = nullptr;
     pg::Button* libraryObject = nullptr;
@@ -110,6 +110,8 @@ public:
     void myWorkOptionSelection();
     void myWorkOptionSelectionOnSwipe(int WorkOption);
     void progressRecord();
+    // Shows the grid's cells again where they are: the tiles' art arrived after they were shown.
+    void refreshGrid();
 
     // --- settings ---
     void musicController();

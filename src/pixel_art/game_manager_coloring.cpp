@@ -188,7 +188,7 @@ void GameManager::isTextureCompletlyColor() {
 
 void GameManager::revealSelectedColor() {
     if (!currentColorButton || !colorButtonList || !colorButtonList->parent()) return;
-    auto* scroll = colorButtonList->parent()->gameObject().getComponent<pg::HorizontalScrollView>();
+    auto* scroll = colorButtonList->parent()->gameObject().getComponent<pg::ScrollView>();
     auto* button = currentColorButton->gameObject().getComponent<pg::RectTransform>();
     if (!scroll || !button || scroll->maxScroll() <= 0) return;
     const pg::Rect view = scroll->viewport().screenRect();

@@ -166,9 +166,9 @@ bool GameManager::modelCreationFromJSON() {
         return false;
     }
     const std::string file = "Json File/" + std::to_string(category()) + "/" + std::to_string(model()) + ".json";
-    auto bytes = dataFolder().readFile(file);
+    auto bytes = dataFolder().readFile(file, kMaxModelFileBytes);
     if (!bytes) {
-        giveUp("no installed file " + file);
+        giveUp("no installed file " + file + " that can be read");
         return false;
     }
     std::string error;

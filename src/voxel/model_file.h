@@ -1,6 +1,7 @@
 // Voxel model files and voxel state records: reading them, checking them, and writing records.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ struct ModelData {
 inline constexpr int kMaxBlocks = 50000;
 inline constexpr int kMaxColors = 120;
 inline constexpr int kBoundsMarkers = 4;
+// The most bytes a model file may take (the largest model's text is well under a megabyte); a larger
+// file is refused before it is read.
+inline constexpr std::size_t kMaxModelFileBytes = std::size_t{8} << 20;
 
 // "x,y,z" with finite single-precision numbers, nothing else around them.
 std::optional<pg::Vec3> parseVector(std::string_view text);

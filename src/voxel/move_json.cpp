@@ -11,6 +11,7 @@
 #include "platform/core/resources.h"
 #include "platform/services/services.h"
 #include "platform/storage/preference_store.h"
+#include "voxel/model_file.h"
 
 namespace VoxelProject {
 
@@ -54,6 +55,10 @@ void MoveJSON::moveJSONData(const std::string& relativePath) {
     if (resource.ends_with(".json")) resource.remove_suffix(5);
     auto bytes = pg::Resources::instance().loadBytes(resource, {".json"});
     if (!bytes) return;
+    if (bytes->size() > kMaxModelFileBytes) {
+        pg::log::error("packaged model " + relativePath + " is larger than a model file may be; not installed");
+        return;
+    }
     dataFolder().writeFileAtomic(relativePath, *bytes);
 }
 

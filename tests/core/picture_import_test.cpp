@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "core/picture_import.h"
+#include "platform/core/journal.h"
 #include "support/jpeg_encode.h"
 #include "platform/storage/data_folder.h"
 #include "platform/image/png_codec.h"
@@ -123,6 +124,30 @@ TEST(PictureImport, PhonePhotosAreTurnedTheWayTheirCameraSays) {
         EXPECT_TRUE(redAt(p, c.redX, c.redY));
         EXPECT_FALSE(redAt(p, p.width() - 1 - c.redX, p.height() - 1 - c.redY));
     }
+}
+
+// A progressive JPEG's last scan repeated thousands of times (each a pass over the whole picture) is
+// refused once it has more scans than any encoder writes; a real progressive photo is not.
+TEST(PictureImport, AJpegThatRepeatsItsScansIsRefusedAfterAFew) {
+    const auto real = fixture::encodeJpeg(photo(640, 480), 85, 0, true);
+    EXPECT_TRUE(makePuzzle(real).puzzle);
+    // The last scan runs from its SOS marker to the end-of-image marker.
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 1 < real.size(); ++i)
+        if (real[i] == 0xFF && real[i + 1] == 0xDA) lastScan = i;
+    ASSERT_GT(lastScan, 0u);
+    std::vector<std::uint8_t> repeated(real.begin(), real.end() - 2);
+    const std::vector<std::uint8_t> scan(real.begin() + static_cast<std::ptrdiff_t>(lastScan), real.end() - 2);
+    for (int i = 0; i < 3000; ++i) repeated.insert(repeated.end(), scan.begin(), scan.end());
+    repeated.insert(repeated.end(), {0xFF, 0xD9});
+    const std::size_t from = pg::Journal::instance().nextIndex();
+    const auto made = makePuzzle(repeated);
+    EXPECT_FALSE(made.puzzle);
+    EXPECT_FALSE(made.message.empty());
+    bool refusedByCount = false;
+    for (const auto& e : pg::Journal::instance().since(from))
+        if (e.kind == pg::JournalKind::Log && e.text.find("scans") != std::string::npos) refusedByCount = true;
+    EXPECT_TRUE(refusedByCount);
 }
 
 TEST(PictureImport, HostileFilesGetAMessageAndNoPuzzle) {

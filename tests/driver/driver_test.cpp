@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,8 @@
 #include "core/backup.h"
 #include "core/daily_picture.h"
 #include "game_app.h"
+#include "platform/core/engine.h"
+#include "platform/core/journal.h"
 #include "platform/heap/heap_count.h"
 #include "platform/image/png_codec.h"
 #include "platform/storage/data_folder.h"
@@ -343,4 +346,43 @@ TEST(Driver, EachDateLeadsWithItsOwnPictureAndAColouredOneStaysInMyWork) {
     EXPECT_EQ(d.handle("pref get string Progress x")["value"], "31-" + std::to_string(day));
     EXPECT_EQ(d.handle("get " + first + "/image")["sprite"], "file://" + (dir / artwork::previewFile(31, day)).string());
     fs::remove_all(dir);
+}
+
+namespace {
+
+// A screen whose start fails the way a screen out of memory does.
+class FailsToStart : public pg::Component {
+public:
+    void start() override { throw std::bad_alloc(); }
+};
+
+}  // namespace
+
+// A screen that throws from its start or a frame does not end the game: Home takes its place, the
+// player reads one line, the log says why, and what was stored stays as it was.
+TEST(Driver, AScreenThatThrowsGoesHomeWithAMessage) {
+    GameApp app(inProcess("throws"));
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+    d.handle("frames 3");
+    d.handle("pref set int numberofHint 7");
+    app.engine().registerScene("Faulty", [](pg::Scene&) {
+        pg::GameObject::create("faulty")->addComponent<FailsToStart>();
+    });
+    const std::size_t from = pg::Journal::instance().nextIndex();
+    app.engine().loadScene("Faulty");
+    EXPECT_NO_THROW(app.frame());
+    EXPECT_NO_THROW(d.handle("frames 30"));
+    std::vector<std::string> scenes, toasts, errors;
+    for (const auto& e : pg::Journal::instance().since(from)) {
+        if (e.kind == pg::JournalKind::Scene) scenes.push_back(e.text);
+        if (e.kind == pg::JournalKind::Toast) toasts.push_back(e.text);
+        if (e.kind == pg::JournalKind::Log && e.text.find("Faulty failed") != std::string::npos) errors.push_back(e.text);
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Faulty", "Home"}));
+    EXPECT_EQ(toasts, std::vector<std::string>{"Something went wrong; back to Home"});
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(d.handle("pref get int numberofHint 10").at("value"), 7);
+    EXPECT_EQ(app.engine().activeScene().name(), "Home");
 }

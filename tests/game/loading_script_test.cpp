@@ -26,6 +26,7 @@ protected:
     }
     void TearDown() override {
         LoadingScript::openEventPanel = nullptr;
+        LoadingScript::contentProgress = nullptr;
         GameFixture::TearDown();
     }
     // Frames until the loader hands back input.
@@ -98,6 +99,36 @@ TEST_F(LoaderTest, HoldsKeepTheSceneAndTheOverlayUntilTheirWorkIsDone) {
     EXPECT_FALSE(LoadingScript::sceneLoading);
     EXPECT_EQ(loader->canvasGroup->alpha(), 0.0f);
     EXPECT_EQ(LoadingScript::holds(), 0);
+}
+
+// A page still fetching the next screen's files keeps the scene from loading and shows how far it
+// has come; the bar is gone once the files are there and never shows where they always are.
+TEST_F(LoaderTest, WaitsForTheScenesFilesWithABar) {
+    float arrived = 0.25f;
+    std::vector<std::string> asked;
+    LoadingScript::contentProgress = [&](const std::string& scene) {
+        asked.push_back(scene);
+        return arrived;
+    };
+    loader->ChangeScene("Voxel");
+    frames(30);
+    EXPECT_NE(engine->find("MainRoot"), nullptr) << "loaded before its files arrived";
+    EXPECT_EQ(engine->find("VoxelRoot"), nullptr);
+    ASSERT_NE(loader->progressBar, nullptr);
+    EXPECT_TRUE(loader->progressBar->activeSelf());
+    EXPECT_EQ(loader->progressFill->anchorMax().x, 0.25f);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "Voxel");
+    arrived = 1;
+    EXPECT_GT(framesUntilDone(), 0);
+    EXPECT_NE(engine->find("VoxelRoot"), nullptr);
+    EXPECT_FALSE(loader->progressBar->activeSelf());
+
+    LoadingScript::contentProgress = nullptr;
+    loader->ChangeScene("Home");
+    frames(2);
+    EXPECT_FALSE(loader->progressBar->activeSelf());
+    EXPECT_EQ(framesUntilDone(), 60);
 }
 
 TEST_F(LoaderTest, ASecondLoaderRemovesItselfAndTheFirstStaysInCharge) {

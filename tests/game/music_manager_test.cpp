@@ -64,3 +64,35 @@ TEST_F(MusicManagerTest, HornPitchStaysInRangeAndSuccessTakesTheColourPlayer) {
     m.completionSound();
     EXPECT_EQ(m.colorSource.clip().name, "completion");
 }
+
+// A page fetches the sounds and music after the first screen: the clips made before their files
+// arrived play once they are there, and the chosen track starts.
+TEST_F(MusicManagerTest, ClipsMissingAtStartArePickedUpWhenTheirFilesArrive) {
+    bool arrived = false;
+    const std::vector<std::uint8_t> wav{'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                        16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
+                                        'd', 'a', 't', 'a', 4, 0, 0, 0, 1, 0, 2, 0};
+    pg::Resources::instance().setFileLoader(
+        [&](std::string_view, const std::vector<std::string>&) -> std::optional<std::vector<std::uint8_t>> {
+            if (!arrived) return std::nullopt;
+            return wav;
+        });
+    store.setInt("MusicCollection", 1);
+    auto& m = make();
+    EXPECT_FALSE(m.clickSource.clip().samples);
+    EXPECT_FALSE(m.backgroundSource.clip().samples);
+
+    arrived = true;
+    const auto from = mark();
+    m.reloadMissingClips();
+    pg::Resources::instance().setFileLoader(nullptr);
+    for (const pg::AudioPlayer* p : {&m.clickSource, &m.colorSource, &m.horn, &m.backgroundSource}) {
+        SCOPED_TRACE(p->clip().path);
+        EXPECT_TRUE(p->clip().samples);
+    }
+    EXPECT_TRUE(m.success.samples);
+    EXPECT_EQ(m.backgroundSource.clip().name, "track1");
+    EXPECT_TRUE(played("track1", from));
+    m.click();
+    EXPECT_TRUE(played("click", from));
+}

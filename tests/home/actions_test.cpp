@@ -202,6 +202,34 @@ TEST_F(ActionsTest, MyWorkDamagedEntriesOpenNothing) {
     EXPECT_EQ(GlobalValues::currentModel, 2);
 }
 
+TEST_F(ActionsTest, MyWorkCellsMarkProgressAndDoneAndTheLibraryShowsNoMark) {
+    // Newest first: V1-6 (done), 3-8 (40 %), V1-4 (30 %), 3-7 (done).
+    progress({{"3-7", 100}, {"V1-4", 30}, {"3-8", 40}, {"V1-6", 100}});
+    startHome();
+    showMyWork();
+    struct Expect {
+        bool bar;
+        float fill;
+        bool check;
+    };
+    const Expect expected[] = {{false, 0, true}, {true, 0.4f, false}, {true, 0.3f, false}, {false, 0, true}};
+    for (int g = 0; g < 4; ++g) {
+        SCOPED_TRACE(g);
+        pg::GameObject* mark = cellAt(g)->child(4);
+        ASSERT_EQ(mark->name(), "progressMark");
+        EXPECT_TRUE(mark->activeInHierarchy());
+        EXPECT_EQ(mark->child(0)->activeSelf(), expected[g].bar);
+        EXPECT_EQ(mark->child(1)->activeSelf(), expected[g].check);
+        if (expected[g].bar) {
+            EXPECT_NEAR(mark->child(0)->child(0)->getComponent<pg::UiImage>()->fillAmount(), expected[g].fill, 1e-5);
+        }
+    }
+    // The same row views show the library next: no marks there.
+    tap(&ListManager::instance->libraryObject->gameObject());
+    frames(2);
+    for (int g = 0; g < 6; ++g) EXPECT_FALSE(cellAt(g)->child(4)->activeSelf()) << g;
+}
+
 TEST_F(ActionsTest, ContinueOpensTheRightScreenAndKeepsTheEventCount) {
     // What the panel offers fits the work: continue it, or view or replay a finished picture (a
     // finished model is viewed through the same button).

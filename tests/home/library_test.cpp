@@ -78,7 +78,7 @@ TEST_F(LibraryTest, AllTabCellsCarryTheirOwnCategoryEntry) {
         EXPECT_EQ(shown(cell, 3), voxel);
         EXPECT_FALSE(shown(cell, 1));
         // The picture of the day leads, marked "Today".
-        EXPECT_EQ(shown(cell, 4), g == 0);
+        EXPECT_EQ(shown(cell, 5), g == 0);
         EXPECT_EQ(e.category == daily::kDailyCategory, g == 0);
         const std::string want = voxel ? "Images/" + std::to_string(e.category) + "/" + std::to_string(n)
                                        : "List/" + std::to_string(e.category) + "/Grey/" + std::to_string(n);
@@ -102,7 +102,7 @@ TEST_F(LibraryTest, TodayLeadsTheLibraryWithEachDaysOwnPicture) {
         pg::GameObject* cell = cellAt(0);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->name(), std::to_string(day));
-        EXPECT_TRUE(shown(cell, 4));
+        EXPECT_TRUE(shown(cell, 5));
         EXPECT_EQ(lower(spriteOf(cell)), lower("List/31/Grey/" + std::to_string(day)));
         pictures.insert(*data->readFile(daily::colourFile(day)));
         const std::size_t from = mark();

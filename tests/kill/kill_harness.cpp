@@ -3,13 +3,18 @@
 // written left behind.
 //
 //   kill_harness --game build/paint-garage --shim build/tests/libpg_kill_shim.so
-//                [--voxel] [--boundaries] [--random N] [--readonly] [--seed S] [--coins N]
+//                [--voxel | --background] [--boundaries] [--random N] [--readonly] [--power | --power-full]
+//                [--seed S] [--coins N]
 //
 // --boundaries kills once before every file system call of the save (counted by the preloaded shim),
 // --random N kills N times at a random moment of the frames that save, --readonly saves into a folder
-// that refuses writes and expects the old state and the "Could not save" message. --coins N wins a
-// car sort level and kills the program N times at random moments of the win and its count-up: the
-// next start must find the old balance or the old plus the whole grant. Prints the figures;
+// that refuses writes and expects the old state and the "Could not save" message. --power traces the
+// save's file system calls and starts the program on every disk state a power cut may leave at every
+// boundary (unsynced file data and unsynced folder entries each lost or kept: all lost or all kept,
+// or with --power-full every combination), checking all-old or all-new, that the store opens and that
+// the next save works. --background saves the picture by going to the background instead. --coins N wins a car sort level and kills the program N times at random moments
+// of the win and its count-up: the next start must find the old balance or the old plus the whole
+// grant. Prints the figures;
 // exits 1 when any run found a mixed or broken state or a temp file left after the next start.
 #include <signal.h>
 #include <unistd.h>
@@ -22,7 +27,10 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <map>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +53,9 @@ struct Options {
     int random = 0;
     bool readonly = false;
     bool voxel = false;
+    bool power = false;      // power cuts at every boundary: the disk states a cut may leave
+    bool powerFull = false;  // every combination of unsynced changes kept or lost, not only the two extremes
+    bool background = false; // the picture's save on going to the background rather than on leaving
     int coins = 0;
     unsigned seed = 1;
 };
@@ -135,6 +146,8 @@ std::string record(const pg::PreferenceStore& store, const std::string& key, boo
 struct Subject {
     std::vector<std::string> first, second;                 // program arguments opening each
     std::vector<std::string> colourOld, colourOther, colourNew;  // driver commands before leaving
+    // More colour on the old state, and on the new one where that differs: the next save.
+    std::vector<std::string> colourNext, colourNextOnNew;
     std::vector<std::string> save;                          // the commands whose frames save
     std::vector<std::string> files;                         // data-relative, in State order
     std::vector<std::pair<std::string, bool>> records;      // key, is a float; the percent last
@@ -163,15 +176,19 @@ std::vector<std::string> colourCells(std::initializer_list<int> redColumns) {
     return c;
 }
 
-Subject picture() {
+// background: the save the game makes going to the background, staying on the picture.
+Subject picture(bool background = false) {
     Subject s;
     s.first = scene("Main", 3, 7);
     s.second = scene("Main", 3, 2);
     s.colourOld = colourCells({0, 1, 2});
     s.colourOther = colourCells({0});
     s.colourNew = colourCells({3, 4});
+    // A blue cell (blue is palette 1, met second in the scan), uncoloured in both states.
+    s.colourNext = {"pref set int IsLearning 1", "frames 3", "tap UICanvas/palettePanel/colorButtonList/1", "tapworld 1.5 0 0"};
     // The save is written over a few frames; the scene changes once it is stored.
     s.save = {"back", "settle"};
+    if (background) s.save = {"app background", "frames 3"};
     s.files = {"List/3/7c.png", "List/3/7.png"};
     s.records = {{"P3-7", true}};
     s.lay = [](const fs::path& assets, const fs::path&) {
@@ -201,6 +218,10 @@ Subject voxelModel() {
     s.colourOld = colourBlocks({"-2.5 -1 12"});
     s.colourOther = colourBlocks({"0 -1 12"});
     s.colourNew = colourBlocks({"0 -1 12", "2.5 -1 12"});
+    // A blue block, uncoloured in both states; with the red ones done (the new state) blue is
+    // already selected, and tapping its button would put it down.
+    s.colourNext = {"frames 3", "tap UICanvas/palette/buttonList/1", "tapworld -1.25 1.5 12"};
+    s.colourNextOnNew = {"frames 3", "tapworld -1.25 1.5 12"};
     // The thumbnail is taken at the end of a frame, and the files written, just after the back key.
     s.save = {"back", "frames 2"};
     s.files = {"List/1/Voxel/0.png"};
@@ -247,6 +268,243 @@ struct Tally {
         std::printf("%s: %d runs, %d killed during the save (%d before it, %d after it): all-old %d, all-new %d, "
                     "mixed %d, broken %d, temp files left after the next start %d\n",
                     what, runs, duringSave, beforeSave, afterSave, old, fresh, mixed, broken, temps);
+    }
+};
+
+
+// ---- power cuts ----
+// What a disk may hold after a power cut, rebuilt from the file system calls the shim traced: file
+// data survives once its file was synced, a name created, renamed or removed once its folder was;
+// whatever was not synced may be lost or kept. Each file's unsynced data and each folder's unsynced
+// names are one unit, kept or lost together.
+struct TraceOp {
+    char kind = 0;
+    int fd = -1;
+    long long a = 0, b = 0;
+    std::string path, path2, bytes;
+};
+
+std::vector<TraceOp> readTrace(const fs::path& file, std::size_t& armedAt, std::size_t& doneAt) {
+    std::vector<TraceOp> ops;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    armedAt = doneAt = SIZE_MAX;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        TraceOp op;
+        op.kind = line[0];
+        std::istringstream fields(line.substr(1));
+        switch (op.kind) {
+            case 'A': armedAt = ops.size(); continue;
+            case 'D': doneAt = ops.size(); continue;
+            case 'O': {
+                fields >> op.fd >> op.a;
+                std::getline(fields >> std::ws, op.path);
+                break;
+            }
+            case 'W': {
+                fields >> op.fd >> op.a >> op.b;
+                op.bytes.resize(static_cast<std::size_t>(op.b));
+                in.read(op.bytes.data(), op.b);
+                break;
+            }
+            case 'S': case 'C': fields >> op.fd; break;
+            case 'T': fields >> op.fd >> op.a; break;
+            case 'R': case 'L': fields >> op.path >> op.path2; break;
+            case 'U': case 'M': std::getline(fields >> std::ws, op.path); break;
+            default: continue;
+        }
+        ops.push_back(std::move(op));
+    }
+    return ops;
+}
+
+class DiskModel {
+public:
+    // snapshot: what the disk held when the traced program started, at the traced root.
+    DiskModel(const fs::path& snapshot, const fs::path& tracedRoot) : root_(tracedRoot) {
+        nodes_.push_back(folderNode(true));
+        load(0, snapshot);
+    }
+    void apply(const TraceOp& op) {
+        switch (op.kind) {
+            case 'O': {
+                int id = lookup(op.path);
+                if (id < 0) id = create(op.path, false);
+                if (id < 0) return;
+                if (op.a && !nodes_[id].dir) nodes_[id].data.clear();
+                fds_[op.fd] = id;
+                break;
+            }
+            case 'W': {
+                const int id = fdNode(op.fd);
+                if (id < 0) return;
+                std::string& d = nodes_[id].data;
+                const std::size_t at = static_cast<std::size_t>(op.a);
+                if (d.size() < at + op.bytes.size()) d.resize(at + op.bytes.size());
+                d.replace(at, op.bytes.size(), op.bytes);
+                break;
+            }
+            case 'T': {
+                const int id = fdNode(op.fd);
+                if (id >= 0) nodes_[id].data.resize(static_cast<std::size_t>(op.a));
+                break;
+            }
+            case 'S': {
+                const int id = fdNode(op.fd);
+                if (id < 0) return;
+                Node& n = nodes_[id];
+                if (n.dir) n.syncedEntries = n.entries;
+                else n.syncedData = n.data;
+                break;
+            }
+            case 'C': fds_.erase(op.fd); break;
+            case 'R': case 'L': {
+                const int id = lookup(op.path);
+                if (id < 0) return;
+                if (op.kind == 'R') unlinkName(op.path);
+                link(op.path2, id);
+                break;
+            }
+            case 'U': unlinkName(op.path); break;
+            case 'M': create(op.path, true); break;
+        }
+    }
+    // The units with unsynced changes now.
+    std::vector<int> unsynced() const {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            const Node& n = nodes_[i];
+            if (n.dir ? n.entries != n.syncedEntries : n.data != n.syncedData) out.push_back(static_cast<int>(i));
+        }
+        return out;
+    }
+    // The disk after a cut that kept the unsynced changes of the units in kept: path -> bytes ("/"
+    // ending a folder). The WAL's shared memory is never kept: it is a cache rebuilt from the log.
+    std::map<std::string, std::string> cut(const std::vector<int>& kept) const {
+        std::map<std::string, std::string> files;
+        std::vector<bool> keep(nodes_.size());
+        for (int k : kept) keep[static_cast<std::size_t>(k)] = true;
+        build(0, "", keep, files, 0);
+        return files;
+    }
+
+private:
+    struct Node {
+        bool dir = false;
+        std::string data, syncedData;
+        std::map<std::string, int> entries, syncedEntries;
+    };
+    static Node folderNode(bool dir) {
+        Node n;
+        n.dir = dir;
+        return n;
+    }
+    void load(int id, const fs::path& dir) {
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            const int child = static_cast<int>(nodes_.size());
+            nodes_.push_back(folderNode(e.is_directory()));
+            if (e.is_directory()) load(child, e.path());
+            else nodes_[static_cast<std::size_t>(child)].data = nodes_[static_cast<std::size_t>(child)].syncedData = fileText(e.path());
+            nodes_[static_cast<std::size_t>(id)].entries[name] = child;
+        }
+        nodes_[static_cast<std::size_t>(id)].syncedEntries = nodes_[static_cast<std::size_t>(id)].entries;
+    }
+    std::vector<std::string> parts(const std::string& path) const {
+        std::vector<std::string> out;
+        const fs::path rel = fs::path(path).lexically_relative(root_);
+        for (const auto& p : rel) out.push_back(p.string());
+        if (!out.empty() && out.front() == ".") out.erase(out.begin());
+        return out;
+    }
+    int lookup(const std::string& path) const {
+        int id = 0;
+        for (const auto& p : parts(path)) {
+            const auto& entries = nodes_[static_cast<std::size_t>(id)].entries;
+            const auto it = entries.find(p);
+            if (it == entries.end()) return -1;
+            id = it->second;
+        }
+        return id;
+    }
+    int parentOf(const std::string& path, std::string& name) const {
+        auto p = parts(path);
+        if (p.empty()) return -1;
+        name = p.back();
+        p.pop_back();
+        int id = 0;
+        for (const auto& s : p) {
+            const auto& entries = nodes_[static_cast<std::size_t>(id)].entries;
+            const auto it = entries.find(s);
+            if (it == entries.end()) return -1;
+            id = it->second;
+        }
+        return id;
+    }
+    int create(const std::string& path, bool dir) {
+        std::string name;
+        const int parent = parentOf(path, name);
+        if (parent < 0) return -1;
+        const int id = static_cast<int>(nodes_.size());
+        nodes_.push_back(folderNode(dir));
+        nodes_[static_cast<std::size_t>(parent)].entries[name] = id;
+        return id;
+    }
+    void link(const std::string& path, int id) {
+        std::string name;
+        const int parent = parentOf(path, name);
+        if (parent >= 0) nodes_[static_cast<std::size_t>(parent)].entries[name] = id;
+    }
+    void unlinkName(const std::string& path) {
+        std::string name;
+        const int parent = parentOf(path, name);
+        if (parent >= 0) nodes_[static_cast<std::size_t>(parent)].entries.erase(name);
+    }
+    int fdNode(int fd) const {
+        const auto it = fds_.find(fd);
+        return it == fds_.end() ? -1 : it->second;
+    }
+    void build(int id, const std::string& prefix, const std::vector<bool>& keep, std::map<std::string, std::string>& out,
+               int depth) const {
+        const Node& n = nodes_[static_cast<std::size_t>(id)];
+        if (depth > 32) return;
+        for (const auto& [name, child] : keep[static_cast<std::size_t>(id)] ? n.entries : n.syncedEntries) {
+            const Node& c = nodes_[static_cast<std::size_t>(child)];
+            const std::string path = prefix + name;
+            if (c.dir) {
+                out[path + "/"] = "";
+                build(child, path + "/", keep, out, depth + 1);
+            } else if (!name.ends_with("-shm")) {
+                out[path] = keep[static_cast<std::size_t>(child)] ? c.data : c.syncedData;
+            }
+        }
+    }
+    fs::path root_;
+    std::vector<Node> nodes_;
+    std::map<int, int> fds_;
+};
+
+void writeDisk(const fs::path& to, const std::map<std::string, std::string>& files) {
+    fs::remove_all(to);
+    fs::create_directories(to);
+    for (const auto& [path, bytes] : files) {
+        if (path.ends_with("/")) {
+            fs::create_directories(to / path);
+        } else {
+            fs::create_directories((to / path).parent_path());
+            std::ofstream(to / path, std::ios::binary) << bytes;
+        }
+    }
+}
+
+struct PowerTally {
+    int boundaries = 0, statesBuilt = 0, distinct = 0, old = 0, fresh = 0, lost = 0, storeFailed = 0, nextSaveFailed = 0, temps = 0;
+    bool clean() const { return lost == 0 && storeFailed == 0 && nextSaveFailed == 0 && temps == 0; }
+    void print(const char* what) const {
+        std::printf("%s: %d boundaries, %d disk states built, %d distinct started on: all-old %d, all-new %d, "
+                    "lost or mixed %d, store not opened %d, next save failed %d, temp files left %d\n",
+                    what, boundaries, statesBuilt, distinct, old, fresh, lost, storeFailed, nextSaveFailed, temps);
     }
 };
 
@@ -359,6 +617,98 @@ public:
         std::printf("read-only folder: old state kept %s, \"Could not save\" shown %s, temp files left %d\n", kept ? "yes" : "NO",
                     told ? "yes" : "NO", temps);
         return kept && told && temps == 0;
+    }
+
+
+    // Power cuts: the save recorded once from the program's start, then every disk state a cut may
+    // leave at every boundary from the save's first staged file to the program's end, each started on.
+    PowerTally powerCuts(bool full) {
+        PowerTally t;
+        const fs::path data = copyOld("power-record");
+        const fs::path trace = work_ / "trace";
+        const fs::path count = work_ / "count";
+        fs::remove(trace);
+        fs::remove(count);
+        std::vector<std::string> env = shimEnv(0, count);
+        env.push_back("PG_TRACE=" + trace.string());
+        env.push_back("PG_TRACE_ROOT=" + data.string());
+        {
+            Game g(o_, data, assets_, s_.first, env);
+            for (const auto& c : s_.colourNew) g.ask(c);
+            for (const auto& c : s_.save) g.ask(c);
+            g.send("quit");
+            g.waitKilled();
+        }
+        std::size_t armedAt = 0, doneAt = 0;
+        const auto ops = readTrace(trace, armedAt, doneAt);
+        if (armedAt == SIZE_MAX) {
+            std::printf("power cuts: the save was not seen in the trace\n");
+            ++t.lost;
+            return t;
+        }
+        DiskModel disk(work_ / "old", data);
+        std::set<std::map<std::string, std::string>> seen;
+        for (std::size_t i = 0; i <= ops.size(); ++i) {
+            if (i >= armedAt) {
+                ++t.boundaries;
+                const auto units = disk.unsynced();
+                std::vector<std::vector<int>> choices = {{}, units};
+                if (full && units.size() <= 12) {
+                    choices.clear();
+                    for (std::size_t mask = 0; mask < (std::size_t{1} << units.size()); ++mask) {
+                        std::vector<int> kept;
+                        for (std::size_t u = 0; u < units.size(); ++u)
+                            if (mask & (std::size_t{1} << u)) kept.push_back(units[u]);
+                        choices.push_back(std::move(kept));
+                    }
+                }
+                for (const auto& kept : choices) {
+                    ++t.statesBuilt;
+                    auto files = disk.cut(kept);
+                    if (!seen.insert(files).second) continue;
+                    ++t.distinct;
+                    checkPowerState(t, files, i);
+                }
+            }
+            if (i < ops.size()) disk.apply(ops[i]);
+        }
+        return t;
+    }
+
+    void checkPowerState(PowerTally& t, const std::map<std::string, std::string>& files, std::size_t at) {
+        const fs::path data = work_ / "power-run";
+        writeDisk(data, files);
+        restart(data);
+        const State s = s_.read(data);
+        const Found f = classify(s, old_, new_);
+        const bool storeOpened = !fs::exists(data / "preferences.sqlite.corrupt");
+        const int temps = leftovers(data);
+        (f == Found::Old ? t.old : f == Found::New ? t.fresh : t.lost)++;
+        if (!storeOpened) ++t.storeFailed;
+        t.temps += temps;
+        // The next save works on whatever the cut left.
+        bool saved = false;
+        {
+            Game g(o_, data, assets_, s_.first, {});
+            const bool onNew = f == Found::New && !s_.colourNextOnNew.empty();
+            for (const auto& c : onNew ? s_.colourNextOnNew : s_.colourNext) g.ask(c);
+            for (const auto& c : s_.save) g.ask(c);
+            const std::string journal = g.ask("journal 0").value_or("");
+            g.send("quit");
+            g.waitKilled();
+            saved = journal.find("Could not save") == std::string::npos;
+        }
+        restart(data);
+        const State after = s_.read(data);
+        saved = saved && std::atof(s_.percent(after).c_str()) > std::atof(s_.percent(s).c_str()) && leftovers(data) == 0;
+        if (!saved) ++t.nextSaveFailed;
+        if (f == Found::Mixed || f == Found::Broken || !storeOpened || temps || !saved) {
+            std::printf("  cut before call %zu: %s, store %s, %d temp files, next save %s; percent %s list %s\n", at,
+                        f == Found::Mixed ? "MIXED" : f == Found::Broken ? "BROKEN" : "clean", storeOpened ? "opened" : "NOT OPENED",
+                        temps, saved ? "worked" : "FAILED", s_.percent(s).c_str(), s_.list(s).c_str());
+            if (std::getenv("PG_KILL_KEEP"))
+                fs::copy(data, work_ / ("failed-" + std::to_string(t.distinct)), fs::copy_options::recursive);
+        }
     }
 
 private:
@@ -582,6 +932,9 @@ int main(int argc, char** argv) {
         else if (a == "--random") o.random = std::atoi(value().c_str());
         else if (a == "--readonly") o.readonly = true;
         else if (a == "--voxel") o.voxel = true;
+        else if (a == "--power") o.power = true;
+        else if (a == "--background") o.background = true;
+        else if (a == "--power-full") o.power = o.powerFull = true;
         else if (a == "--coins") o.coins = std::atoi(value().c_str());
         else if (a == "--seed") o.seed = static_cast<unsigned>(std::atoi(value().c_str()));
         else {
@@ -590,7 +943,7 @@ int main(int argc, char** argv) {
         }
     }
     if (o.game.empty() || o.shim.empty()) {
-        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--seed S] [--coins N]\n");
+        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--power | --power-full] [--background] [--seed S] [--coins N]\n");
         return 2;
     }
     // Storage log lines of the harness's own reads are not the game's business.
@@ -602,7 +955,7 @@ int main(int argc, char** argv) {
         std::printf("crashes: %d\n", Game::crashes);
         return ok && Game::crashes == 0 ? 0 : 1;
     }
-    Harness h(o, o.voxel ? voxelModel() : picture());
+    Harness h(o, o.voxel ? voxelModel() : picture(o.background));
     if (!h.prepare()) return 1;
     bool ok = true;
     if (o.boundaries) {
@@ -616,6 +969,11 @@ int main(int argc, char** argv) {
         ok = ok && t.clean();
     }
     if (o.readonly) ok = h.readOnlySave() && ok;
+    if (o.power) {
+        const PowerTally t = h.powerCuts(o.powerFull);
+        t.print(o.powerFull ? "power cuts, every combination of unsynced changes" : "power cuts, unsynced changes all lost or all kept");
+        ok = ok && t.clean();
+    }
     std::printf("crashes: %d\n", Game::crashes);
     return ok && Game::crashes == 0 ? 0 : 1;
 }

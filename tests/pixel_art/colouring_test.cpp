@@ -214,8 +214,8 @@ protected:
                                static_cast<std::uint8_t>(i % 2 ? 102 : 255), 255};
         addPicture(3, 7, pixel_test::picture({letters}, key));
     }
-    pg::HorizontalScrollView& strip() {
-        return *gm->colorButtonList->parent()->gameObject().getComponent<pg::HorizontalScrollView>();
+    pg::ScrollView& strip() {
+        return *gm->colorButtonList->parent()->gameObject().getComponent<pg::ScrollView>();
     }
     bool inView(int k) {
         const pg::Rect view = strip().viewport().screenRect();

@@ -12,7 +12,9 @@
 namespace fixture {
 
 // orientation: an EXIF orientation (1 to 8) to store, as a phone's camera does; 0 stores none.
-inline std::vector<std::uint8_t> encodeJpeg(const pg::Image& img, int quality = 85, int orientation = 0) {
+// progressive: the scans a progressive encoder writes (libjpeg's simple progression, ten for colour).
+inline std::vector<std::uint8_t> encodeJpeg(const pg::Image& img, int quality = 85, int orientation = 0,
+                                            bool progressive = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
     info.err = jpeg_std_error(&err);
@@ -26,6 +28,7 @@ inline std::vector<std::uint8_t> encodeJpeg(const pg::Image& img, int quality = 
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (orientation > 0) {
         // "Exif", a little-endian TIFF header and one IFD entry: orientation, SHORT, 1.

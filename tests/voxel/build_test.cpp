@@ -178,6 +178,25 @@ TEST_F(Build, AModelFileThatCannotBeUsedSendsThePlayerHomeAndChangesNothing) {
     }
 }
 
+// A model file far larger than any model is refused by its size, before a byte of it is read.
+TEST_F(Build, AnOversizedModelFileIsRefusedUnread) {
+    store.setFloat("V1-0", 40);
+    installModel(1, 0, voxel_test::modelFile(voxel_test::smallModel()));
+    std::filesystem::resize_file(data->root() / "Json File/1/0.json", std::uintmax_t{1} << 30);  // sparse
+    const std::size_t from = mark();
+    GlobalValues::currentCategory = 1;
+    GlobalValues::currentVoxelModel = 0;
+    engine->loadScene("Voxel");
+    for (int i = 0; i < 300 && journal(pg::JournalKind::Scene, from).back() != "Home"; ++i) frames(1);
+    EXPECT_EQ(journal(pg::JournalKind::Scene, from).back(), "Home");
+    EXPECT_EQ(journal(pg::JournalKind::Toast, from).size(), 1u);
+    const auto logs = journal(pg::JournalKind::Log, from);
+    // Refused by the read itself, not by a parse of what was read.
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(),
+                            [](const std::string& l) { return l.find("no installed file") != std::string::npos; }));
+    EXPECT_FLOAT_EQ(store.getFloat("V1-0", 0), 40);
+}
+
 TEST_F(Build, ARecordThatDoesNotFitGivesAFreshColouringAndIsKeptUntilThePlayerColours) {
     const std::string stale = "1-1,0:0-1";
     store.setFloat("V1-0", 250);  // not a percent either

@@ -1,7 +1,11 @@
 // The page in headless Chromium, step by step beside the native game driven the same way:
 // home, open a picture, colour a cell, reload on the picture and find the cell kept, download the
-// picture from the gallery button, leave, reload, the picture in My Work. Each step's screenshot must match the native one within a small tolerance.
-// node browser_test.mjs PAGE_DIR NATIVE_PROGRAM OUT_DIR
+// picture from the gallery button, leave, reload, the picture in My Work; then with the network
+// gone, reload, open the picture and colour another cell. Each step's screenshot must match the
+// native one within a small tolerance. Served by the game's own server script, compressed; the
+// report gives the bytes before the first frame and the first frame's time, on loopback and on a
+// slow phone link.
+// node browser_test.mjs PAGE_DIR NATIVE_PROGRAM OUT_DIR SERVE_SCRIPT
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -10,12 +14,16 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { PNG } from 'pngjs';
 
-const [pageDir, nativeProgram, outDir] = process.argv.slice(2);
+const [pageDir, nativeProgram, outDir, serveScript] = process.argv.slice(2);
 const W = 540, H = 960;
 // A pixel differs when a channel is off by more than this; a shot may differ in this share of pixels
 // (edges and text are rasterised a little differently by the browser's GL). Low enough that a missing
 // My Work card (white on cream) fails.
 const CHANNEL = 16, SHARE = 0.02;
+
+// Where the holds coloured their cells.
+const CELL = { x: 36, y: 470, r: 4 };
+const OFFLINE_CELL = { x: 36, y: 440, r: 4 };
 
 // Screen points from the top-left, as a player's finger; waits in seconds.
 const steps = [
@@ -32,22 +40,44 @@ const steps = [
   // Back to colouring, then leaving the picture saves it; the reload must then find it.
   { name: 'my-work', actions: [['tap', 55, 55], ['wait', 1], ['tap', 55, 55], ['wait', 3], ['reload'], ['wait', 3],
     ['tap', 270, 915], ['wait', 2]] },
+  // Everything fetched once, the network goes: the page opens from its offline copy and plays.
+  { name: 'offline', actions: [['offline-reload'], ['wait', 3], ['tap', 94, 390], ['wait', 3]] },
+  { name: 'offline-coloured', actions: [['hold', OFFLINE_CELL.x, OFFLINE_CELL.y, 0.7], ['wait', 1.5]] },
 ];
-// Where the hold coloured its cell.
-const CELL = { x: 36, y: 470, r: 4 };
 
 fs.mkdirSync(outDir, { recursive: true });
 
+// The game's own server script on a free port; resolves to its address.
 function serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const server = http.createServer((req, res) => {
-    const name = path.basename(new URL(req.url, 'http://x').pathname) || 'paint-garage.html';
-    const file = path.join(dir, name);
-    if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const server = spawn('python3', [serveScript, dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', d => {
+      out += d;
+      const m = out.match(/http:\/\/127\.0\.0\.1:\d+/);
+      if (m) resolve({ server, url: m[0] });
+    });
+    server.on('exit', code => reject(new Error(`the server stopped (${code})`)));
   });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The compressed bytes of everything the page fetched before its first frame (the whole response
+// where the browser tells it, else its body: a response read as a stream can report none).
+const bytesBeforeFirstFrame = page => page.evaluate(() => {
+  const entries = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'));
+  return entries.filter(e => e.responseEnd <= Module.pgFirstFrameMs)
+    .reduce((n, e) => n + (e.transferSize || e.encodedBodySize || 0), 0);
+});
+
+// The whole game as the server sends it: every file of the offline copy, gzip copies where there are.
+function servedBytes(dir) {
+  const worker = path.join(dir, 'sw.js');
+  const files = fs.existsSync(worker) ? JSON.parse(fs.readFileSync(worker, 'utf8').match(/const FILES = (\[.*\]);/)[1])
+    : fs.readdirSync(dir);
+  return files.reduce((n, f) => {
+    const gz = path.join(dir, f + '.gz');
+    return n + fs.statSync(fs.existsSync(gz) ? gz : path.join(dir, f)).size;
+  }, 0);
 }
 
 // The native game through its automation driver, one process per visit (a reload starts another).
@@ -61,7 +91,7 @@ function nativeShots() {
       const y = v => (H - v - 0.5).toFixed(1);
       // A hidden page is the app going to the background; the next visit is a new process.
       if (a[0] === 'hidden-reload') visits.at(-1).push('app background');
-      if (a[0] === 'reload' || a[0] === 'hidden-reload') visits.push([]);
+      if (a[0] === 'reload' || a[0] === 'hidden-reload' || a[0] === 'offline-reload') visits.push([]);
       else if (a[0] === 'wait') visits.at(-1).push(`seconds ${a[1]}`);
       else if (a[0] === 'tap') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, 'release');
       else if (a[0] === 'hold') visits.at(-1).push(`press ${a[1] + 0.5} ${y(a[2])}`, `seconds ${a[3]}`, 'release');
@@ -134,12 +164,15 @@ async function browserShots(url, figures) {
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadDir });
     const errors = [];
     page.on('pageerror', e => errors.push(e.message));
+    // Nothing the page asks for may be missing (an icon, a pack).
+    page.on('response', r => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
     const open = async () => {
       await page.waitForFunction('window.Module && Module.pgFirstFrameMs', { timeout: 60000 });
       return page.evaluate('Module.pgFirstFrameMs');
     };
     await page.goto(url);
     figures.firstFrameMs = await open();
+    figures.firstBytes = await bytesBeforeFirstFrame(page);
     for (const step of steps) {
       for (const a of step.actions) {
         if (a[0] === 'wait') await sleep(a[1]);
@@ -157,6 +190,13 @@ async function browserShots(url, figures) {
         } else if (a[0] === 'hidden-reload') {
           await page.reload();
           await open();
+        } else if (a[0] === 'offline-reload') {
+          // Every pack in and the offline copy made before the network goes.
+          await page.waitForFunction('Module.pgPacksDone() && navigator.serviceWorker.controller', { timeout: 120000 });
+          await page.waitForFunction('Module.pgSyncs > 0 && !Module.pgDirty && !Module.pgSyncing', { timeout: 10000 });
+          await page.setOfflineMode(true);
+          await page.reload();
+          await open();
         }
       }
       await page.screenshot({ path: path.join(outDir, `web-${step.name}.png`) });
@@ -165,7 +205,47 @@ async function browserShots(url, figures) {
         figures.pinchShare = await pinch(page);
       }
     }
+    await page.setOfflineMode(false);
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A phone on a slow link (1.6 Mbit/s down, 150 ms round trips), a fresh visit: the time and bytes
+// to the first home frame, the loading screen meanwhile, and the game filling the screen.
+const PHONE = { width: 412, height: 915 };
+async function slowPhone(url, figures) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pg-web-phone-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.PG_CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', `--window-size=${PHONE.width},${PHONE.height}`],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ ...PHONE, hasTouch: true, isMobile: true });
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+    await page.goto(url);
+    await sleep(3);
+    await page.screenshot({ path: path.join(outDir, 'web-phone-loading.png') });
+    figures.phoneLoading = await page.evaluate(() => {
+      const box = document.getElementById('loading');
+      return { shown: getComputedStyle(box).display !== 'none', text: document.getElementById('status').textContent,
+        bar: parseFloat(document.getElementById('fill').style.width) || 0 };
+    });
+    await page.waitForFunction('window.Module && Module.pgFirstFrameMs', { timeout: 120000 });
+    figures.phoneFirstFrameMs = await page.evaluate('Module.pgFirstFrameMs');
+    figures.phoneBytes = await bytesBeforeFirstFrame(page);
+    await sleep(2);
+    await page.screenshot({ path: path.join(outDir, 'web-phone-home.png') });
+    figures.phoneCanvas = await page.evaluate(() => {
+      const r = Module.canvas.getBoundingClientRect();
+      return { width: Math.round(r.width), height: Math.round(r.height), pixels: [Module.canvas.width, Module.canvas.height] };
+    });
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -203,44 +283,57 @@ async function pinch(page) {
 }
 
 let passed = 0, failed = 0;
-const server = await serve(pageDir);
+const check = (ok, text) => {
+  ok ? passed++ : failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${text}`);
+};
 const figures = {};
+const served = await serve(pageDir);
 try {
   const nativeSaved = nativeShots();
-  await browserShots(`http://127.0.0.1:${server.address().port}/paint-garage.html`, figures);
+  await browserShots(`${served.url}/paint-garage.html`, figures);
   const webSaved = await downloaded(5);
   for (const step of steps) {
     const share = differingShare(path.join(outDir, `web-${step.name}.png`), path.join(outDir, `native-${step.name}.png`),
       { ignore: step.ignore });
-    const ok = share <= SHARE;
-    ok ? passed++ : failed++;
-    console.log(`${ok ? 'ok  ' : 'FAIL'} ${step.name}: ${(share * 100).toFixed(2)}% of pixels differ from native`);
+    check(share <= SHARE, `${step.name}: ${(share * 100).toFixed(2)}% of pixels differ from native`);
   }
   // The cell coloured before the reload is there after it (a cell is too small for the whole-shot tolerance).
   const shot = name => path.join(outDir, `web-${name}.png`);
   const painted = differingShare(shot('picture'), shot('coloured'), { box: CELL });
   const lost = differingShare(shot('coloured'), shot('reloaded'), { box: CELL });
-  const kept = painted > 0.1 && lost < 0.05;
-  kept ? passed++ : failed++;
-  console.log(`${kept ? 'ok  ' : 'FAIL'} kept on reload: the hold changed ${(painted * 100).toFixed(0)}% of the cell's box, ` +
+  check(painted > 0.1 && lost < 0.05, `kept on reload: the hold changed ${(painted * 100).toFixed(0)}% of the cell's box, ` +
     `the reload ${(lost * 100).toFixed(0)}% of it`);
+  // With the network gone the page still opened from its copy, and colouring still works.
+  const offlinePainted = differingShare(shot('offline'), shot('offline-coloured'), { box: OFFLINE_CELL });
+  check(offlinePainted > 0.1, `offline: the hold changed ${(offlinePainted * 100).toFixed(0)}% of the cell's box`);
   // The gallery button downloads the same picture the native game puts in its gallery.
   const same = webSaved && nativeSaved ? differingShare(webSaved, nativeSaved) : 1;
-  const saved = same <= SHARE;
-  saved ? passed++ : failed++;
-  console.log(`${saved ? 'ok  ' : 'FAIL'} gallery download: ` + (webSaved
+  check(same <= SHARE, 'gallery download: ' + (webSaved
     ? `${path.basename(webSaved)}, ${PNG.sync.read(fs.readFileSync(webSaved)).width} pixels wide, ${(same * 100).toFixed(2)}% differs from the native gallery's`
     : 'nothing was downloaded'));
-  const zoomed = figures.pinchShare > 0.03;
-  zoomed ? passed++ : failed++;
-  console.log(`${zoomed ? 'ok  ' : 'FAIL'} pinch: ${(figures.pinchShare * 100).toFixed(2)}% of pixels changed by a two-finger spread`);
+  check(figures.pinchShare > 0.03, `pinch: ${(figures.pinchShare * 100).toFixed(2)}% of pixels changed by a two-finger spread`);
 } catch (e) {
-  console.log(`FAIL ${e.message}`);
-  failed++;
-} finally {
-  server.close();
+  check(false, e.message);
 }
-if (figures.firstFrameMs) console.log(`first home frame ${Math.round(figures.firstFrameMs)} ms after navigation start`);
+try {
+  await slowPhone(`${served.url}/paint-garage.html`, figures);
+  const l = figures.phoneLoading, c = figures.phoneCanvas;
+  check(l.shown && l.text === 'Loading...' && l.bar > 0,
+    `slow phone: the loading screen showed "${l.text}" with its bar at ${l.bar}% after 3 s`);
+  check(c.width === PHONE.width && c.height === PHONE.height,
+    `slow phone: the game fills the ${PHONE.width} x ${PHONE.height} screen (${c.width} x ${c.height}, drawn at ${c.pixels.join(' x ')})`);
+} catch (e) {
+  check(false, e.message);
+} finally {
+  served.server.kill();
+}
+const kb = n => `${(n / 1e6).toFixed(2)} MB`;
+if (figures.firstFrameMs) console.log(`first home frame ${Math.round(figures.firstFrameMs)} ms after navigation start, ` +
+  `${kb(figures.firstBytes)} transferred before it`);
+if (figures.phoneFirstFrameMs) console.log(`on the slow phone link: first home frame after ` +
+  `${(figures.phoneFirstFrameMs / 1000).toFixed(1)} s, ${kb(figures.phoneBytes)} before it`);
+console.log(`the whole game as served: ${kb(servedBytes(pageDir))}`);
 if (figures.fps) console.log(`${figures.fps.toFixed(1)} frames a second while colouring`);
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

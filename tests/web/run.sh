@@ -24,6 +24,10 @@ if ! cmp -s tests/web/package.json "$MODULES/package.json" || [ ! -d "$MODULES/n
   mkdir -p "$MODULES"; cp tests/web/package.json "$MODULES/"
   (cd "$MODULES" && npm install --silent --no-audit --no-fund >/dev/null)
 fi
-cp tests/web/browser_test.mjs "$MODULES/"
+# Beside the modules it imports, under a name of its own: other checkouts share this cache.
+TEST="$MODULES/browser_test-$$.mjs"
+cp tests/web/browser_test.mjs "$TEST"
+trap 'rm -f "$TEST"' EXIT
 OUT="${PG_WEB_BUILD_DIR:-$PWD/build-web}"
-PG_CHROMIUM="$(command -v "$CHROMIUM")" node "$MODULES/browser_test.mjs" "$OUT/page" "$PWD/${PG_BUILD_DIR:-build}/paint-garage" "$OUT/shots"
+PG_CHROMIUM="$(command -v "$CHROMIUM")" node "$TEST" "$OUT/page" "$PWD/${PG_BUILD_DIR:-build}/paint-garage" "$OUT/shots" \
+  "$PWD/scripts/web_serve.py"

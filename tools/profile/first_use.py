@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from moments import big_picture, compare, figures, first_colour_cells  # noqa: E402
+from moments import big_picture, compare, figures, first_colour_cells, fling_up  # noqa: E402
 
 LIBRARY = "Canvas/gridArea/simpleDemo/Content"
 
@@ -31,14 +31,10 @@ def step(g, out, name, actions):
 
 
 def scroll_to_end(g):
-    """Drags up the library until its content stops moving (its end), then back to its top."""
+    """Flings the library up until its content stops moving: its end."""
     last = None
     for _ in range(40):
-        g("press 540 500")
-        for i in range(1, 21):
-            g(f"move 540 {500 + i * 40}")
-        g("release")
-        g("frames 40")
+        fling_up(g, 500, 20, 40, 40)
         y = g(f"get {LIBRARY}")["localPosition"][1]
         if last is not None and abs(y - last) < 0.5:
             break

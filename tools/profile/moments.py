@@ -210,16 +210,21 @@ def picture_moments(g, category, model, png, out, name):
     out[f"leave {name}"] = figures(g("profile"))
 
 
+def fling_up(g, start, moves, step, settle):
+    """A drag up the middle of the screen from y = start, moves of step pixels a frame, then its fling."""
+    g(f"press 540 {start}")
+    for i in range(1, moves + 1):
+        g(f"move 540 {start + i * step}")
+    g("release")
+    g(f"frames {settle}")
+
+
 def play(g, assets, out):
     g("seconds 3")
     g("profile")
     # Home scrolling: a drag up the library and its fling.
     for _ in range(3):
-        g("press 540 700")
-        for i in range(1, 31):
-            g(f"move 540 {700 + i * 30}")
-        g("release")
-        g("frames 90")
+        fling_up(g, 700, 30, 30, 90)
     out["home scroll"] = figures(g("profile"))
     picture_moments(g, 6, 4, os.path.join(assets, "List/6/Color/4.png"), out, "107x35")
     picture_moments(g, 6, 5, os.path.join(assets, "List/6/Color/5.png"), out, "1024x1024")

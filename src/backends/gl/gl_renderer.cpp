@@ -130,6 +130,12 @@ struct GlRenderer::Impl {
     GLint maxTextureSize = 2048;
 
     GlyphAtlas atlas;
+    // The text face's common characters are made in the first frame drawn, where the first screen is
+    // being built anyway, so a later screen showing them (a picture's numbers) does not render them
+    // inside its own first frame.
+    static constexpr std::u32string_view kWarmGlyphs =
+        U"0123456789 abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.,:;!?'\"%+-/()&#";
+    bool glyphsWarmed = false;
     NumberGridPainter numberGrids;
     bool ready = false;
     bool checkErrors = false;
@@ -644,6 +650,15 @@ struct GlRenderer::Impl {
         if (t.vao) glDeleteVertexArrays(1, &t.vao);
         if (t.vbo) glDeleteBuffers(1, &t.vbo);
         t.vao = t.vbo = 0;
+    }
+
+    void warmGlyphs() {
+        if (glyphsWarmed) return;
+        glyphsWarmed = true;
+        FontLibrary& lib = FontLibrary::shared();
+        if (!lib.hasFace(FontLibrary::kTextFace)) return;
+        for (char32_t c : kWarmGlyphs)
+            if (const FontLibrary::GlyphRef g = lib.glyph(FontLibrary::kTextFace, c); g.face >= 0) atlas.slot(g);
     }
 
     // Brings the glyph geometry of a text up to date (in the text's local units).
@@ -1335,6 +1350,7 @@ struct GlRenderer::Impl {
         for (WorldText* wt : WorldText::all())
             if (const Text* t = wt->text(); t && t->enabled() && !t->text().empty()) textEntry(*t);
         if (!RenderRegistry::instance().numberGrids().empty()) numberGrids.prepare(atlas);
+        warmGlyphs();
         atlas.prepare();
         check("text set-up");
         // An atlas that started over moved every glyph.

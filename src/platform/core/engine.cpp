@@ -245,6 +245,13 @@ void Engine::step(float realDt) {
     inFrame_ = false;
 }
 
+void Engine::abandonFrame() {
+    inFrame_ = false;
+    building_ = 0;
+    pendingWake_.clear();
+    pendingLoad_.clear();
+}
+
 void Engine::addSystem(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
 }

@@ -134,6 +134,9 @@ public:
     // One frame of realDt seconds (the headless clock passes 1/60).
     void step(float realDt = 1.0f / 60.0f);
     bool inFrame() const { return inFrame_; }
+    // After a fault (an exception) cut a frame or a scene's build short: the engine is out of the
+    // frame and of every build, so that the next scene can be loaded at once.
+    void abandonFrame();
 
     // --- systems ---
     void addSystem(EngineSystem* system);

@@ -34,9 +34,11 @@ public:
 
     // Whole file; nullopt when it is missing (not logged: a missing progress file is normal), unreadable
     // or larger than maxBytes (logged; the size is checked before anything is read or allocated).
-    std::optional<std::vector<std::uint8_t>> readFile(std::string_view relative, std::size_t maxBytes = SIZE_MAX) const;
+    // Every read is bounded: no file the game stores or ships comes near kReadByteLimit.
+    static constexpr std::size_t kReadByteLimit = std::size_t{64} << 20;
+    std::optional<std::vector<std::uint8_t>> readFile(std::string_view relative, std::size_t maxBytes = kReadByteLimit) const;
     static std::optional<std::vector<std::uint8_t>> readFileAbsolute(const std::filesystem::path& file,
-                                                                     std::size_t maxBytes = SIZE_MAX);
+                                                                     std::size_t maxBytes = kReadByteLimit);
     // What reading a file found, for callers that must tell a missing file from one that is there
     // but cannot be read (which must then never be written over unasked).
     enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };

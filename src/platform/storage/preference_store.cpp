@@ -96,9 +96,20 @@ PreferenceStore::~PreferenceStore() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& target, bool inMemory) const {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (inMemory ? SQLITE_OPEN_MEMORY : 0);
-    int rc = sqlite3_open_v2(target.c_str(), &db_, flags, nullptr);
+PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& target, bool inMemory,
+                                                            Access access) const {
+    const bool readOnly = access != Access::ReadWrite;
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (inMemory) flags |= SQLITE_OPEN_MEMORY;
+    std::string name = target;
+    if (access == Access::Immutable) {
+        // Where not even the WAL's shared memory can be made: the file as it stands, nothing written.
+        flags |= SQLITE_OPEN_URI;
+        char* uri = sqlite3_mprintf("file:%q?immutable=1", target.c_str());
+        name = uri ? uri : target;
+        sqlite3_free(uri);
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         logError(std::string("preferences: cannot open ") + target + ": " +
                  (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)));
@@ -142,7 +153,7 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
             return OpenResult::Damaged;
         }
     }
-    if ((rc = exec(kCreateTable, nullptr)) != SQLITE_OK) return failWith(rc);
+    if (!readOnly && (rc = exec(kCreateTable, nullptr)) != SQLITE_OK) return failWith(rc);
 
     const struct {
         sqlite3_stmt** stmt;
@@ -163,8 +174,8 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
         }
     }
     // Only once the prefs table has proven to be ours.
-    if ((rc = exec(kCreateMoves, nullptr)) != SQLITE_OK) return failWith(rc);
-    if (sqlite3_table_column_metadata(db_, "main", "pending_moves", "checksum", nullptr, nullptr, nullptr, nullptr,
+    if (!readOnly && (rc = exec(kCreateMoves, nullptr)) != SQLITE_OK) return failWith(rc);
+    if (!readOnly && sqlite3_table_column_metadata(db_, "main", "pending_moves", "checksum", nullptr, nullptr, nullptr, nullptr,
                                       nullptr) != SQLITE_OK) {
         // A store that cannot take the columns (read-only) still opens; its saves fail as any write would.
         for (const char* sql : kMovesColumns)
@@ -177,7 +188,7 @@ PreferenceStore::OpenResult PreferenceStore::openConnection(const std::string& t
         addMove_ = nullptr;
         if (sqlite3_db_readonly(db_, "main") != 1) return failWith(rc);
     }
-    if (!inMemory) {
+    if (!inMemory && !readOnly) {
         std::string mode;
         if ((rc = exec("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failWith(rc);
         if (mode != "wal") {
@@ -238,6 +249,16 @@ bool PreferenceStore::open(const std::filesystem::path& path) {
     }
 
     OpenResult result = openConnection(path.string(), false);
+    if ((result == OpenResult::Unreadable || result == OpenResult::Failed) && std::filesystem::exists(path, ec)) {
+        // A folder that refuses writes (the journal files cannot be made there) still shows the
+        // player's work: the store is read as it stands, and nothing is moved aside.
+        for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            if (openConnection(path.string(), false, access) != OpenResult::Ok) continue;
+            logError("preferences: " + path.string() + " opened read-only; changes will not be kept");
+            reportTrouble("Progress cannot be saved on this device");
+            return true;
+        }
+    }
     if ((result == OpenResult::Damaged || result == OpenResult::Unreadable) && std::filesystem::exists(path, ec)) {
         // Keep the bytes for inspection and start over.
         if (moveAside()) result = openConnection(path.string(), false);

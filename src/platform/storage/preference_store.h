@@ -139,7 +139,9 @@ private:
         bool erased = false;
     };
 
-    OpenResult openConnection(const std::string& target, bool inMemory) const;
+    // Access::ReadOnly: a store in a folder that refuses writes, opened to show what it holds.
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    OpenResult openConnection(const std::string& target, bool inMemory, Access access = Access::ReadWrite) const;
     void closeConnection() const;
     bool moveAside() const;
     // Looks the key up; nullopt when absent or on error.

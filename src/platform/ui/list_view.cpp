@@ -256,22 +256,17 @@ int ListView::parkedCount() const {
     return n;
 }
 
-float ListView::pointerY(Vec2 screen) const {
-    const float s = transform().lossyScale().y;
-    return screen.y / (s != 0 ? s : 1);
-}
-
 void ListView::onInitializePotentialDrag(UiPointerEvent&) { axis_.stop(); }
 
 void ListView::onBeginDrag(UiPointerEvent& e) {
     ensureLoaded();
     axis_.beginDrag();
-    dragPointerStart_ = pointerY(e.position);
+    drag_.begin(e.position, transform().lossyScale());
 }
 
 void ListView::onDrag(UiPointerEvent& e) {
     if (!axis_.dragging()) return;
-    axis_.drag(pointerY(e.position) - dragPointerStart_);
+    axis_.drag(drag_.offset(e.position, transform().lossyScale()));
     refresh();
 }
 

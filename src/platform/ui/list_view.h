@@ -123,7 +123,6 @@ private:
     void placeContent();
     void placeRow(GameObject& view, int row);
     void park(GameObject& view);
-    float pointerY(Vec2 screen) const;
 
     ComponentRef<Component> sourceOwner_;
     ListViewDataSource* source_ = nullptr;
@@ -140,7 +139,7 @@ private:
     std::vector<Alive> keepScratch_, leavingScratch_;
     std::vector<ObjectRef> parked_;
     mutable ScrollAxis axis_;
-    float dragPointerStart_ = 0;
+    ScrollDrag drag_{.vertical = true};
     float lastViewport_ = -1;
     float lastReported_ = -1;
     bool loaded_ = false;

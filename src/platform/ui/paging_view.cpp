@@ -98,11 +98,6 @@ void PagingView::goToPage(int index, bool animated) {
     setCurrent(index);
 }
 
-float PagingView::pointerX(Vec2 screen) const {
-    const float s = transform().lossyScale().x;
-    return screen.x / (s != 0 ? s : 1);
-}
-
 void PagingView::onInitializePotentialDrag(UiPointerEvent&) {}
 
 void PagingView::onBeginDrag(UiPointerEvent& e) {
@@ -110,14 +105,14 @@ void PagingView::onBeginDrag(UiPointerEvent& e) {
     moving_ = false;
     axis_.movement = ScrollMovement::Elastic;
     axis_.beginDrag();
-    dragPointerStart_ = pointerX(e.position);
+    drag_.begin(e.position, transform().lossyScale());
     lastOffset_ = 0;
     flickVelocity_ = 0;
 }
 
 void PagingView::onDrag(UiPointerEvent& e) {
     if (!axis_.dragging()) return;
-    const float offset = -(pointerX(e.position) - dragPointerStart_);
+    const float offset = drag_.offset(e.position, transform().lossyScale());
     const float dt = Engine::current().time().unscaledDeltaTime;
     if (dt > 0) flickVelocity_ = 0.5f * (flickVelocity_ + (offset - lastOffset_) / dt);
     lastOffset_ = offset;

@@ -49,7 +49,6 @@ private:
     void layoutPages() const;
     void placeContent() const;
     void setCurrent(int index);
-    float pointerX(Vec2 screen) const;
 
     ComponentRef<RectTransform> content_;
     bool contentSet_ = false;
@@ -57,7 +56,7 @@ private:
     int current_ = 0;
     bool moving_ = false;
     float moveFrom_ = 0, moveTo_ = 0, moveTime_ = 0;
-    float dragPointerStart_ = 0;
+    ScrollDrag drag_;
     float lastOffset_ = 0;
     float flickVelocity_ = 0;  // units per second, of the last few drag frames
     bool draggedThisFrame_ = false;

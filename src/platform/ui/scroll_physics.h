@@ -1,6 +1,8 @@
 // One scrolling axis: drag with a rubber band past the ends, inertia after release, spring back.
 #pragma once
 
+#include "platform/core/math.h"
+
 namespace pg {
 
 enum class ScrollMovement {
@@ -55,5 +57,24 @@ private:
 
 // Critically damped approach of current to target, as game cameras use; velocity is carried between calls.
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+
+// The drag wiring every scroller shares: where the pointer is along the scroller's axis in its own
+// units (screen pixels over its scale there), and how far a drag has scrolled since it began, signed
+// so that scrolling forward is positive: a finger moving left on a sideways scroller, up on an
+// upright one.
+struct ScrollDrag {
+    bool vertical = false;
+    float start = 0;
+
+    float along(Vec2 screen, Vec3 lossyScale) const {
+        const float s = vertical ? lossyScale.y : lossyScale.x;
+        return (vertical ? screen.y : screen.x) / (s != 0 ? s : 1);
+    }
+    void begin(Vec2 screen, Vec3 lossyScale) { start = along(screen, lossyScale); }
+    float offset(Vec2 screen, Vec3 lossyScale) const {
+        const float d = along(screen, lossyScale) - start;
+        return vertical ? d : -d;
+    }
+};
 
 }  // namespace pg

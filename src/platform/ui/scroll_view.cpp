@@ -1,4 +1,4 @@
-// The horizontal scroll view: measuring, dragging, gliding and placing the content.
+// The scroll view: measuring, dragging, gliding and placing the content along its axis.
 #include "platform/ui/scroll_view.h"
 
 #include <algorithm>
@@ -11,72 +11,81 @@ namespace pg {
 
 namespace {
 
-float screenScaleX(const RectTransform& rt) {
-    const float s = rt.transform().lossyScale().x;
-    return s != 0 ? s : 1;
-}
-
 void ensureMask(RectTransform& viewport) {
     if (!viewport.gameObject().getComponent<RectMask>()) viewport.gameObject().addComponent<RectMask>();
 }
 
 }  // namespace
 
-void HorizontalScrollView::setContent(RectTransform* content) {
+float ScrollView::scale(const RectTransform& rt) const {
+    const Vec3 l = rt.transform().lossyScale();
+    const float s = drag_.vertical ? l.y : l.x;
+    return s != 0 ? s : 1;
+}
+
+void ScrollView::setAxis(Axis a) {
+    drag_.vertical = a == Axis::Vertical;
+    measure();
+    axis_.clampNow();
+    apply();
+}
+
+void ScrollView::setContent(RectTransform* content) {
     content_.reset(content);
     measure();
     axis_.clampNow();
     apply();
 }
 
-RectTransform& HorizontalScrollView::viewport() const {
+RectTransform& ScrollView::viewport() const {
     if (RectTransform* v = viewport_.get()) return *v;
     return RectTransform::of(gameObject());
 }
 
-void HorizontalScrollView::setViewport(RectTransform* viewport) {
+void ScrollView::setViewport(RectTransform* viewport) {
     viewport_.reset(viewport);
     ensureMask(this->viewport());
 }
 
-void HorizontalScrollView::awake() { ensureMask(viewport()); }
+void ScrollView::awake() { ensureMask(viewport()); }
 
-void HorizontalScrollView::measure() const {
+void ScrollView::measure() const {
     RectTransform* c = content_.get();
     const RectTransform& vp = viewport();
-    const float scale = screenScaleX(vp);
-    const float view = vp.screenRect().width / scale;
+    const float k = scale(vp);
+    auto length = [this](const Rect& r) { return drag_.vertical ? r.height : r.width; };
+    const float view = length(vp.screenRect()) / k;
     axis_.setView(view);
-    axis_.setMax(c ? c->screenRect().width / scale - view : 0);
+    axis_.setMax(c ? length(c->screenRect()) / k - view : 0);
 }
 
-float HorizontalScrollView::maxScroll() const {
+float ScrollView::maxScroll() const {
     measure();
     return axis_.max();
 }
 
-float HorizontalScrollView::scrollPosition() const { return axis_.position(); }
+float ScrollView::scrollPosition() const { return axis_.position(); }
 
-float HorizontalScrollView::normalizedPosition() const {
+float ScrollView::normalizedPosition() const {
     measure();
     if (axis_.max() <= 0) return 0;
     return mathf::clamp01(axis_.position() / axis_.max());
 }
 
-void HorizontalScrollView::setScrollPosition(float units) {
+void ScrollView::setScrollPosition(float units) {
     measure();
     gliding_ = false;
     axis_.setPosition(units);
     apply();
 }
 
-void HorizontalScrollView::setNormalizedPosition(float p) {
+void ScrollView::setNormalizedPosition(float p) {
     measure();
     if (std::isnan(p)) p = 0;
     setScrollPosition(mathf::clamp01(p) * axis_.max());
 }
 
-void HorizontalScrollView::scrollTo(float normalized, float seconds) {
+void ScrollView::scrollTo(float normalized, float seconds) {
     if (seconds <= 0) {
         setNormalizedPosition(normalized);
         return;
@@ -90,18 +99,19 @@ void HorizontalScrollView::scrollTo(float normalized, float seconds) {
     glideDuration_ = seconds;
 }
 
-void HorizontalScrollView::apply() {
+void ScrollView::apply() {
     RectTransform* c = content_.get();
     if (c) {
         const RectTransform& vp = viewport();
-        const float scale = screenScaleX(vp);
-        const float wantLeft = vp.screenRect().x - axis_.position() * scale;
-        const float delta = wantLeft - c->screenRect().x;
+        const float k = scale(vp);
+        // Sideways the content's left edge moves left as it scrolls; upright its top edge moves up.
+        const float delta = drag_.vertical ? vp.screenRect().yMax() + axis_.position() * k - c->screenRect().yMax()
+                                           : vp.screenRect().x - axis_.position() * k - c->screenRect().x;
         if (std::fabs(delta) > 1e-4f) {
             RectTransform* parent = c->parentRect();
-            const float ps = parent ? screenScaleX(*parent) : scale;
+            const float ps = parent ? scale(*parent) : k;
             Vec2 ap = c->anchoredPosition();
-            ap.x += delta / ps;
+            (drag_.vertical ? ap.y : ap.x) += delta / ps;
             c->setAnchoredPosition(ap);
         }
     }
@@ -112,29 +122,27 @@ void HorizontalScrollView::apply() {
     }
 }
 
-float HorizontalScrollView::pointerX(Vec2 screen) const { return screen.x / screenScaleX(viewport()); }
-
-void HorizontalScrollView::onInitializePotentialDrag(UiPointerEvent&) {
+void ScrollView::onInitializePotentialDrag(UiPointerEvent&) {
     axis_.stop();
     gliding_ = false;
 }
 
-void HorizontalScrollView::onBeginDrag(UiPointerEvent& e) {
+void ScrollView::onBeginDrag(UiPointerEvent& e) {
     measure();
     gliding_ = false;
     axis_.beginDrag();
-    dragPointerStart_ = pointerX(e.position);
+    drag_.begin(e.position, viewport().transform().lossyScale());
 }
 
-void HorizontalScrollView::onDrag(UiPointerEvent& e) {
+void ScrollView::onDrag(UiPointerEvent& e) {
     if (!axis_.dragging()) return;
-    axis_.drag(-(pointerX(e.position) - dragPointerStart_));
+    axis_.drag(drag_.offset(e.position, viewport().transform().lossyScale()));
     apply();
 }
 
-void HorizontalScrollView::onEndDrag(UiPointerEvent&) { axis_.endDrag(); }
+void ScrollView::onEndDrag(UiPointerEvent&) { axis_.endDrag(); }
 
-void HorizontalScrollView::lateUpdate() {
+void ScrollView::lateUpdate() {
     measure();
     const float dt = Engine::current().time().unscaledDeltaTime;
     bool moved;

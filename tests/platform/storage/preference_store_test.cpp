@@ -455,3 +455,51 @@ TEST(PreferenceStoreCommit, AllChangesAndMovesOrNone) {
 
 }  // namespace
 }  // namespace pg
+
+namespace pg {
+namespace {
+
+// A data folder that refuses writes (and a store file that does) still shows the player's work: the
+// store opens read-only, says that progress cannot be saved, and its file is left as it was. Run in a
+// child process without root's rights, which no folder mode stops.
+TEST(PreferenceStoreReadOnly, AFolderThatRefusesWritesStillShowsTheStore) {
+    TempDir dir;
+    const auto folder = dir / "data";
+    const auto file = folder / "prefs.db";
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.open(file));
+        ASSERT_TRUE(store.setString("Progress", "3-7,V1-0"));
+        ASSERT_TRUE(store.setFloat("P3-7", 0.705f));
+    }
+    const std::string before = readRaw(file);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                             std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(9);
+        std::string told;
+        PreferenceStore::setTroubleListener([&](const std::string& t) { told = t; });
+        PreferenceStore store;
+        const bool opened = store.open(file);
+        int code = 0;
+        if (!opened) code |= 1;
+        if (store.getString("Progress", "") != "3-7,V1-0" || store.getFloat("P3-7", 0) != 0.705f) code |= 2;
+        if (told != "Progress cannot be saved on this device") code |= 4;
+        if (store.setInt("numberofHint", 3)) code |= 8;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not opened, 2: values not read, 4: player not told, 8: a write claimed success";
+    EXPECT_EQ(readRaw(file), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "prefs.db.corrupt"));
+}
+
+}  // namespace
+}  // namespace pg

@@ -85,7 +85,7 @@ TEST_F(UiTest, TopmostGraphicTakesTheTouch) {
 TEST_F(UiTest, DragInsideAScrollViewCancelsTheClick) {
     GameObject* view = rect("view", canvasObject, {0.5f, 0.5f}, {1080, 300});
     view->addComponent<UiImage>();
-    auto& scroll = view->addComponent<HorizontalScrollView>();
+    auto& scroll = view->addComponent<ScrollView>();
     GameObject* content = rect("content", view, {0, 0.5f}, {3000, 300});
     scroll.setContent(&RectTransform::of(*content));
     int clicks = 0;

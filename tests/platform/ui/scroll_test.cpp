@@ -1,4 +1,4 @@
-// The horizontal scroll view's range and ends, and the pager's snapping.
+// The scroll view's range and ends along either axis, and the pager's snapping.
 #include <vector>
 
 #include "ui_fixture.h"
@@ -10,13 +10,13 @@ namespace {
 
 class HorizontalScroll : public UiTest {
 protected:
-    HorizontalScrollView* scroll = nullptr;
+    ScrollView* scroll = nullptr;
     GameObject* content = nullptr;
 
     HorizontalScroll() {
         GameObject* view = rect("scrollRect", canvasObject, {0.5f, 0.5f}, {1080, 300});
         view->addComponent<UiImage>();
-        scroll = &view->addComponent<HorizontalScrollView>();
+        scroll = &view->addComponent<ScrollView>();
         content = rect("categoryList", view, {0, 0.5f}, {3000, 300});
         scroll->setContent(&RectTransform::of(*content));
     }
@@ -74,6 +74,34 @@ TEST_F(HorizontalScroll, ContentLaidOutAsARowGrowsTheRange) {
     EXPECT_FLOAT_EQ(scroll->maxScroll(), 20 * 150 + 19 * 10 - 1080);
     scroll->setNormalizedPosition(1);
     EXPECT_NEAR(RectTransform::of(*content->child(19)).screenRect().xMax(), 1080, 1e-2f);
+}
+
+// Upright, as the special event's rows scroll: the top shows first and a finger moving up scrolls on.
+TEST_F(UiTest, AnUprightScrollViewStartsAtTheTopAndFollowsTheFingerUp) {
+    GameObject* view = rect("eventScroll", canvasObject, {0.5f, 0.5f}, {1080, 1000});
+    view->addComponent<UiImage>();
+    auto& scroll = view->addComponent<ScrollView>();
+    scroll.setAxis(ScrollView::Axis::Vertical);
+    GameObject* content = rect("eventContent", view, {0.5f, 1}, {1080, 3000});
+    scroll.setContent(&RectTransform::of(*content));
+    const Rect vp = RectTransform::of(*view).screenRect();
+    auto contentRect = [&] { return RectTransform::of(*content).screenRect(); };
+    EXPECT_FLOAT_EQ(scroll.maxScroll(), 2000);
+    EXPECT_NEAR(contentRect().yMax(), vp.yMax(), 1e-2f);
+
+    scroll.physics().inertia = false;
+    press({540, 800});
+    moveTo({540, 850});
+    moveTo({540, 1250});
+    lift();
+    frames(5);
+    EXPECT_NEAR(scroll.scrollPosition(), 400, 1e-2f);
+    EXPECT_NEAR(contentRect().yMax(), vp.yMax() + 400, 1e-2f);
+
+    scroll.setNormalizedPosition(1);
+    EXPECT_NEAR(contentRect().y, vp.y, 1e-2f);  // the last row at the bottom edge
+    scroll.setScrollPosition(-50);
+    EXPECT_FLOAT_EQ(scroll.scrollPosition(), 0);
 }
 
 class Pager : public UiTest {

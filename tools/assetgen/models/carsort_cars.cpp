@@ -103,6 +103,297 @@ void lamps(VehicleBuilder& b, int y) {
     b.paintBack(y, y, 2, 3, kTaillight, -1);
 }
 
+// A car being drawn: the builder and what a kind may change besides its cells (colours, where its
+// blinkers and wheels are).
+struct Draft {
+    VehicleBuilder& b;
+    int len, kind, pack, variant;
+    Rgb body;
+    std::array<Rgb, kPartCount> col;
+    double rr, rf, wr = 1.8;  // the rear and front axles along the body, the wheels' radius
+    // Blinkers at the rear corners unless the kind has beacons; headlights for traffic duty.
+    std::array<double, 3> blinkCell[2] = {{0, 3, -3.5}, {0, 3, 3.5}};
+    Rgb blinkCol[2] = {hex(0xFF9F1C), hex(0xFF9F1C)};
+};
+
+void sedanTaxiPolice(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    const int kind = d.kind;
+    const int variant = d.variant;
+    const Rgb body = d.body;
+    auto& col = d.col;
+    auto& blinkCell = d.blinkCell;
+    auto& blinkCol = d.blinkCol;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    if (kind == kSedan && variant == 1)
+        sedanShape(b, len, 4, 7, 1.5, 2.5, 9.5, 11.5);  // hatchback
+    else
+        sedanShape(b, len, 4, 7, 3.5, 5.5, 9.5, 11.5);
+    lamps(b, 3);
+    wheels(b, rr, rf);
+    if (kind == kTaxi) {
+        b.box(7, 8, 8, 8, 0, 1, kLightBar);
+        col[kLightBar] = hex(0xFFF7D6);
+        for (int x = 1; x < len - 1; ++x) b.paintSide(x, x, 3, 3, x % 2 ? kTrim : kBody2);
+        col[kBody2] = hex(0xF6F6F2);
+        if (lumaOf(body) < 0.35f) col[kTrim] = hex(0xF7C531);
+    }
+    if (kind == kPolice) {
+        b.paintSide(5, 10, 2, 4, kBody2);
+        b.boxZ(7, 8, 8, 8, b.zLeft(2), b.zLeft(0), kTaillight);
+        b.boxZ(7, 8, 8, 8, b.zRight(0), b.zRight(2), kLightBar);
+        blinkCell[0] = {7.5, 8.5, 1.5};  // red on the left (+x), blue on the right
+        blinkCell[1] = {7.5, 8.5, -1.5};
+        blinkCol[0] = hex(0xFF2A2A);
+        blinkCol[1] = hex(0x2F6BFF);
+    }
+    if (kind == kSedan && variant == 0) b.paintTop(0, 3, 0, 3, kBody);
+}
+
+void ambulance(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    const int pack = d.pack;
+    const Rgb body = d.body;
+    auto& col = d.col;
+    auto& blinkCell = d.blinkCell;
+    auto& blinkCol = d.blinkCol;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    b.body(Curve{{{0, 8}, {10.5, 8}, {10.6, 5}, {len - 1.0, 5}, {len * 1.0, 4}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
+           Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3.5}}}, 1, 0);
+    CabinSpec c;
+    c.rearBase = 10.5, c.rearTop = 10.5, c.frontTop = 12.5, c.frontBase = 14.5, c.roofY = 8, c.inset = 1,
+    c.tumbleRows = 0, c.roundRoof = false;
+    b.cabin(c);
+    b.paintSide(0, len, 4, 4, kBody2);
+    b.paintFront(2, 3, 0, 1, kBody2);
+    // Red cross on the roof, readable from above.
+    b.paintTop(3, 7, 0, 0, kBody2);
+    b.paintTop(5, 5, 0, 2, kBody2);
+    b.put(10, 9, 3, kLightBar);
+    blinkCell[0] = {10.5, 9.5, -3.5};
+    blinkCell[1] = {10.5, 9.5, 3.5};
+    blinkCol[0] = blinkCol[1] = hex(0x2F6BFF);
+    col[kBody2] = themed(hex(0xD7261E), pack);
+    if (std::fabs(col[kBody2].r - body.r) + std::fabs(col[kBody2].g - body.g) + std::fabs(col[kBody2].b - body.b) < 0.4f)
+        col[kBody2] = hex(0xF6F6F2);
+    lamps(b, 2);
+    b.paintBack(6, 7, 1, 2, kGlass);
+    wheels(b, rr, rf);
+}
+
+void fireTruck(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    auto& col = d.col;
+    auto& blinkCell = d.blinkCell;
+    auto& blinkCol = d.blinkCol;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    b.body(Curve{{{0, 5}, {11.5, 5}, {11.6, 7}, {len - 1.0, 7}, {len * 1.0, 6}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
+           Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3.5}}}, 1, 0);
+    b.paintFront(5, 6, 0, 3, kGlass);
+    b.paintSide(12, 14, 5, 6, kGlass);
+    b.paintSide(0, 11, 3, 3, kBody2);
+    // Ladder along the top: two rails with rungs.
+    b.box(0, 14, 6, 6, 2, 2, kChrome);
+    for (int x = 0; x <= 14; x += 2) b.box(x, x, 6, 6, 0, 1, kChrome);
+    b.boxZ(13, 13, 8, 8, b.zLeft(3), b.zLeft(2), kLightBar);
+    b.boxZ(13, 13, 8, 8, b.zRight(2), b.zRight(3), kLightBar);
+    col[kLightBar] = hex(0xFF3B30);
+    blinkCell[0] = {13.5, 8.5, -3};
+    blinkCell[1] = {13.5, 8.5, 3};
+    blinkCol[0] = blinkCol[1] = hex(0xFF3B30);
+    lamps(b, 3);
+    wheels(b, rr, rf);
+}
+
+void bus(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    const int pack = d.pack;
+    const int variant = d.variant;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    int top = variant == 1 && pack == 3 ? 11 : 9;
+    bool schoolBonnet = pack == 1;
+    b.body(Curve{{{0, top - 0.0}, {schoolBonnet ? 13.5 : len - 0.5, top * 1.0}, {schoolBonnet ? 13.6 : len - 0.4, schoolBonnet ? 4.0 : top - 1.0},
+                 {len * 1.0, schoolBonnet ? 4.0 : top - 1.0}}},
+           Curve{{{0, 1}, {len * 1.0, 1}}}, Curve{{{0, 4}, {len * 1.0, 4}}}, 1, 0);
+    for (int band = 0; band < (top > 9 ? 2 : 1); ++band) {
+        int y0 = 5 + band * 3;
+        b.paintSide(1, len - 2, y0, y0 + 1, kGlass);
+        for (int x = 3; x < len - 2; x += 3) b.paintSide(x, x, y0, y0 + 1, kBody);
+    }
+    b.paintFront(4, top - 2, 0, 3, kGlass);
+    b.paintFront(2, 3, 0, 3, kBody2, kBody);
+    b.paintSide(0, len, 3, 3, kBody2);
+    b.box(6, 9, top + 1, top + 1, 0, 1, kRack);  // air conditioning
+    lamps(b, 2);
+    wheels(b, rr, rf - 0.5);
+}
+
+void vanOrIceCream(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    const int kind = d.kind;
+    const int pack = d.pack;
+    auto& col = d.col;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    b.body(Curve{{{0, 8}, {11.5, 8}, {len - 1.0, 5}, {len * 1.0, 4}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
+           Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3.5}}}, 1, 0);
+    b.repaint(12, len, 5, 8, 0, 2, kGlass, kBody);
+    b.paintSide(10, 12, 5, 6, kGlass);
+    if (kind == kVan) {
+        b.paintSide(0, len, 2, 2, kBody2);
+        b.box(2, 9, 9, 9, 3, 3, kRack);
+        b.box(2, 2, 9, 9, 0, 3, kRack);
+        b.box(9, 9, 9, 9, 0, 3, kRack);
+    } else {
+        // Serving hatch with a striped awning, and a big cone on the roof.
+        b.paintSide(3, 8, 4, 6, kGlass);
+        for (int x = 3; x <= 8; ++x) b.put(x, 7, 4, x % 2 ? kBody2 : kChrome);
+        b.box(5, 6, 9, 10, 0, 0, kCargo);
+        b.box(4, 7, 11, 12, 0, 1, kBody2);
+        b.box(5, 6, 13, 13, 0, 0, kBody2);
+        col[kBody2] = themed(hex(0xFFF0F5), pack);
+        col[kChrome] = themed(hex(0xF25C8A), pack);
+        col[kCargo] = hex(0xD99A52);
+    }
+    lamps(b, 2);
+    wheels(b, rr, rf);
+}
+
+void pickup(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    b.body(Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
+           Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3.5}}}, 1, 0);
+    CabinSpec c;
+    c.rearBase = 6.5, c.rearTop = 7, c.frontTop = 10, c.frontBase = 11.5, c.roofY = 7, c.inset = 0, c.tumbleRows = 0,
+    c.roundRoof = false;
+    b.cabin(c);
+    b.clear(0, 5, 3, 4, 0, 2);
+    b.box(0, 5, 2, 2, 0, 2, kBed);
+    b.box(1, 3, 3, 3, 0, 1, kCargo);  // a crate in the bed
+    lamps(b, 3);
+    wheels(b, rr, rf);
+}
+
+void raceCar(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    const Rgb body = d.body;
+    auto& col = d.col;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    double& wr = d.wr;
+    // Open wheels, a narrow tub, wings front and rear.
+    b.body(Curve{{{0, 3}, {4, 3}, {9, 3}, {len - 1.0, 2}, {len * 1.0, 2}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
+           Curve{{{0, 2}, {4, 2}, {5, 3}, {10, 3}, {11, 2}, {len - 2.0, 1}, {len * 1.0, 1}}}, 0, 0);
+    b.clear(7, 9, 3, 3, 0, 0);
+    b.box(7, 7, 4, 4, 0, 0, kBody2);  // helmet
+    b.box(8, 8, 3, 3, 0, 0, kTrim);
+    b.box(0, 1, 5, 5, 0, 3, kSpoiler);
+    b.box(1, 1, 3, 4, 0, 0, kSpoiler);
+    b.box(len - 1, len - 1, 1, 1, 0, 3, kSpoiler);
+    b.paintTop(11, 13, 0, 0, kBody2);  // number roundel on the nose
+    rr = 3.0;
+    rf = len - 3.0;
+    for (double xa : {rr, rf}) b.wheel(xa, 1.9, 4, 2, RimStyle::Steel);
+    wr = 1.9;
+    col[kSpoiler] = lumaOf(body) < 0.3f ? hex(0xE8E8E8) : hex(0x2A2D33);
+}
+
+void tractor(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int pack = d.pack;
+    const Rgb body = d.body;
+    auto& col = d.col;
+    auto& blinkCell = d.blinkCell;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    double& wr = d.wr;
+    // Narrow bonnet, big rear wheels, a seat under a sun roof, an upright exhaust.
+    b.box(7, 15, 3, 5, 0, 1, kBody);
+    b.box(2, 7, 2, 4, 0, 2, kBody);
+    b.box(3, 3, 2, 3, 0, 3, kTrim);    // rear axle
+    b.box(13, 13, 1, 2, 0, 2, kTrim);  // front axle
+    b.paintFront(3, 5, 0, 1, kGrille, -1);
+    b.box(3, 5, 5, 5, 0, 1, kInterior);
+    b.box(2, 2, 5, 7, 0, 1, kInterior);
+    b.box(6, 6, 6, 6, 0, 0, kTrim);  // steering wheel
+    // Mudguards over the big wheels, and a roll frame behind the seat.
+    b.box(0, 6, 6, 6, 2, 4, kBody);
+    b.box(0, 0, 4, 5, 2, 4, kBody);
+    b.box(1, 1, 7, 10, 3, 3, kRoof);
+    b.box(1, 1, 10, 10, 0, 3, kRoof);
+    b.boxZ(11, 11, 6, 8, b.zRight(1), b.zRight(1), kChrome);
+    b.paintFront(4, 4, 1, 1, kHeadlight, -1);
+    b.wheel(3.0, 3.0, 4, 2, RimStyle::Steel);
+    b.wheel(13.0, 1.6, 3, 1, RimStyle::Steel);
+    rr = 3.0;
+    rf = 13.0;
+    wr = 3.0;
+    col[kRoof] = accentFor(body);
+    col[kRim] = themed(hex(0xF2C230), pack);
+    blinkCell[0] = {1.5, 10.5, -3.5};
+    blinkCell[1] = {1.5, 10.5, 3.5};
+}
+
+void jeep(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    double& wr = d.wr;
+    b.body(Curve{{{0, 5}, {len * 1.0, 5}}}, Curve{{{0, 2}, {len * 1.0, 2}}}, Curve{{{0, 4}, {len * 1.0, 4}}}, 0, 0);
+    b.clear(1, 10, 4, 5, 0, 2);
+    b.box(1, 10, 3, 3, 0, 2, kInterior);
+    b.box(5, 6, 4, 4, 1, 2, kInterior);
+    b.box(11, 11, 6, 7, 0, 2, kGlass);
+    b.box(11, 11, 6, 8, 3, 3, kTrim);
+    b.box(11, 11, 8, 8, 0, 3, kTrim);
+    b.box(4, 4, 6, 8, 3, 3, kRack);
+    b.box(4, 4, 8, 8, 0, 3, kRack);
+    b.box(0, 4, 8, 8, 3, 3, kRack);
+    b.paintFront(3, 4, 0, 1, kGrille, -1);
+    lamps(b, 4);
+    // Spare wheel on the back.
+    b.box(-1, -1, 3, 5, 0, 0, kTyre);
+    b.box(-1, -1, 4, 4, 1, 1, kTyre);
+    wheels(b, rr, rf, 2.1, 4, 2);
+    wr = 2.1;
+}
+
+void mini(Draft& d) {
+    VehicleBuilder& b = d.b;
+    const int len = d.len;
+    const Rgb body = d.body;
+    auto& col = d.col;
+    double& rr = d.rr;
+    double& rf = d.rf;
+    double& wr = d.wr;
+    sedanShape(b, len, 4, 7, 1.5, 2.5, 8.5, 10.0);
+    col[kRoof] = accentFor(body);
+    b.paintTop(10, len - 1, 0, 0, kBody2);  // bonnet stripes
+    lamps(b, 3);
+    rr = 2.5;
+    rf = len - 2.5;
+    wheels(b, rr, rf, 1.6);
+    wr = 1.6;
+}
+
+// Each kind's drawing, in kind order.
+using DrawKind = void (*)(Draft&);
+const DrawKind kDrawKind[kPackSize] = {sedanTaxiPolice, sedanTaxiPolice, sedanTaxiPolice, ambulance, fireTruck, bus, vanOrIceCream, pickup, raceCar, vanOrIceCream, tractor, jeep, mini};
+
 }  // namespace
 
 const char* sortKindName(int kind) {
@@ -113,234 +404,19 @@ const char* sortKindName(int kind) {
 
 SortCar buildSortCar(int number) {
     const int kind = number % kPackSize, pack = number / kPackSize;
-    const int variant = pack % 2;
-    Random rnd(mixSeed(40, static_cast<std::uint64_t>(number)));
-    const Rgb body = bodyColour(kind, pack);
-    auto col = carColours(body);
     SortCar car;
     car.number = number;
     car.kind = sortKindName(kind);
-    int len = kind == kMini ? 13 : 16;
+    const int len = kind == kMini ? 13 : 16;
     Small s(len);
-    VehicleBuilder& b = s.b;
-    // Blinkers at the rear corners unless the kind has beacons; headlights for traffic duty.
-    std::array<double, 3> blinkCell[2] = {{0, 3, -3.5}, {0, 3, 3.5}};
-    Rgb blinkCol[2] = {hex(0xFF9F1C), hex(0xFF9F1C)};
-    double rr = 3.5, rf = len - 3.5, wr = 1.8;
-    switch (kind) {
-        case kSedan:
-        case kTaxi:
-        case kPolice: {
-            if (kind == kSedan && variant == 1)
-                sedanShape(b, len, 4, 7, 1.5, 2.5, 9.5, 11.5);  // hatchback
-            else
-                sedanShape(b, len, 4, 7, 3.5, 5.5, 9.5, 11.5);
-            lamps(b, 3);
-            wheels(b, rr, rf);
-            if (kind == kTaxi) {
-                b.box(7, 8, 8, 8, 0, 1, kLightBar);
-                col[kLightBar] = hex(0xFFF7D6);
-                for (int x = 1; x < len - 1; ++x) b.paintSide(x, x, 3, 3, x % 2 ? kTrim : kBody2);
-                col[kBody2] = hex(0xF6F6F2);
-                if (lumaOf(body) < 0.35f) col[kTrim] = hex(0xF7C531);
-            }
-            if (kind == kPolice) {
-                b.paintSide(5, 10, 2, 4, kBody2);
-                b.boxZ(7, 8, 8, 8, b.zLeft(2), b.zLeft(0), kTaillight);
-                b.boxZ(7, 8, 8, 8, b.zRight(0), b.zRight(2), kLightBar);
-                blinkCell[0] = {7.5, 8.5, 1.5};  // red on the left (+x), blue on the right
-                blinkCell[1] = {7.5, 8.5, -1.5};
-                blinkCol[0] = hex(0xFF2A2A);
-                blinkCol[1] = hex(0x2F6BFF);
-            }
-            if (kind == kSedan && variant == 0) b.paintTop(0, 3, 0, 3, kBody);
-            break;
-        }
-        case kAmbulance: {
-            b.body(Curve{{{0, 8}, {10.5, 8}, {10.6, 5}, {len - 1.0, 5}, {len * 1.0, 4}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
-                   Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3.5}}}, 1, 0);
-            CabinSpec c;
-            c.rearBase = 10.5, c.rearTop = 10.5, c.frontTop = 12.5, c.frontBase = 14.5, c.roofY = 8, c.inset = 1,
-            c.tumbleRows = 0, c.roundRoof = false;
-            b.cabin(c);
-            b.paintSide(0, len, 4, 4, kBody2);
-            b.paintFront(2, 3, 0, 1, kBody2);
-            // Red cross on the roof, readable from above.
-            b.paintTop(3, 7, 0, 0, kBody2);
-            b.paintTop(5, 5, 0, 2, kBody2);
-            b.put(10, 9, 3, kLightBar);
-            blinkCell[0] = {10.5, 9.5, -3.5};
-            blinkCell[1] = {10.5, 9.5, 3.5};
-            blinkCol[0] = blinkCol[1] = hex(0x2F6BFF);
-            col[kBody2] = themed(hex(0xD7261E), pack);
-            if (std::fabs(col[kBody2].r - body.r) + std::fabs(col[kBody2].g - body.g) + std::fabs(col[kBody2].b - body.b) < 0.4f)
-                col[kBody2] = hex(0xF6F6F2);
-            lamps(b, 2);
-            b.paintBack(6, 7, 1, 2, kGlass);
-            wheels(b, rr, rf);
-            break;
-        }
-        case kFireTruck: {
-            b.body(Curve{{{0, 5}, {11.5, 5}, {11.6, 7}, {len - 1.0, 7}, {len * 1.0, 6}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
-                   Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3.5}}}, 1, 0);
-            b.paintFront(5, 6, 0, 3, kGlass);
-            b.paintSide(12, 14, 5, 6, kGlass);
-            b.paintSide(0, 11, 3, 3, kBody2);
-            // Ladder along the top: two rails with rungs.
-            b.box(0, 14, 6, 6, 2, 2, kChrome);
-            for (int x = 0; x <= 14; x += 2) b.box(x, x, 6, 6, 0, 1, kChrome);
-            b.boxZ(13, 13, 8, 8, b.zLeft(3), b.zLeft(2), kLightBar);
-            b.boxZ(13, 13, 8, 8, b.zRight(2), b.zRight(3), kLightBar);
-            col[kLightBar] = hex(0xFF3B30);
-            blinkCell[0] = {13.5, 8.5, -3};
-            blinkCell[1] = {13.5, 8.5, 3};
-            blinkCol[0] = blinkCol[1] = hex(0xFF3B30);
-            lamps(b, 3);
-            wheels(b, rr, rf);
-            break;
-        }
-        case kBus: {
-            int top = variant == 1 && pack == 3 ? 11 : 9;
-            bool schoolBonnet = pack == 1;
-            b.body(Curve{{{0, top - 0.0}, {schoolBonnet ? 13.5 : len - 0.5, top * 1.0}, {schoolBonnet ? 13.6 : len - 0.4, schoolBonnet ? 4.0 : top - 1.0},
-                         {len * 1.0, schoolBonnet ? 4.0 : top - 1.0}}},
-                   Curve{{{0, 1}, {len * 1.0, 1}}}, Curve{{{0, 4}, {len * 1.0, 4}}}, 1, 0);
-            for (int band = 0; band < (top > 9 ? 2 : 1); ++band) {
-                int y0 = 5 + band * 3;
-                b.paintSide(1, len - 2, y0, y0 + 1, kGlass);
-                for (int x = 3; x < len - 2; x += 3) b.paintSide(x, x, y0, y0 + 1, kBody);
-            }
-            b.paintFront(4, top - 2, 0, 3, kGlass);
-            b.paintFront(2, 3, 0, 3, kBody2, kBody);
-            b.paintSide(0, len, 3, 3, kBody2);
-            b.box(6, 9, top + 1, top + 1, 0, 1, kRack);  // air conditioning
-            lamps(b, 2);
-            wheels(b, rr, rf - 0.5);
-            break;
-        }
-        case kVan:
-        case kIceCream: {
-            b.body(Curve{{{0, 8}, {11.5, 8}, {len - 1.0, 5}, {len * 1.0, 4}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
-                   Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3.5}}}, 1, 0);
-            b.repaint(12, len, 5, 8, 0, 2, kGlass, kBody);
-            b.paintSide(10, 12, 5, 6, kGlass);
-            if (kind == kVan) {
-                b.paintSide(0, len, 2, 2, kBody2);
-                b.box(2, 9, 9, 9, 3, 3, kRack);
-                b.box(2, 2, 9, 9, 0, 3, kRack);
-                b.box(9, 9, 9, 9, 0, 3, kRack);
-            } else {
-                // Serving hatch with a striped awning, and a big cone on the roof.
-                b.paintSide(3, 8, 4, 6, kGlass);
-                for (int x = 3; x <= 8; ++x) b.put(x, 7, 4, x % 2 ? kBody2 : kChrome);
-                b.box(5, 6, 9, 10, 0, 0, kCargo);
-                b.box(4, 7, 11, 12, 0, 1, kBody2);
-                b.box(5, 6, 13, 13, 0, 0, kBody2);
-                col[kBody2] = themed(hex(0xFFF0F5), pack);
-                col[kChrome] = themed(hex(0xF25C8A), pack);
-                col[kCargo] = hex(0xD99A52);
-            }
-            lamps(b, 2);
-            wheels(b, rr, rf);
-            break;
-        }
-        case kPickup: {
-            b.body(Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
-                   Curve{{{0, 4}, {len - 1.0, 4}, {len * 1.0, 3.5}}}, 1, 0);
-            CabinSpec c;
-            c.rearBase = 6.5, c.rearTop = 7, c.frontTop = 10, c.frontBase = 11.5, c.roofY = 7, c.inset = 0, c.tumbleRows = 0,
-            c.roundRoof = false;
-            b.cabin(c);
-            b.clear(0, 5, 3, 4, 0, 2);
-            b.box(0, 5, 2, 2, 0, 2, kBed);
-            b.box(1, 3, 3, 3, 0, 1, kCargo);  // a crate in the bed
-            lamps(b, 3);
-            wheels(b, rr, rf);
-            break;
-        }
-        case kRaceCar: {
-            // Open wheels, a narrow tub, wings front and rear.
-            b.body(Curve{{{0, 3}, {4, 3}, {9, 3}, {len - 1.0, 2}, {len * 1.0, 2}}}, Curve{{{0, 1}, {len * 1.0, 1}}},
-                   Curve{{{0, 2}, {4, 2}, {5, 3}, {10, 3}, {11, 2}, {len - 2.0, 1}, {len * 1.0, 1}}}, 0, 0);
-            b.clear(7, 9, 3, 3, 0, 0);
-            b.box(7, 7, 4, 4, 0, 0, kBody2);  // helmet
-            b.box(8, 8, 3, 3, 0, 0, kTrim);
-            b.box(0, 1, 5, 5, 0, 3, kSpoiler);
-            b.box(1, 1, 3, 4, 0, 0, kSpoiler);
-            b.box(len - 1, len - 1, 1, 1, 0, 3, kSpoiler);
-            b.paintTop(11, 13, 0, 0, kBody2);  // number roundel on the nose
-            rr = 3.0;
-            rf = len - 3.0;
-            for (double xa : {rr, rf}) b.wheel(xa, 1.9, 4, 2, RimStyle::Steel);
-            wr = 1.9;
-            col[kSpoiler] = lumaOf(body) < 0.3f ? hex(0xE8E8E8) : hex(0x2A2D33);
-            break;
-        }
-        case kTractor: {
-            // Narrow bonnet, big rear wheels, a seat under a sun roof, an upright exhaust.
-            b.box(7, 15, 3, 5, 0, 1, kBody);
-            b.box(2, 7, 2, 4, 0, 2, kBody);
-            b.box(3, 3, 2, 3, 0, 3, kTrim);    // rear axle
-            b.box(13, 13, 1, 2, 0, 2, kTrim);  // front axle
-            b.paintFront(3, 5, 0, 1, kGrille, -1);
-            b.box(3, 5, 5, 5, 0, 1, kInterior);
-            b.box(2, 2, 5, 7, 0, 1, kInterior);
-            b.box(6, 6, 6, 6, 0, 0, kTrim);  // steering wheel
-            // Mudguards over the big wheels, and a roll frame behind the seat.
-            b.box(0, 6, 6, 6, 2, 4, kBody);
-            b.box(0, 0, 4, 5, 2, 4, kBody);
-            b.box(1, 1, 7, 10, 3, 3, kRoof);
-            b.box(1, 1, 10, 10, 0, 3, kRoof);
-            b.boxZ(11, 11, 6, 8, b.zRight(1), b.zRight(1), kChrome);
-            b.paintFront(4, 4, 1, 1, kHeadlight, -1);
-            b.wheel(3.0, 3.0, 4, 2, RimStyle::Steel);
-            b.wheel(13.0, 1.6, 3, 1, RimStyle::Steel);
-            rr = 3.0;
-            rf = 13.0;
-            wr = 3.0;
-            col[kRoof] = accentFor(body);
-            col[kRim] = themed(hex(0xF2C230), pack);
-            blinkCell[0] = {1.5, 10.5, -3.5};
-            blinkCell[1] = {1.5, 10.5, 3.5};
-            break;
-        }
-        case kJeepCar: {
-            b.body(Curve{{{0, 5}, {len * 1.0, 5}}}, Curve{{{0, 2}, {len * 1.0, 2}}}, Curve{{{0, 4}, {len * 1.0, 4}}}, 0, 0);
-            b.clear(1, 10, 4, 5, 0, 2);
-            b.box(1, 10, 3, 3, 0, 2, kInterior);
-            b.box(5, 6, 4, 4, 1, 2, kInterior);
-            b.box(11, 11, 6, 7, 0, 2, kGlass);
-            b.box(11, 11, 6, 8, 3, 3, kTrim);
-            b.box(11, 11, 8, 8, 0, 3, kTrim);
-            b.box(4, 4, 6, 8, 3, 3, kRack);
-            b.box(4, 4, 8, 8, 0, 3, kRack);
-            b.box(0, 4, 8, 8, 3, 3, kRack);
-            b.paintFront(3, 4, 0, 1, kGrille, -1);
-            lamps(b, 4);
-            // Spare wheel on the back.
-            b.box(-1, -1, 3, 5, 0, 0, kTyre);
-            b.box(-1, -1, 4, 4, 1, 1, kTyre);
-            wheels(b, rr, rf, 2.1, 4, 2);
-            wr = 2.1;
-            break;
-        }
-        case kMini: {
-            sedanShape(b, len, 4, 7, 1.5, 2.5, 8.5, 10.0);
-            col[kRoof] = accentFor(body);
-            b.paintTop(10, len - 1, 0, 0, kBody2);  // bonnet stripes
-            lamps(b, 3);
-            rr = 2.5;
-            rf = len - 2.5;
-            wheels(b, rr, rf, 1.6);
-            wr = 1.6;
-            break;
-        }
-        default: break;
-    }
+    const Rgb body = bodyColour(kind, pack);
+    Draft d{s.b, len, kind, pack, pack % 2, body, carColours(body), 3.5, len - 3.5};
+    kDrawKind[kind](d);
+    VehicleBuilder& b = d.b;
     b.finish();
     car.vehicle.kind = car.kind;
     car.vehicle.grid = b.grid();
-    car.vehicle.colours = col;
+    car.vehicle.colours = d.col;
 
     // Convert builder cells (body x, y, d-from-centre) to car units: +z forward, x across.
     const double v = kCarVoxel;
@@ -348,13 +424,12 @@ SortCar buildSortCar(int number) {
     // `across` > 0 is the builder's left side, which is car space +x.
     auto toCar = [&](double bx, double by, double across) { return std::array<double, 3>{across * v, by * v, (bx - zMid) * v}; };
     for (int i = 0; i < 2; ++i) {
-        car.blink[i] = toCar(blinkCell[i][0], blinkCell[i][1], blinkCell[i][2]);
-        car.blinkColour[i] = blinkCol[i];
+        car.blink[i] = toCar(d.blinkCell[i][0], d.blinkCell[i][1], d.blinkCell[i][2]);
+        car.blinkColour[i] = d.blinkCol[i];
     }
     car.trafficLight = toCar(len + 0.2, 3.0, 0);
-    for (double xa : {rr, rf})
-        for (double side : {-1.0, 1.0}) car.wheels.push_back({toCar(xa, wr, side * 3.0), wr * v, 2 * v});
-    (void)rnd;
+    for (double xa : {d.rr, d.rf})
+        for (double side : {-1.0, 1.0}) car.wheels.push_back({toCar(xa, d.wr, side * 3.0), d.wr * v, 2 * v});
     return car;
 }
 
