@@ -115,9 +115,10 @@ GameObject* buildLevelCarsTab(GameObject* shop) {
         auto* item = kit::rect("levelCar" + std::to_string(k), byLevel->child(1), {0.5f, 1}, {820, 300},
                                {0, -180.0f - 340.0f * static_cast<float>(k)});
         kit::image(item, Color::bytes(230, 236, 245), "UI/RoundedRect");
-        lockBadge(item);
+        // Child 0 is the car's picture and child 1 the lock badge, as skins and packs have them.
         kit::lineRect("caption", item, {0.5f, 0.5f}, {700, 120}, {0, 0}, pg::encodeUtf8(U'\uF1B9'), 90, ui::kInk,
                       pg::Text::kIconFont);
+        lockBadge(item);
         kit::lineRect("level", item, {0.5f, 0}, {700, 60}, {0, 45}, "", 40, ui::kInk).setText("Reach level {0}", {std::to_string(levels[k])});
     }
     return byLevel;
@@ -177,6 +178,8 @@ Shop& buildShop(GameObject* canvas, GameManagerCarSort& gm) {
     s.ConfimPanel = buildConfirmPanel(shop, s);
     s.CarsWlevelsList = byLevel->child(1);
     s.CarsWcoinsList = byCoins->child(1);
+    s.tabOn = ui::kAccent;
+    s.tabOff = Color::bytes(160, 170, 185);
     byLevel->setActive(false);
     byCoins->setActive(false);
     shop->setActive(false);

@@ -31,15 +31,14 @@ Tutorial& buildCarSortTutorialScene() {
     world.cameraSetting->bottomBar = 200;
     for (int n = 0; n < 3; ++n)
         if (const auto* car = carTemplate(n)) t.pourCar.push_back(car);
-    t.tutorialText = {"Tap the lane with the cars to pick them up",
-                      "Now tap this lane: the cars drive over",
-                      "Tap the lane the arrow shows",
-                      "",
-                      "",
-                      "",
-                      "",
+    // One line per step, worded for the board it is shown on.
+    t.tutorialText = {"Tap the glowing lane to pick up its cars",
+                      "Now tap the glowing lane: the cars drive over",
+                      "Tap the glowing lane to pick up the car by the road",
+                      "Tap the glowing lane: a car of the same kind waits there",
                       "Now sort the rest on your own!",
                       "Well done! A lane of four is complete"};
+    t.GuideGlow = laneGlow("guideGlow", {0.3f, 0.95f, 0.55f, 0.55f});
 
     pg::GameObject* canvas = buildCanvas();
     auto* top = kit::uiObject("topBar", canvas);
@@ -78,6 +77,7 @@ Tutorial& buildCarSortTutorialScene() {
     createToast(canvas);
 
     t.TutorialTextObj = &lineText;
+    t.TextBand = line;
     t.CompletionPanel = complete;
     t.Center = center;
     engine.endBuild();

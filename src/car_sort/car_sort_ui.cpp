@@ -57,6 +57,17 @@ pg::GameObject* completionBurst(pg::GameObject* parent, int k) {
 
 }  // namespace
 
+pg::GameObject* laneGlow(const std::string& name, pg::Color color) {
+    auto* glowObject = pg::GameObject::create(name);
+    auto* strip = pg::GameObject::create("strip", glowObject);
+    strip->addComponent<pg::MeshFilter>().setMesh(highlightMesh());
+    auto glow = pg::Material::create("Unlit");
+    glow->setColor(color);
+    strip->addComponent<pg::MeshRenderer>().setSharedMaterial(glow);
+    glowObject->setActive(false);
+    return glowObject;
+}
+
 BoardWorld buildBoardWorld(LaneBoard& gm, pg::GameObject* camObject) {
     BoardWorld w;
     camObject->setTag("MainCamera");
@@ -83,14 +94,7 @@ BoardWorld buildBoardWorld(LaneBoard& gm, pg::GameObject* camObject) {
     auto* path = pg::GameObject::create("Path");
     gm.Path = path;
 
-    auto* highlight = pg::GameObject::create("hightlightBottle");
-    auto* strip = pg::GameObject::create("strip", highlight);
-    strip->addComponent<pg::MeshFilter>().setMesh(highlightMesh());
-    auto glow = pg::Material::create("Unlit");
-    glow->setColor({1.0f, 0.86f, 0.25f, 0.5f});
-    strip->addComponent<pg::MeshRenderer>().setSharedMaterial(glow);
-    highlight->setActive(false);
-    gm.hightlightBottle = highlight;
+    gm.hightlightBottle = laneGlow("hightlightBottle", {1.0f, 0.86f, 0.25f, 0.5f});
 
     auto* particles = pg::GameObject::create("CompletionParticels");
     for (int k = 0; k < 4; ++k) gm.CompletionParticels.push_back(completionBurst(particles, k));

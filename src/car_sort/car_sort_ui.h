@@ -39,6 +39,8 @@ struct BoardWorld {
     pg::GameObject* board = nullptr;
 };
 BoardWorld buildBoardWorld(LaneBoard& controller, pg::GameObject* cameraObject);
+// A glowing strip the size of a lane, hidden; its first child turns with the lane it marks.
+pg::GameObject* laneGlow(const std::string& name, pg::Color color);
 // The full-screen interface canvas.
 pg::GameObject* buildCanvas();
 // The balance at the top right, the coin burst's parent and its reference points.

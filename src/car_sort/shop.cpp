@@ -46,7 +46,7 @@ void deduct(int coins) {
 
 pg::GameObject* Shop::tab(int k) const {
     const int child = k + 1;
-    return child >= 1 && child < gameObject().childCount() ? gameObject().child(child) : nullptr;
+    return k >= 0 && k < kTabCount && child < gameObject().childCount() ? gameObject().child(child) : nullptr;
 }
 
 void Shop::start() {
@@ -54,7 +54,10 @@ void Shop::start() {
     ShowLocksOfCarswCoins();
 }
 
-void Shop::onEnable() { ShowLocksOfCarswLevels(); }
+void Shop::onEnable() {
+    ShowLocksOfCarswLevels();
+    ShowPanel(prevPanel);
+}
 
 void Shop::ShowConfirmPanel(int coins, pg::GameObject* pressedButton) {
     SelectedItem = pressedButton ? pressedButton : pressed();
@@ -134,22 +137,33 @@ void Shop::ApplyTexture(pg::GameObject* pressedSkin) {
     showToast("Skin Applied.", 2);
 }
 
+// The chosen tab shows at once and alone, whatever tweens earlier taps started; its button is
+// marked so the player sees where they are.
 void Shop::ShowPanel(int nextPanel) {
-    if (nextPanel == prevPanel) return;
+    pg::GameObject* next = tab(nextPanel);
+    if (!next) return;
     auto& motion = pg::MotionService::instance();
-    if (pg::GameObject* prev = tab(prevPanel))
-        motion.scale(prev, 0.0f, 0.3f).setOnComplete([this, prev, nextPanel] {
-            prev->setActive(false);
-            prevPanel = nextPanel;
-        });
-    else
-        prevPanel = nextPanel;
-    if (pg::GameObject* next = tab(nextPanel))
-        motion.delayedCall(&gameObject(), 2.0f, [next] {
-            next->setActive(true);
-            next->transform().setLocalScale({0, 0, 0});
-            pg::MotionService::instance().scale(next, 1.0f, 0.3f);
-        });
+    for (int k = 0; k < kTabCount; ++k) {
+        pg::GameObject* t = tab(k);
+        if (!t) continue;
+        motion.killAll(t);
+        t->transform().setLocalScale({1, 1, 1});
+        t->setActive(k == nextPanel);
+    }
+    markTab(nextPanel);
+    if (nextPanel != prevPanel) {
+        next->transform().setLocalScale({0.92f, 0.92f, 0.92f});
+        motion.scale(next, 1.0f, 0.15f);
+    }
+    prevPanel = nextPanel;
+}
+
+void Shop::markTab(int selected) {
+    pg::GameObject* header = gameObject().childCount() > 0 ? gameObject().child(0) : nullptr;
+    if (!header) return;
+    for (int k = 0; k < kTabCount; ++k)
+        if (auto* b = header->transform().find("ShowPanel" + std::to_string(k)))
+            if (auto* img = b->gameObject().getComponent<pg::UiImage>()) img->setColor(k == selected ? tabOn : tabOff);
 }
 
 void Shop::ExtraCoinsWatchAd() { showToast("Ad Not Available.", 3); }

@@ -30,6 +30,10 @@ public:
     pg::Color SelectedSkinColor = pg::Color::white();
     int SelectedItemPrice = 0;
     int prevPanel = 0;
+    static constexpr int kTabCount = 3;
+    // The tab buttons' colours: the shown tab's, and the others'.
+    pg::Color tabOn = pg::Color::white();
+    pg::Color tabOff = pg::Color::white();
 
     void start() override;
     void onEnable() override;
@@ -47,8 +51,11 @@ public:
     void ShowLocksOfCarswCoins();
     void ShowLocksOfCarswLevels();
 
-    // Tab k as a child of the shop.
+    // Tab k (0 to kTabCount - 1) as a child of the shop.
     pg::GameObject* tab(int k) const;
+
+private:
+    void markTab(int selected);
 };
 
 // The price of car pack p in the shop.

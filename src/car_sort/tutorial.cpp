@@ -102,6 +102,7 @@ pg::Sequence Tutorial::typeText(int text) {
     if (!TutorialTextObj) co_return;
     TutorialTextObj->setText("");
     TutorialTextObj->gameObject().setActive(true);
+    if (TextBand) TextBand->setActive(true);
     pg::Text* target = TutorialTextObj;
     const std::string* full = &typed_;
     pg::MotionService::instance().value(&TutorialTextObj->gameObject(), 0.0f, static_cast<float>(typed_.size()), 1.0f,
@@ -120,8 +121,15 @@ pg::Sequence Tutorial::guidedStep(int lane, int text) {
     pg::GameObject* laneObj = Level && lane < Level->childCount() ? Level->child(lane) : nullptr;
     if (laneObj)
         ScaleTween0 = pg::MotionService::instance().scale(laneObj, 1.05f, 1.0f).setLoops(-1, pg::LoopType::PingPong);
+    // The pulse alone is easy to miss: the lane also glows until it is tapped.
+    if (GuideGlow && laneObj) {
+        GuideGlow->transform().setPosition(laneObj->transform().position());
+        if (GuideGlow->childCount() > 0) GuideGlow->child(0)->transform().setRotation(laneObj->transform().rotation());
+        GuideGlow->setActive(true);
+    }
     co_await pg::WaitUntil{[this] { return click; }};
     click = false;
+    if (GuideGlow) GuideGlow->setActive(false);
     pg::MotionService::instance().kill(ScaleTween0);
     ScaleTween0 = 0;
     if (laneObj) laneObj->transform().setLocalScale({1, 1, 1});
@@ -131,23 +139,27 @@ pg::Sequence Tutorial::TutorialLevel1() {
     co_await pg::WaitRealSeconds{1.0f};
     co_await guidedStep(0, 0);
     co_await guidedStep(1, 1);
-    co_await typeText(8);
+    co_await typeText(5);
 }
 
 pg::Sequence Tutorial::TutorialLevel2() {
     co_await pg::WaitRealSeconds{1.0f};
-    co_await guidedStep(1, 0);
-    co_await guidedStep(2, 2);
-    co_await guidedStep(0, 2);
     co_await guidedStep(1, 2);
+    co_await guidedStep(2, 3);
+    co_await guidedStep(0, 2);
+    co_await guidedStep(1, 3);
     selectLaneNumber = -1;
-    co_await typeText(7);
+    co_await typeText(4);
 }
 
 void Tutorial::TubeClicked(TubeController* TubeObj) {
     if (CompletionPanel && CompletionPanel->activeSelf()) return;
     if (!TubeObj || ::LoadingScript::sceneLoading) return;
-    if (selectLaneNumber != -1 && laneIndex(TubeObj) != selectLaneNumber) return;
+    if (selectLaneNumber != -1 && laneIndex(TubeObj) != selectLaneNumber) {
+        // A tap elsewhere is answered, so the player knows the game heard it.
+        showToast("Not that one: tap the glowing lane.", 1.5f);
+        return;
+    }
     click = true;
     clickSound();
     selectOrMove(TubeObj);
@@ -162,6 +174,8 @@ pg::Sequence Tutorial::ActiveCompletionPanel() {
     if (TapToContinue) TapToContinue->setInteractable(false);
     // Shown as the move starts (a hidden panel's tweens do not run).
     if (TutorialTextObj) TutorialTextObj->gameObject().setActive(false);
+    if (TextBand) TextBand->setActive(false);
+    if (GuideGlow) GuideGlow->setActive(false);
     CompletionPanel->setActive(true);
     pg::MotionService::instance()
         .moveLocal(CompletionPanel, Center ? Center->transform().localPosition() : pg::Vec3{}, 0.15f)

@@ -16,6 +16,9 @@ public:
 
     pg::GameObject*& highlightBottle = hightlightBottle;
     pg::Text* TutorialTextObj = nullptr;
+    // The dark band behind the instruction, and the glow on the lane the step asks for.
+    pg::GameObject* TextBand = nullptr;
+    pg::GameObject* GuideGlow = nullptr;
     std::vector<std::string> tutorialText;
     bool click = false;
     int selectLaneNumber = -1;

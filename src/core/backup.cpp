@@ -491,13 +491,11 @@ std::pair<int, float> localWeight(const WorkId& id, bool& unreadable) {
 
 // Imported pictures are numbered on each device: one that meets another picture under its number
 // here gets a free number, with every file and record of it. Key -1 holds the next free number, for
-// Import/next.txt, when any was renumbered.
+// the import's number file, when any was renumbered.
 std::map<int, int> importNumbers(const Contents& backup, int& renumbered) {
     auto& data = dataFolder();
     std::map<int, int> importNumber;
-    const auto local = picture_import::storedPictures();
-    int next = local.empty() ? 0 : local.back() + 1;
-    if (auto t = data.readFile("Import/next.txt", 16)) next = std::max(next, number(std::string_view(reinterpret_cast<const char*>(t->data()), t->size())).value_or(0));
+    int next = picture_import::nextNumber();
     for (const auto& [name, bytes] : backup.files)
         if (auto k = classifyFile(name); k && k->second == FileRole::ImportColour) next = std::max(next, k->first.number + 1);
     for (const auto& [name, bytes] : backup.files) {
@@ -510,7 +508,7 @@ std::map<int, int> importNumbers(const Contents& backup, int& renumbered) {
             ++renumbered;
         }
     }
-    if (renumbered) importNumber[-1] = next;  // the next free number, for Import/next.txt
+    if (renumbered) importNumber[-1] = next;  // the next free number, for the import's number file
     return importNumber;
 }
 
@@ -604,7 +602,7 @@ Restored restore(std::span<const std::uint8_t> bytes) {
     }
     if (auto it = importNumber.find(-1); it != importNumber.end()) {
         const std::string next = std::to_string(it->second);
-        save.writeFile("Import/next.txt", std::vector<std::uint8_t>(next.begin(), next.end()));
+        save.writeFile(picture_import::kNextNumberFile, std::vector<std::uint8_t>(next.begin(), next.end()));
     }
 
     mergeGeneral(save, general);

@@ -1,6 +1,7 @@
 // Display orders: voxel models interleaved among pictures, and "All" dealt round-robin.
 #include "core/category_so.h"
 
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 
 void CategorySO::build() {
@@ -19,6 +20,8 @@ void CategorySO::build() {
         all.categoryName = GlobalValues::categories[static_cast<std::size_t>(n - 1)];
         all.totalImages = all.totalVoxels = all.voxelOffset = -1;
         all.subOrder = GetImagesSubOrderAll();
+        // The picture of the day comes first.
+        all.subOrder.insert(all.subOrder.begin(), OrderIndexPair{0, daily::kDailyCategory, 0});
     }
 }
 

@@ -79,6 +79,19 @@ bool ensure(int day) {
     return true;
 }
 
+namespace {
+std::optional<int> gShownDay;
+}  // namespace
+
+int shownDay() { return gShownDay.value_or(today()); }
+
+void showToday() {
+    const int day = today();
+    ensure(day);
+    gShownDay = day;
+    artwork::clearLibraryCacheSlot(kDailyCategory, 0);
+}
+
 pg::Resources::FileLoader servingDaily(pg::Resources::FileLoader base) {
     return [base = std::move(base)](std::string_view path, const std::vector<std::string>& exts) -> std::optional<std::vector<std::uint8_t>> {
         const std::string prefix = "List/" + std::to_string(kDailyCategory) + "/";
@@ -92,6 +105,9 @@ pg::Resources::FileLoader servingDaily(pg::Resources::FileLoader base) {
                 ok = ok && c >= '0' && c <= '9';
                 day = day * 10 + (c - '0');
             }
+            // A started picture of a day whose cache is gone (a restored backup, a cleared folder) is
+            // drawn again: the date alone gives the same picture.
+            if (ok && !dataFolder().exists(colourFile(day))) ensure(day);
             if (ok) return dataFolder().readFile(colour ? colourFile(day) : greyFile(day), artwork::kStoredImageByteLimit);
         }
         return base ? base(path, exts) : std::nullopt;

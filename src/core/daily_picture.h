@@ -51,8 +51,16 @@ private:
 // files whole and atomically). False (logged) when it could not be stored.
 bool ensure(int day);
 
-// A resource loader that serves "List/31/Color/d" and "List/31/Grey/d" from the cached files and
-// everything else from base.
+// The day the library shows as "Today": set when the home screen is built, with that day's picture
+// made or read then, so a day that turns while the library runs never points at a picture not yet
+// made. Before the first, today().
+int shownDay();
+// Makes (or finds) today's picture and shows that day from now on; the library's first cell drops
+// what it showed before.
+void showToday();
+
+// A resource loader that serves "List/31/Color/d" and "List/31/Grey/d" from the cached files (made
+// first when missing) and everything else from base.
 pg::Resources::FileLoader servingDaily(pg::Resources::FileLoader base);
 
 }  // namespace daily

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/category_so.h"
+#include "core/daily_picture.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
 #include "platform/core/object.h"
@@ -49,6 +50,7 @@ void GlobalValues::createLoadedSprites() {
     cache.clear();
     for (std::size_t k = 0; k < totalModels.size(); ++k)
         cache[static_cast<int>(k)].assign(static_cast<std::size_t>(std::max(0, totalModels[k])), nullptr);
+    cache[daily::kDailyCategory].assign(daily::kDaysShown, nullptr);
     loadedSprites = &cache;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "platform/core/journal.h"
 #include "platform/core/resources.h"
@@ -74,6 +75,8 @@ const ImageLocalization::BaseImageList* ImageTrackList::list(int category) const
 }
 
 int ImageTrackList::GetImageIndex(int category, int imageIndex) const {
+    // The daily pictures go back from today: position i is the picture of i days ago.
+    if (category == daily::kDailyCategory) return daily::shownDay() - imageIndex;
     const auto& l = GetImageList(category);
     if (imageIndex >= 0 && imageIndex < static_cast<int>(l.size())) return l[static_cast<std::size_t>(imageIndex)];
     return imageIndex;
@@ -96,6 +99,7 @@ const std::vector<int>& ImageTrackList::GetVoxelList(int category) const {
 }
 
 int ImageTrackList::positionOfImage(int category, int m) const {
+    if (category == daily::kDailyCategory) return daily::shownDay() - m;
     const auto& l = GetImageList(category);
     if (l.empty()) return m;
     auto it = std::find(l.begin(), l.end(), m);

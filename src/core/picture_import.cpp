@@ -28,7 +28,6 @@ namespace {
 
 const char* const kNotAPicture = "This file is not a picture the game can read.";
 const char* const kTooLarge = "This picture is too large to import.";
-const char* const kNextNumberFile = "Import/next.txt";
 
 // ---- decoding ----
 
@@ -562,6 +561,17 @@ std::vector<int> storedPictures() {
     return out;
 }
 
+int nextNumber() {
+    const auto stored = storedPictures();
+    int model = stored.empty() ? 0 : stored.back() + 1;
+    if (auto next = dataFolder().readFile(kNextNumberFile, 16)) {
+        const std::string text(next->begin(), next->end());
+        if (!text.empty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            model = std::max(model, std::stoi(text));
+    }
+    return model;
+}
+
 Imported importBytes(std::span<const std::uint8_t> bytes) {
     Imported result;
     Made made = makePuzzle(bytes);
@@ -570,13 +580,7 @@ Imported importBytes(std::span<const std::uint8_t> bytes) {
         return result;
     }
     // Numbers are never given twice, so nothing cached for a deleted picture can stand in for a new one.
-    const auto stored = storedPictures();
-    int model = stored.empty() ? 0 : stored.back() + 1;
-    if (auto next = dataFolder().readFile(kNextNumberFile, 16)) {
-        const std::string text(next->begin(), next->end());
-        if (!text.empty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            model = std::max(model, std::stoi(text));
-    }
+    const int model = nextNumber();
     // The grey first: the colour file is what makes a picture exist, so a kill between the two
     // leaves at most a stray grey file that the next import writes over.
     const auto greyPng = pg::encodePng(made.puzzle->grey), colourPng = pg::encodePng(made.puzzle->colour);

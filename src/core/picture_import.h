@@ -43,6 +43,10 @@ std::string colourFile(int model);  // "Import/Color/m.png"
 std::string greyFile(int model);    // "Import/Grey/m.png"
 // Numbers of the stored imported pictures, ascending.
 std::vector<int> storedPictures();
+// The number the next imported picture gets: past every stored one and every one ever given.
+int nextNumber();
+// Where the next number is kept ("Import/next.txt"), so a deleted picture's number is never given again.
+inline constexpr const char* kNextNumberFile = "Import/next.txt";
 
 struct Imported {
     std::optional<int> model;  // the new picture's number

@@ -8,6 +8,7 @@
 #include "core/category_so.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
+#include "core/daily_picture.h"
 #include "core/picture_import.h"
 #include "core/preference_keys.h"
 #include "core/progress_entry.h"
@@ -27,6 +28,7 @@ constexpr int kNewBadge = 2;
 constexpr int kModelBadge = 3;
 constexpr int kOverlay = 1;
 constexpr int kProgressMark = 4;
+constexpr int kTodayBadge = 5;
 
 void showChild(pg::GameObject* cell, int index, bool on) {
     if (cell && index < cell->childCount()) cell->child(index)->setActive(on);
@@ -146,6 +148,7 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
     showChild(go, kNewBadge, false);
     showChild(go, kModelBadge, false);
     showChild(go, kProgressMark, false);
+    showChild(go, kTodayBadge, category == daily::kDailyCategory && m == daily::shownDay());
     std::shared_ptr<pg::Sprite>* slot = cacheSlot(category, subIndex);
 
     if (!hasPlainGreySprite(category, m) &&
@@ -196,6 +199,7 @@ void CellView::SetVoxel(pg::GameObject* go, int imageIndex, int category, int su
     const float p = pg::PreferenceStore::current().getFloat(keys::voxelProgress(category, v), 0);
     go->setTag("Voxel");
     go->setName(str(v));
+    showChild(go, kTodayBadge, false);
     showChild(go, kModelBadge, true);
     showChild(go, kNewBadge, false);
     showChild(go, kOverlay, false);
@@ -224,6 +228,7 @@ void CellView::myWork(int index) {
         showChild(c, kNewBadge, false);
         showChild(c, kModelBadge, false);
         showChild(c, kProgressMark, false);
+        showChild(c, kTodayBadge, false);
         if (g < 0 || g >= static_cast<int>(list.size())) {
             c->setActive(false);
             continue;

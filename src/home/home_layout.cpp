@@ -151,6 +151,11 @@ GameObject* makeGridRow(GameObject* parent) {
         image(done, Color::bytes(90, 200, 120), "UI/Circle").setRaycastTarget(false);
         kit::line(stretched("check", done), "\xEF\x80\x8C", 16, Color::white(), pg::Text::kIconFont);
         mark->setActive(false);
+        // The picture of the day, first in the library.
+        auto* today = rect("todayBadge", cell, {0, 1}, {72, 26}, {44, -19});
+        image(today, kAccent, "UI/RoundedRect").setRaycastTarget(false);
+        label(stretched("text", today), "Today", 17, Color::white()).setRaycastTarget(false);
+        today->setActive(false);
         cells.cellViewImages.push_back(&picture);
     }
     cells.sprites = {nullptr, nullptr, pg::Assets::sprite("UI/Library/Cover")};
@@ -526,7 +531,7 @@ void buildPanels(GameObject* canvas, ListManager& m) {
 
 void buildHomeScene(pg::Scene&) {
     // The day's picture is made behind the loader, once a day (then read from the data folder).
-    daily::ensure(daily::today());
+    daily::showToday();
     auto* cameraObject = GameObject::create("Main Camera");
     cameraObject->setTag("MainCamera");
     auto& camera = cameraObject->addComponent<pg::Camera>();

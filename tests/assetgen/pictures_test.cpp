@@ -354,6 +354,11 @@ TEST_F(PictureAssets, EachDayGetsItsOwnPlayablePictureMadeOnceFromTheDateAlone) 
         EXPECT_EQ(served, second->readFile(daily::colourFile(day)));
     }
     EXPECT_EQ(pictures.size(), 3u);
+    // A day whose cache is gone (a backup restored elsewhere) is drawn again when the screen asks for it.
+    const auto third = folderFor("daily-c");
+    setDataFolder(third.get());
+    const auto served = daily::servingDaily(nullptr)("List/31/Color/" + std::to_string(days[2]), {".png"});
+    EXPECT_EQ(served, first->readFile(daily::colourFile(days[2])));
     setDataFolder(nullptr);
     pg::Resources::instance().setFileLoader(nullptr);
 }

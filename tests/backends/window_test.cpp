@@ -105,7 +105,9 @@ TEST(Window, OnXShowsOnlyTheChangedPartAndKeepsTheRest) {
         SCOPED_TRACE(c.name);
         Env egl("SDL_VIDEO_X11_FORCE_EGL", c.forceEgl);
         Engine engine;
-        SdlBackend backend;
+        SdlBackend::Options options;
+        options.restPacing = false;  // every changed frame is drawn, however slowly the machine runs
+        SdlBackend backend(options);
         std::string error;
         if (!backend.open(240, 320, error)) GTEST_SKIP() << "no OpenGL ES 3 window on this machine: " << error;
         EXPECT_EQ(backend.showsChangedPartOnly(), c.changedPartOnly);

@@ -101,7 +101,6 @@ TEST_F(Shop, BuyingAPackChargesItsPriceAndTheNextLevelDrawsFromIt) {
     store.setInt("Coins", 1000);
     openShop();
     press(engine->find("Canvas/Shop/header/ShowPanel2")->getComponent<pg::Button>());
-    seconds(2.5f);
     auto from = mark();
     press(packBuy(2));
     ASSERT_TRUE(shop().ConfimPanel->activeSelf());
@@ -166,8 +165,12 @@ TEST_P(LevelRewards, ReachingTheLevelUnlocksTheCar) {
     const auto c = GetParam();
     open(c.level);
     openShop();
-    EXPECT_EQ(!shop().CarsWlevelsList->child(0)->child(1)->activeSelf(), c.first);
-    EXPECT_EQ(!shop().CarsWlevelsList->child(1)->child(1)->activeSelf(), c.second);
+    for (int k = 0; k < 2; ++k) {
+        pg::GameObject* item = shop().CarsWlevelsList->child(k);
+        EXPECT_EQ(item->child(1)->name(), "lock") << "the badge at child 1, as skins and packs have it";
+        EXPECT_EQ(!item->child(1)->activeSelf(), k == 0 ? c.first : c.second);
+        EXPECT_TRUE(item->child(0)->activeSelf()) << "the car's picture stays";
+    }
     EXPECT_EQ(store.getInt("17locked", 0) == 1, c.first);
     EXPECT_EQ(store.getInt("18locked", 0) == 1, c.second);
 }
@@ -176,23 +179,32 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelRewards,
                          ::testing::Values(RewardCase{99, false, false}, RewardCase{100, true, false}, RewardCase{150, true, true}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
-TEST_F(Shop, TabsSwapWithADelayAndTheShownTabIgnoresItsButton) {
+// A tab shows at once and alone, however fast the taps come, and its button is marked.
+TEST_F(Shop, TabsShowAtOnceOneAtATimeAndTheShownOneIsMarked) {
     open(5);
     openShop();
-    auto* skins = shop().tab(0);
-    auto* packs = shop().tab(2);
-    ASSERT_TRUE(skins->activeSelf());
-    shop().ShowPanel(0);
+    auto tabButton = [&](int k) {
+        return engine->find("Canvas/Shop/header/ShowPanel" + std::to_string(k))->getComponent<pg::Button>();
+    };
+    auto shown = [&] {
+        std::vector<int> out;
+        for (int k = 0; k < CarSort::Shop::kTabCount; ++k)
+            if (shop().tab(k)->activeSelf()) out.push_back(k);
+        return out;
+    };
+    auto marked = [&](int k) { return tabButton(k)->gameObject().getComponent<pg::UiImage>()->color() == shop().tabOn; };
+    EXPECT_EQ(shown(), std::vector<int>{0});
+    EXPECT_TRUE(marked(0));
+    press(tabButton(2));
+    EXPECT_EQ(shown(), std::vector<int>{2}) << "no empty panel while it opens";
+    EXPECT_TRUE(marked(2));
+    EXPECT_FALSE(marked(0));
+    for (int k : {1, 2, 0, 1, 2, 1}) press(tabButton(k));
     seconds(3);
-    EXPECT_TRUE(skins->activeSelf());
-    EXPECT_EQ(skins->transform().localScale(), pg::Vec3(1, 1, 1));
-    shop().ShowPanel(2);
-    seconds(0.4f);
-    EXPECT_FALSE(skins->activeSelf());
-    EXPECT_FALSE(packs->activeSelf());
-    seconds(2.0f);
-    EXPECT_TRUE(packs->activeSelf());
-    EXPECT_EQ(shop().prevPanel, 2);
+    EXPECT_EQ(shown(), std::vector<int>{1}) << "quick taps never leave two tabs over each other";
+    EXPECT_EQ(shop().tab(1)->transform().localScale(), pg::Vec3(1, 1, 1));
+    EXPECT_FALSE(shop().ConfimPanel->activeSelf()) << "the confirmation is no tab";
+    EXPECT_TRUE(marked(1));
 }
 
 }  // namespace

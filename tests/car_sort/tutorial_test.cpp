@@ -34,15 +34,18 @@ TEST_F(CarSortFixture, TheFirstVisitGoesToTheTutorial) {
     EXPECT_EQ(engine->activeScene().name(), "CarSortTutorial");
 }
 
-TEST_F(TutorialScreen, OnlyTheGuidedLaneTakesTaps) {
+TEST_F(TutorialScreen, OnlyTheGuidedLaneTakesTapsAndItGlows) {
     auto& t = openTutorial(1);
     EXPECT_EQ(t.Level->childCount(), 2);
     untilGuided(0);
     seconds(1.1f);
     EXPECT_EQ(t.TutorialTextObj->text(), t.tutorialText[0]);
+    ASSERT_TRUE(t.GuideGlow->activeSelf());
+    EXPECT_EQ(t.GuideGlow->transform().position(), t.Level->child(0)->transform().position());
     auto from = mark();
     tap(1);
-    EXPECT_EQ(countSounds("click", from), 0) << "no sound at all for another lane";
+    EXPECT_EQ(countSounds("click", from), 0) << "no click for another lane";
+    EXPECT_TRUE(toasted("tap the glowing lane", from)) << "but the tap is answered";
     EXPECT_EQ(t.selectedTube, nullptr);
     EXPECT_EQ(t.selectLaneNumber, 0);
     tap(0);
@@ -50,6 +53,7 @@ TEST_F(TutorialScreen, OnlyTheGuidedLaneTakesTaps) {
     EXPECT_EQ(t.selectedTube, t.laneAt(0));
     untilGuided(1);
     EXPECT_EQ(t.Level->child(0)->transform().localScale(), pg::Vec3(1, 1, 1)) << "the finished step's pulse stops";
+    EXPECT_EQ(t.GuideGlow->transform().position(), t.Level->child(1)->transform().position()) << "the glow moves on";
     from = mark();
     tap(0);
     EXPECT_EQ(countSounds("click", from), 0);
@@ -61,6 +65,8 @@ TEST_F(TutorialScreen, OnlyTheGuidedLaneTakesTaps) {
     seconds(1.5f);
     EXPECT_TRUE(t.CompletionPanel->activeSelf());
     EXPECT_FALSE(t.TutorialTextObj->gameObject().activeSelf());
+    EXPECT_FALSE(t.TextBand->activeSelf()) << "no dark band behind the panel";
+    EXPECT_FALSE(t.GuideGlow->activeSelf());
 }
 
 TEST_F(TutorialScreen, AGuidedTapThatSelectsNothingStillCounts) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/category_so.h"
+#include "core/daily_picture.h"
 #include "core/global_values.h"
 #include "core/image_catalogue.h"
 #include "platform/core/resources.h"
@@ -55,7 +56,9 @@ TEST(Catalogue, OrdersOfEveryCategory) {
     const auto& all = so.categories[7];
     EXPECT_EQ(all.categoryName, "All");
     EXPECT_EQ(all.totalImages, -1);
-    EXPECT_EQ(all.subOrder.size(), 242u);
+    // Every entry dealt, after the picture of the day in front.
+    EXPECT_EQ(all.subOrder.size(), 243u);
+    EXPECT_EQ(all.subOrder[0], (OrderIndexPair{0, daily::kDailyCategory, 0}));
 }
 
 TEST(Catalogue, ClassicCarsShowsModelsZeroToFifteenOnly) {
@@ -76,7 +79,7 @@ TEST(Catalogue, AllDealsRoundRobinAndTurnsAtTheExhaustedTruck) {
     GlobalValues::reset();
     CategorySO so;
     so.build();
-    const auto& all = so.categories[7].subOrder;
+    const auto all = so.GetImagesSubOrderAll();
     // First round: category 0 to 6, each its first entry.
     for (int c = 0; c < 7; ++c) EXPECT_EQ(all[static_cast<std::size_t>(c)], so.categories[static_cast<std::size_t>(c)].subOrder[0]);
     EXPECT_EQ(all[7], so.categories[0].subOrder[1]);

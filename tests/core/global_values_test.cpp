@@ -122,7 +122,8 @@ TEST_F(GlobalValuesTest, LibraryTabCountsItsDisplayOrder) {
     GlobalValues::categorySO = &catalogue;
     GlobalValues::myWork = false;
     // What a tab must count, from the catalogue's own counts: every picture of the category once, and
-    // the voxel models placed among them (at most all of them); "All" is every category's tab together.
+    // the voxel models placed among them (at most all of them); "All" is every category's tab together,
+    // after the picture of the day.
     auto expectedIcons = [](int c) {
         int pictures = 0, voxels = 0;
         for (int k = 0; k + 1 < static_cast<int>(GlobalValues::categories.size()); ++k) {
@@ -133,7 +134,7 @@ TEST_F(GlobalValuesTest, LibraryTabCountsItsDisplayOrder) {
             const int slots = n < 2 ? 0 : (n - 2) / std::max(GlobalValues::VoxelOffset[static_cast<std::size_t>(k)] - 1, 1);
             voxels += std::min(GlobalValues::totalVoxelModels[static_cast<std::size_t>(k)], slots);
         }
-        return pictures + voxels;
+        return pictures + voxels + (c == 7 ? 1 : 0);
     };
     for (int c : {1, 3, 4, 7}) {
         SCOPED_TRACE(c);

@@ -6,11 +6,16 @@
 
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "driver.h"
 #include "support/driver_process.h"
+#include "core/artwork_files.h"
+#include "core/backup.h"
+#include "core/daily_picture.h"
 #include "game_app.h"
 #include "platform/core/engine.h"
 #include "platform/core/journal.h"
@@ -240,6 +245,140 @@ TEST(Driver, DroppedPicturesOpenAsPuzzlesAndOtherFilesGetAMessage) {
     EXPECT_EQ(toasts(later), std::vector<std::string>{"Back in the library, drop your picture again."});
     EXPECT_FALSE(fs::exists(dir / "Import/Color/1.png"));
     fs::remove_all(dir);
+}
+
+// A backup dropped onto the window is restored from the library (the colouring screens hold their own
+// work), and a file that only looks like one changes nothing.
+TEST(Driver, DroppedBackupsAreRestoredFromTheLibrary) {
+    AppOptions options = inProcess("drop-backup");
+    const fs::path dir = options.dataDir;
+    GameApp app(options);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+    d.handle("seconds 1");
+    d.handle("pref set int numberofHint 40");
+    const fs::path file = dir / "mine.zip", fake = dir / "fake.zip";
+    std::string message;
+    ASSERT_TRUE(backup::writeFile(file, message)) << message;
+    ASSERT_TRUE(pg::DataFolder::writeFileAtomicAbsolute(fake, std::vector<std::uint8_t>{'P', 'K', 3, 4, 9, 9}));
+    d.handle("pref set int numberofHint 2");
+    auto toastsAfterDrop = [&](const fs::path& f) {
+        const std::size_t from = d.handle("journal")["next"];
+        d.handle("drop " + f.string());
+        d.handle("seconds 2");
+        std::vector<std::string> out;
+        const json entries = d.handle("journal " + std::to_string(from)).at("entries");
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].at("kind").get<std::string>() == "toast") out.push_back(entries[i].at("text").get<std::string>());
+        return out;
+    };
+    d.handle("load CarSort");
+    EXPECT_EQ(toastsAfterDrop(file), std::vector<std::string>{"Back in the library, drop your backup again."});
+    EXPECT_EQ(d.handle("pref get int numberofHint 0")["value"], 2);
+    d.handle("load Home");
+    d.handle("seconds 1");
+    EXPECT_EQ(toastsAfterDrop(fake), std::vector<std::string>{backup::kRefused});
+    EXPECT_EQ(d.handle("pref get int numberofHint 0")["value"], 2);
+    EXPECT_EQ(toastsAfterDrop(file), std::vector<std::string>{backup::kRestored});
+    EXPECT_EQ(d.handle("pref get int numberofHint 0")["value"], 40);
+    fs::remove_all(dir);
+}
+
+// The picture of the day through the driver, as a player meets it: three dates, three pictures first in
+// the library; one coloured, and after a restart it waits in My Work.
+TEST(Driver, EachDateLeadsWithItsOwnPictureAndAColouredOneStaysInMyWork) {
+    AppOptions options = inProcess("daily");
+    const fs::path dir = options.dataDir;
+    const std::string first = "Canvas/gridArea/simpleDemo/Content/0/#0";
+    {
+        GameApp app(options);
+        std::string error;
+        ASSERT_TRUE(app.start(error)) << error;
+        Driver d(app);
+        d.handle("pref set int IsLearning 1");
+        std::set<std::vector<std::uint8_t>> pictures;
+        for (const char* date : {"2027-01-03", "2027-01-04", "2027-03-15"}) {
+            SCOPED_TRACE(date);
+            d.handle(std::string("clock set ") + date + " 09:00:00");
+            d.handle("load Home");
+            d.handle("seconds 1");
+            const int day = daily::today();
+            EXPECT_EQ(d.handle("get " + first)["name"], std::to_string(day));
+            EXPECT_EQ(d.handle("get " + first + "/image")["sprite"], "List/31/Grey/" + std::to_string(day));
+            pictures.insert(*pg::DataFolder::readFileAbsolute(dir / daily::colourFile(day)));
+        }
+        EXPECT_EQ(pictures.size(), 3u);
+        // Colour the cells of the first colour (scan order: bottom row first, left to right) of the last day's.
+        const int day = daily::today();
+        const auto picture = pg::loadPngFile(dir / daily::colourFile(day));
+        ASSERT_TRUE(picture);
+        d.handle("tap " + first);
+        d.handle("seconds 2");
+        ASSERT_EQ(d.handle("global currentModel")["value"], day);
+        d.handle("tap UICanvas/palettePanel/colorButtonList/0");
+        std::optional<pg::Color32> colour;
+        const int w = picture->width(), h = picture->height();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const pg::Color32 c = picture->pixel32(x, h - 1 - y);
+                if (c.a == 0) continue;
+                if (!colour) colour = c;
+                if (c.r == colour->r && c.g == colour->g && c.b == colour->b)
+                    d.handle("tapworld " + std::to_string(x - (w - 1) / 2.0) + " " + std::to_string(y - (h - 1) / 2.0) + " 0");
+            }
+        d.handle("back");
+        d.handle("seconds 2");
+        EXPECT_GT(d.handle("pref get float P31-" + std::to_string(day) + " 0")["value"].get<double>(), 0);
+    }
+    // A new run of the game on the same folder: My Work holds the day's picture with its preview.
+    GameApp app(options);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+    d.handle("clock set 2027-03-16 09:00:00");
+    d.handle("load Home");
+    d.handle("seconds 1");
+    d.handle("tap Canvas/modeBar/myWorkObject");
+    d.handle("seconds 1");
+    const int day = daily::dayNumber(pg::toLocalSeconds({2027, 3, 15}));
+    EXPECT_EQ(d.handle("get " + first)["name"], "0");
+    EXPECT_EQ(d.handle("pref get string Progress x")["value"], "31-" + std::to_string(day));
+    EXPECT_EQ(d.handle("get " + first + "/image")["sprite"], "file://" + (dir / artwork::previewFile(31, day)).string());
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// The dealt board of level 300 (18 lanes at most), as the driver reads it.
+json dealtBoard(DriverProcess& p) {
+    p.ask("pref set int isTutorialShown 1");
+    p.ask("pref set int Level 300");
+    p.ask("load CarSort");
+    p.ask("frames 300");
+    const std::string path = p.ask("find Lane0")["paths"][0].get<std::string>();
+    return p.ask("tree " + path.substr(0, path.find('/')) + " 2")["tree"];
+}
+
+}  // namespace
+
+// Each launch deals its own boards; a seed, given on the command line or to the driver, replays them.
+TEST(Driver, LaunchesDealAfreshAndASeedReplaysTheDeal) {
+    auto launch = [](const std::string& tag, std::vector<std::string> extra) {
+        std::vector<std::string> args{"--headless", "--drive", "--data-dir", tempDir(tag).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    DriverProcess a(launch("seedA", {})), b(launch("seedB", {}));
+    EXPECT_NE(dealtBoard(a), dealtBoard(b)) << "two launches without a seed dealt the same board";
+    DriverProcess c(launch("seedC", {"--seed", "42"})), d(launch("seedD", {"--seed", "42"}));
+    const json seeded = dealtBoard(c);
+    EXPECT_EQ(seeded, dealtBoard(d));
+    EXPECT_EQ(a.ask("seed 7")["seed"], 7);
+    b.ask("seed 7");
+    EXPECT_EQ(dealtBoard(a), dealtBoard(b)) << "the driver's seed replays the same deal";
+    EXPECT_FALSE(a.ask("seed -3", false)["ok"].get<bool>());
+    for (DriverProcess* p : {&a, &b, &c, &d}) p->ask("quit");
 }
 
 namespace {

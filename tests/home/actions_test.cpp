@@ -83,9 +83,9 @@ TEST_F(ActionsTest, AllTabTapOpensTheEntryWithItsOwnCategory) {
     startHome();
     ASSERT_EQ(ListManager::currentCategoryNumber, 7);
     const auto& all = GlobalValues::categorySO->categories[7].subOrder;
-    // The second cell of the third row is entry 7 of the order: Bus, position 1.
-    ASSERT_EQ(all[7], (OrderIndexPair{0, 0, 1}));
-    tap(cellAt(7));
+    // The last cell of the third row is entry 8 of the order (the picture of the day comes first): Bus, position 1.
+    ASSERT_EQ(all[8], (OrderIndexPair{0, 0, 1}));
+    tap(cellAt(8));
     EXPECT_EQ(GlobalValues::currentCategory, 0);
     EXPECT_EQ(GlobalValues::currentModel, 2);
     EXPECT_EQ(GlobalValues::indexOfCurrentModel, 1);
@@ -477,8 +477,8 @@ TEST_F(ActionsTest, APanelOpenedOverAnotherLeavesNoBackdropBehind) {
     tap("Canvas/ratingPanelBackdrop/ratingPanel/noRating");
     frames(25);
     EXPECT_FALSE(m.ratingPanel->parent()->activeSelf());
-    // Nothing is left over the grid: a cell takes the tap.
-    tap(cellAt(0));
+    // Nothing is left over the grid: a cell takes the tap (the first after the picture of the day).
+    tap(cellAt(1));
     EXPECT_EQ(GlobalValues::currentCategory, 0);
     EXPECT_TRUE(LoadingScript::sceneLoading);
 }

@@ -14,6 +14,7 @@
 
 #include "core/artwork_files.h"
 #include "core/category_so.h"
+#include "core/daily_picture.h"
 #include "core/image_catalogue.h"
 #include "core/preference_keys.h"
 #include "game/game_fixture.h"
@@ -126,8 +127,8 @@ public:
         data = std::make_unique<pg::DataFolder>(dataDir);
         setDataFolder(data.get());
         pg::Assets::clear();
-        pg::Resources::instance().setFileLoader(
-            [this](std::string_view p, const std::vector<std::string>& e) { return assets.load(p, e); });
+        pg::Resources::instance().setFileLoader(daily::servingDaily(
+            [this](std::string_view p, const std::vector<std::string>& e) { return assets.load(p, e); }));
         systems = std::make_unique<pg::EngineSystems>(*engine);
         engine->registerScene("Home", buildHomeScene);
         for (const char* n : {"Main", "Voxel", "CarSort"})

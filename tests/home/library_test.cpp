@@ -2,6 +2,8 @@
 // record, badges, the cover rule, and late image loads against recycled rows.
 #include "home_fixture.h"
 
+#include "core/daily_picture.h"
+
 using namespace hometest;
 
 namespace {
@@ -42,7 +44,7 @@ TEST_F(LibraryTest, RowsAndHiddenCellsFollowTheTabsOrder) {
         int icons, rows;
         std::vector<bool> lastRow;  // which cells of the last row are shown
     };
-    const Case cases[] = {{7, 242, 81, {true, true, false}},
+    const Case cases[] = {{7, 243, 81, {true, true, true}},
                           {0, 10, 4, {true, false, false}},
                           {6, 5, 2, {true, true, false}},
                           {4, 57, 19, {true, true, true}}};
@@ -75,12 +77,43 @@ TEST_F(LibraryTest, AllTabCellsCarryTheirOwnCategoryEntry) {
         EXPECT_EQ(cell->name(), std::to_string(n));
         EXPECT_EQ(shown(cell, 3), voxel);
         EXPECT_FALSE(shown(cell, 1));
+        // The picture of the day leads, marked "Today".
+        EXPECT_EQ(shown(cell, 5), g == 0);
+        EXPECT_EQ(e.category == daily::kDailyCategory, g == 0);
         const std::string want = voxel ? "Images/" + std::to_string(e.category) + "/" + std::to_string(n)
                                        : "List/" + std::to_string(e.category) + "/Grey/" + std::to_string(n);
         if (voxel || !(e.index >= 9 && e.index % 6 == 5)) {
             EXPECT_EQ(lower(spriteOf(cell)), lower(want));
         }
     }
+}
+
+// "Today" leads the library: on each date the day's own picture, made into the data folder, and a tap
+// opens it like a catalogue picture, never locked.
+TEST_F(LibraryTest, TodayLeadsTheLibraryWithEachDaysOwnPicture) {
+    auto clock = std::make_shared<pg::ManualClock>();
+    pg::Services::setClock(clock);
+    std::set<std::vector<std::uint8_t>> pictures;
+    for (const pg::LocalDateTime date : {pg::LocalDateTime{2027, 1, 3, 8}, {2027, 1, 4, 23, 59}, {2027, 2, 1, 12}}) {
+        const int day = daily::dayNumber(pg::toLocalSeconds(date));
+        SCOPED_TRACE(day);
+        clock->set(date);
+        startHome();
+        pg::GameObject* cell = cellAt(0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->name(), std::to_string(day));
+        EXPECT_TRUE(shown(cell, 5));
+        EXPECT_EQ(lower(spriteOf(cell)), lower("List/31/Grey/" + std::to_string(day)));
+        pictures.insert(*data->readFile(daily::colourFile(day)));
+        const std::size_t from = mark();
+        tap(cell);
+        for (int i = 0; i < 70 && LoadingScript::sceneLoading; ++i) frames(1);
+        EXPECT_EQ(scenes(from), std::vector<std::string>{"Main"});
+        EXPECT_EQ(GlobalValues::currentCategory, daily::kDailyCategory);
+        EXPECT_EQ(GlobalValues::currentModel, day);
+        EXPECT_FALSE(GlobalValues::locked);
+    }
+    EXPECT_EQ(pictures.size(), 3u);
 }
 
 TEST_F(LibraryTest, CoverSpriteStandsInForSomeUnstartedPictures) {

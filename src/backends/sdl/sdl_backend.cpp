@@ -107,6 +107,7 @@ bool SdlBackend::open(int width, int height, std::string& error) {
         ++openBackends();
     }
     if (options_.mode != Mode::OnDemand && !startGl(error)) return false;
+    rest_.input(seconds());  // a window just opened is not at rest
     ScreenCapture::install(this);
     return true;
 }
@@ -269,7 +270,7 @@ void SdlBackend::draw(Engine& engine) {
     if (options_.mode == Mode::OnDemand || !renderer_) return;
     const bool window = options_.mode == Mode::Window;
     // A frame left undrawn keeps its changes: the renderer compares with what it drew last.
-    if (window && !rest_.shouldDraw(seconds())) return;
+    if (window && options_.restPacing && options_.onlyChanges && !rest_.shouldDraw(seconds())) return;
     SDL_GL_MakeCurrent(window_, context_);
     renderer_->render(engine, width_, height_);
     // Offscreen frames have no swap to hold the loop back: without waiting, the GPU's work of many

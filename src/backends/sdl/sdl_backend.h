@@ -37,6 +37,9 @@ public:
         bool vsync = true;
         // Window: draw and show only what changed (off: every frame whole, to compare costs).
         bool onlyChanges = true;
+        // Window: small looping redraws slow down once nobody has touched the game for a while
+        // (off where a test counts the frames drawn).
+        bool restPacing = true;
     };
 
     explicit SdlBackend(Options options);

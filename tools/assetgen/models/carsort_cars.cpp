@@ -231,6 +231,13 @@ void bus(Draft& d) {
     b.paintFront(4, top - 2, 0, 3, kGlass);
     b.paintFront(2, 3, 0, 3, kBody2, kBody);
     b.paintSide(0, len, 3, 3, kBody2);
+    // From above a bus is its roof, so the roof says bus: a pale panel inside a rim of the body
+    // colour, the windscreen at its front edge, two skylights and the air conditioning unit.
+    const int front = schoolBonnet ? 13 : len - 1;
+    b.paintTop(1, front - 2, 0, 2, kBody2);
+    b.paintTop(front - 1, front, 0, 3, kGlass);
+    b.paintTop(2, 3, 0, 1, kGlass, kBody2);
+    b.paintTop(11, 11, 0, 1, kGlass, kBody2);
     b.box(6, 9, top + 1, top + 1, 0, 1, kRack);  // air conditioning
     lamps(b, 2);
     wheels(b, rr, rf - 0.5);
