@@ -23,6 +23,14 @@ void CategorySO::build() {
         // The picture of the day comes first.
         all.subOrder.insert(all.subOrder.begin(), OrderIndexPair{0, daily::kDailyCategory, 0});
     }
+    // The Daily tab after "All" (a table of that many tabs has none): position i is the picture of i days ago.
+    if (n > daily::kDailyTab) return;
+    categories.resize(static_cast<std::size_t>(daily::kDailyTab) + 1);
+    Category& days = categories[static_cast<std::size_t>(daily::kDailyTab)];
+    days.categoryName = daily::kDailyTabName;
+    days.totalImages = daily::kDaysShown;
+    days.totalVoxels = days.voxelOffset = 0;
+    for (int i = 0; i < daily::kDaysShown; ++i) days.subOrder.push_back({0, daily::kDailyCategory, i});
 }
 
 std::vector<OrderIndexPair> CategorySO::GetImagesOrder(int category, int totalImages, int voxelOffset,

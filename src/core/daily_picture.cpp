@@ -1,11 +1,14 @@
 // The picture of the day: the content generator's drawing, checked against the shipped pictures, cached.
 #include "core/daily_picture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/artwork_files.h"
 #include "core/global_values.h"
 #include "pictures/pictures.h"
+#include "platform/core/engine.h"
 #include "platform/core/journal.h"
 #include "platform/image/png_codec.h"
 #include "platform/services/services.h"
@@ -62,21 +65,101 @@ bool Maker::step() {
 
 const pg::Image& Maker::picture() const { return *candidate_; }
 
-bool ensure(int day) {
+namespace {
+
+// Both files whole and atomically, the grey first: the colour file is what makes the cache count as there.
+bool store(int day, const Maker& maker) {
     auto& data = dataFolder();
-    if (data.exists(colourFile(day)) && data.exists(greyFile(day))) return true;
-    Maker maker(day);
-    while (!maker.step()) {
-    }
     const auto colour = pg::encodePng(maker.picture());
     const auto grey = pg::encodePng(assetgen::pics::greyPicture(maker.picture()));
-    // The grey first: the colour file is what makes the cache count as there.
     if (colour.empty() || grey.empty() || !data.writeFileAtomic(greyFile(day), grey) || !data.writeFileAtomic(colourFile(day), colour)) {
         pg::log::error("the picture of day " + std::to_string(day) + " could not be stored");
         return false;
     }
     pg::log::info("picture of day " + std::to_string(day) + " made in " + std::to_string(maker.drawings()) + " drawings");
     return true;
+}
+
+struct Queue {
+    std::vector<int> days;  // oldest request first
+    std::unique_ptr<Maker> maker;
+    int making = 0;
+    std::uint64_t frame = ~std::uint64_t{0};
+};
+Queue& queue() {
+    static Queue q;
+    return q;
+}
+
+}  // namespace
+
+// Days seen made since the home screen was built: a cell shown again asks the folder nothing (and
+// allocates nothing), and a cache cleared under a running library is found again on the next visit.
+namespace {
+bool inFolder(int day) {
+    auto& data = dataFolder();
+    return data.exists(colourFile(day)) && data.exists(greyFile(day));
+}
+struct Made {
+    const void* folder = nullptr;
+    std::vector<int> days;
+};
+Made& madeDays() {
+    static Made made;
+    return made;
+}
+}  // namespace
+
+bool cached(int day) {
+    auto& made = madeDays();
+    if (made.folder != &dataFolder()) {
+        made.folder = &dataFolder();
+        made.days.clear();
+    }
+    if (std::find(made.days.begin(), made.days.end(), day) != made.days.end()) return true;
+    if (!inFolder(day)) return false;
+    made.days.push_back(day);
+    return true;
+}
+
+bool ensure(int day) {
+    if (inFolder(day)) return true;
+    Maker maker(day);
+    while (!maker.step()) {
+    }
+    return store(day, maker);
+}
+
+void request(int day) {
+    auto& q = queue();
+    if ((q.maker && q.making == day) || std::find(q.days.begin(), q.days.end(), day) != q.days.end()) return;
+    q.days.push_back(day);
+}
+
+int queued() {
+    const auto& q = queue();
+    return static_cast<int>(q.days.size()) + (q.maker ? 1 : 0);
+}
+
+void makeQueued(int steps) {
+    auto& q = queue();
+    const std::uint64_t frame = pg::Engine::current().time().frameCount;
+    if (q.frame == frame) return;
+    q.frame = frame;
+    for (int s = 0; s < steps; ++s) {
+        if (!q.maker) {
+            // A day made meanwhile (its cell opened it) needs nothing more.
+            while (!q.days.empty() && cached(q.days.front())) q.days.erase(q.days.begin());
+            if (q.days.empty()) return;
+            q.making = q.days.front();
+            q.days.erase(q.days.begin());
+            q.maker = std::make_unique<Maker>(q.making);
+        }
+        if (q.maker->step()) {
+            store(q.making, *q.maker);
+            q.maker.reset();
+        }
+    }
 }
 
 namespace {
@@ -86,6 +169,7 @@ std::optional<int> gShownDay;
 int shownDay() { return gShownDay.value_or(today()); }
 
 void showToday() {
+    madeDays().days.clear();
     const int day = today();
     ensure(day);
     gShownDay = day;

@@ -16,6 +16,9 @@ namespace daily {
 // 1970-01-01); the pixel-art screen, progress files and records treat them as catalogue pictures.
 inline constexpr int kDailyCategory = 31;
 inline constexpr int kDaysShown = 30;
+// The library tab listing the last kDaysShown days, newest first; it follows "All" in the tab table.
+inline constexpr int kDailyTab = 8;
+inline constexpr const char* kDailyTabName = "Daily";
 
 int dayNumber(pg::LocalSeconds localTime);
 // The day the clock service reads.
@@ -50,6 +53,17 @@ private:
 // The day's picture is in the data folder: read from the cache, or made at once and stored (both
 // files whole and atomically). False (logged) when it could not be stored.
 bool ensure(int day);
+
+// Whether the day's picture is in the data folder already.
+bool cached(int day);
+// The Daily tab's cells ask for their days' pictures here; the pictures are made one at a time, a
+// few steps a frame (makeQueued), so scrolling the tab never stalls a frame.
+void request(int day);
+// Advances the picture being made by at most `steps` steps, once per frame whoever calls; stores
+// it when done. The days of the queue stay waiting while none is made.
+void makeQueued(int steps);
+// Days asked for and not yet made.
+int queued();
 
 // The day the library shows as "Today": set when the home screen is built, with that day's picture
 // made or read then, so a day that turns while the library runs never points at a picture not yet

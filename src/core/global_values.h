@@ -61,7 +61,7 @@ struct GlobalValues {
     // --- catalogue constants ---
     static inline std::vector<std::string> categories{"Bus",      "Classic Cars", "Hyper Cars", "Jeeps",
                                                       "SportsCar", "SuperCar",     "Truck",      "All"};
-    static inline std::vector<int> categoriesOrder{7, 5, 4, 1, 3, 2, 6, 0};
+    static inline std::vector<int> categoriesOrder{7, 8, 5, 4, 1, 3, 2, 6, 0};
     static inline std::vector<int> totalModels{10, 52, 29, 21, 48, 46, 5, 0};
     static inline std::vector<int> totalVoxelModels{0, 36, 0, 25, 10, 0, 0, 0};
     static inline std::vector<int> VoxelOffset{2008, 4, 2008, 4, 6, 2008, 2008, 2008};
@@ -94,7 +94,7 @@ struct GlobalValues {
     // colour or preview sprite a cell shows). Null until the first home screen of the run makes it.
     using LibraryImageCache = std::map<int, std::vector<std::shared_ptr<pg::Sprite>>>;
     static inline LibraryImageCache* loadedSprites = nullptr;
-    static inline std::array<float, 8> scrollPosition{};
+    static inline std::array<float, 9> scrollPosition{};
     static inline std::array<float, 3> myWorkScrollPosition{};
     static inline int numberofCellsPerRow = 3;
     static inline int totalIcons = 0;

@@ -29,6 +29,10 @@ constexpr int kModelBadge = 3;
 constexpr int kOverlay = 1;
 constexpr int kProgressMark = 4;
 constexpr int kTodayBadge = 5;
+// The Daily tab's blank tile while its day is made, and how far the making goes each frame (one
+// drawing or one comparison with a shipped picture a step).
+constexpr pg::Color kDayWaitingTint{0.86f, 0.88f, 0.93f, 1};
+constexpr int kDayStepsPerFrame = 2;
 
 void showChild(pg::GameObject* cell, int index, bool on) {
     if (cell && index < cell->childCount()) cell->child(index)->setActive(on);
@@ -150,6 +154,23 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
     showChild(go, kProgressMark, false);
     showChild(go, kTodayBadge, category == daily::kDailyCategory && m == daily::shownDay());
     std::shared_ptr<pg::Sprite>* slot = cacheSlot(category, subIndex);
+    pg::UiImage* image = imageIndex >= 0 && imageIndex < static_cast<int>(cellViewImages.size())
+                             ? cellViewImages[static_cast<std::size_t>(imageIndex)]
+                             : nullptr;
+    if (category == daily::kDailyCategory && !daily::cached(m)) {
+        // A day not made yet shows a blank tile while it is made over the next frames.
+        showChild(go, kOverlay, false);
+        if (image) {
+            image->setSprite(nullptr);
+            image->setColor(kDayWaitingTint);
+        }
+        daily::request(m);
+        if (imageIndex >= 0 && imageIndex < static_cast<int>(coroutine.size())) {
+            stopLoad(imageIndex);
+            coroutine[static_cast<std::size_t>(imageIndex)] = startSequence(WaitForDay(m, go, imageIndex, subIndex));
+        }
+        return;
+    }
 
     if (!hasPlainGreySprite(category, m) &&
         prefs.getInt(keys::openedUnderVersion(pg::Services::app().version(), category, m), 0) == 0) {
@@ -164,9 +185,6 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
         showChild(go, kNewBadge, true);
     }
 
-    pg::UiImage* image = imageIndex >= 0 && imageIndex < static_cast<int>(cellViewImages.size())
-                             ? cellViewImages[static_cast<std::size_t>(imageIndex)]
-                             : nullptr;
     if (p > 0) {
         showChild(go, kOverlay, false);
         if (image) image->setColor(pg::Color::white());
@@ -298,6 +316,19 @@ pg::Sequence CellView::LoadSprite(std::string path, pg::UiImage* requiredImage, 
         requiredImage->setSprite(sprite);
         requiredImage->setColor(pg::Color::white());
     }
+}
+
+pg::Sequence CellView::WaitForDay(int day, pg::GameObject* go, int column, int subIndex) {
+    auto* row = gameObject().getComponent<pg::ListRow>();
+    const pg::ListRowId asked = row ? row->id() : pg::ListRowId{};
+    // Every waiting cell drives the queue; it advances once a frame whoever asks.
+    co_await pg::WaitUntil{[day] {
+        daily::makeQueued(kDayStepsPerFrame);
+        return daily::cached(day);
+    }};
+    coroutine[static_cast<std::size_t>(column)] = 0;
+    const bool stillHere = !row || !row->list() || row->list()->isCurrent(&gameObject(), asked);
+    if (stillHere) SetImage(go, column, daily::kDailyCategory, subIndex);
 }
 
 void CellView::ScaleReset(pg::GameObject* Cell) {

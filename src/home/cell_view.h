@@ -47,6 +47,9 @@ public:
     // Reads a file image in a later frame; when it arrives it fills the cache slot (cat != -1) and,
     // if the row still shows what it showed when asked, the image.
     pg::Sequence LoadSprite(std::string path, pg::UiImage* requiredImage, int cat, int index);
+    // Waits for the day's picture (made a few steps a frame) and then fills the cell, if the row
+    // still shows it.
+    pg::Sequence WaitForDay(int day, pg::GameObject* go, int column, int subIndex);
     void ScaleReset(pg::GameObject* Cell);
 
     // The library cache slot loadedSprites[c][i]; null when the cache or the slot does not exist.

@@ -6,6 +6,7 @@
 
 #include "core/artwork_files.h"
 #include "core/category_so.h"
+#include "core/daily_picture.h"
 #include "core/image_catalogue.h"
 #include "core/picture_import.h"
 #include "core/preference_keys.h"
@@ -178,6 +179,8 @@ void ListManager::categoryCreation() {
         tab->setName(std::to_string(number));
         if (number >= 0 && number < static_cast<int>(GlobalValues::categories.size()))
             if (auto* text = labelOf(tab)) text->setText(GlobalValues::categories[static_cast<std::size_t>(number)]);
+        if (number == daily::kDailyTab)
+            if (auto* text = labelOf(tab)) text->setText(daily::kDailyTabName);
         if (auto* b = tab->getComponent<pg::Button>()) b->onClick().addListener([this] { categorySelection(); });
         if (i == 0) {
             setTabLook(tab, true);
@@ -442,8 +445,9 @@ void ListManager::selection() {
     }
 
     GlobalValues::currentCategory = currentCategoryNumber;
-    if (!GlobalValues::categoriesOrder.empty() && currentCategoryNumber == GlobalValues::categoriesOrder[0]) {
-        // The combined tab: the cell's own entry of the order gives the real category.
+    if ((!GlobalValues::categoriesOrder.empty() && currentCategoryNumber == GlobalValues::categoriesOrder[0]) ||
+        currentCategoryNumber == daily::kDailyTab) {
+        // The combined tab and the days' tab: the cell's own entry of the order gives the real category.
         int row = 0;
         const auto* so = GlobalValues::categorySO;
         if (cell->parent() && toInt(cell->parent()->name(), row) && so &&

@@ -493,7 +493,7 @@ TEST_F(ActionsTest, FirstStartOfANewVersionOpensTheFirstTab) {
     changeScene("Main");
     changeScene("Home");
     EXPECT_EQ(ListManager::currentCategoryNumber, 3);
-    auto* tab = ListManager::instance->categoryList->child(4);  // Jeeps stands fifth
+    auto* tab = ListManager::instance->categoryList->child(5);  // Jeeps stands sixth, after "All" and "Daily"
     EXPECT_EQ(tab->name(), "3");
     EXPECT_FLOAT_EQ(tab->transform().localScale().x, 1);
     EXPECT_TRUE(tab->child(0)->activeSelf());

@@ -47,7 +47,8 @@ TEST_F(LibraryTest, RowsAndHiddenCellsFollowTheTabsOrder) {
     const Case cases[] = {{7, 243, 81, {true, true, true}},
                           {0, 10, 4, {true, false, false}},
                           {6, 5, 2, {true, true, false}},
-                          {4, 57, 19, {true, true, true}}};
+                          {4, 57, 19, {true, true, true}},
+                          {8, 30, 10, {true, true, true}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.category);
         if (c.category != ListManager::currentCategoryNumber) showTab(c.category);
@@ -114,6 +115,68 @@ TEST_F(LibraryTest, TodayLeadsTheLibraryWithEachDaysOwnPicture) {
         EXPECT_FALSE(GlobalValues::locked);
     }
     EXPECT_EQ(pictures.size(), 3u);
+}
+
+// The Daily tab: the last 30 days newest first, each its own picture, made at most one a frame while
+// its cells wait on a blank tile; a tap opens the day, and a started day is also in My Work.
+TEST_F(LibraryTest, DailyTabListsTheLastThirtyDaysNewestFirst) {
+    auto clock = std::make_shared<pg::ManualClock>();
+    pg::Services::setClock(clock);
+    clock->set(pg::LocalDateTime{2027, 1, 3, 8});
+    const int today = daily::dayNumber(pg::toLocalSeconds(pg::LocalDateTime{2027, 1, 3, 8}));
+    // Three days ago was started on another visit.
+    const std::string started = "31-" + std::to_string(today - 3);
+    store.setString("Progress", started);
+    store.setFloat(ProgressEntry::parse(started).value().recordKey(), 40);
+    writeFile(artwork::previewFile(daily::kDailyCategory, today - 3));
+    startHome();
+    showTab(daily::kDailyTab);
+    auto made = [&] {
+        int n = 0;
+        for (int g = 0; g < daily::kDaysShown; ++g) n += data->exists(daily::colourFile(today - g));
+        return n;
+    };
+    // Only the rows in view asked for their days; a row scrolled to shows blank tiles until made.
+    EXPECT_LT(made(), daily::kDaysShown);
+    EXPECT_TRUE(spriteOf(cellAt(daily::kDaysShown - 1)).empty());
+    EXPECT_GT(daily::queued(), 0);
+    std::set<std::vector<std::uint8_t>> pictures;
+    for (int g = 0; g < daily::kDaysShown; ++g) {
+        SCOPED_TRACE(g);
+        pg::GameObject* cell = cellAt(g);
+        ASSERT_NE(cell, nullptr);
+        const int day = today - g;
+        for (int i = 0; i < 400 && !data->exists(daily::colourFile(day)); ++i) {
+            const int before = made();
+            frames(1);
+            ASSERT_LE(made(), before + 1) << "more than one picture made in a frame";
+        }
+        frames(1);
+        EXPECT_EQ(cell->name(), std::to_string(day));
+        EXPECT_EQ(shown(cell, 5), g == 0);
+        if (g == 3) {
+            EXPECT_EQ(spriteOf(cell), url(artwork::previewFile(daily::kDailyCategory, day)));
+        } else if (!(g >= 9 && g % 6 == 5)) {
+            EXPECT_EQ(lower(spriteOf(cell)), lower("List/31/Grey/" + std::to_string(day)));
+        }
+        const auto bytes = data->readFile(daily::colourFile(day));
+        ASSERT_TRUE(bytes);
+        pictures.insert(*bytes);
+    }
+    EXPECT_EQ(pictures.size(), static_cast<std::size_t>(daily::kDaysShown));
+    EXPECT_EQ(daily::queued(), 0);
+
+    tap(cellAt(4));
+    for (int i = 0; i < 70 && LoadingScript::sceneLoading; ++i) frames(1);
+    EXPECT_EQ(GlobalValues::currentCategory, daily::kDailyCategory);
+    EXPECT_EQ(GlobalValues::currentModel, today - 4);
+    EXPECT_FALSE(GlobalValues::locked);
+
+    changeScene("Home");
+    tap(&ListManager::instance->myWorkObject->gameObject());
+    frames(2);
+    EXPECT_EQ(cellAt(0)->name(), "0");
+    EXPECT_EQ(spriteOf(cellAt(0)), url(artwork::previewFile(daily::kDailyCategory, today - 3)));
 }
 
 TEST_F(LibraryTest, CoverSpriteStandsInForSomeUnstartedPictures) {
