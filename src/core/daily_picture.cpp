@@ -172,8 +172,11 @@ void showToday() {
     madeDays().days.clear();
     const int day = today();
     ensure(day);
+    // The cells hold positions (days ago): a new day moves every picture one along, and a day set
+    // back or forward by more, all of them.
+    const bool moved = day != shownDay();
     gShownDay = day;
-    artwork::clearLibraryCacheSlot(kDailyCategory, 0);
+    for (int i = 0; i < (moved ? kDaysShown : 1); ++i) artwork::clearLibraryCacheSlot(kDailyCategory, i);
 }
 
 pg::Resources::FileLoader servingDaily(pg::Resources::FileLoader base) {

@@ -348,6 +348,31 @@ TEST(Driver, EachDateLeadsWithItsOwnPictureAndAColouredOneStaysInMyWork) {
     fs::remove_all(dir);
 }
 
+// The Daily tab follows the clock the driver sets: on each date its first row is that day and the two before.
+TEST(Driver, DailyTabFollowsTheClock) {
+    AppOptions options = inProcess("daily-tab");
+    GameApp app(options);
+    std::string error;
+    ASSERT_TRUE(app.start(error)) << error;
+    Driver d(app);
+    d.handle("pref set int IsLearning 1");
+    for (const char* date : {"2027-01-03", "2027-05-20"}) {
+        SCOPED_TRACE(date);
+        d.handle(std::string("clock set ") + date + " 09:00:00");
+        d.handle("load Home");
+        d.handle("seconds 1");
+        d.handle("tap Canvas/tabBar/scrollRect/categoryList/8");
+        d.handle("seconds 2");
+        const int day = daily::today();
+        for (int j = 0; j < 3; ++j) {
+            const std::string cell = "Canvas/gridArea/simpleDemo/Content/0/#" + std::to_string(j);
+            EXPECT_EQ(d.handle("get " + cell)["name"], std::to_string(day - j));
+            EXPECT_EQ(d.handle("get " + cell + "/image")["sprite"], "List/31/Grey/" + std::to_string(day - j));
+        }
+    }
+    fs::remove_all(options.dataDir);
+}
+
 namespace {
 
 // The dealt board of level 300 (18 lanes at most), as the driver reads it.
