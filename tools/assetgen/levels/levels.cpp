@@ -21,7 +21,10 @@ namespace {
 // z in [-32, 60]; the background traffic runs at z = -44.47 and -39.47 below the board.
 constexpr double kViewCentreZ = 12;
 constexpr double kOrthoSize = 64;
-constexpr double kRowHalfSpan = 33;
+constexpr double kRowHalfSpan = 34;
+// Lanes and side street of a back-to-back board reach this far across (a little over half the
+// width the camera then shows).
+constexpr double kBackToBackWidth = 54;
 
 M3 laneRotation(double yaw) { return M3::euler(V3{-90, yaw, 0}); }
 
@@ -54,6 +57,11 @@ void addRow(Layout& l, int n, double pitch, double edgeZ, int facing, double til
 }
 
 void addStreet(Layout& l, double z, double halfLength = 46) { l.roads.push_back({"road", 0, z, 2 * halfLength, kRoadWidth, 0}); }
+
+// A street from x0 to x1, for one that ends where it meets a side street.
+void addStreetBetween(Layout& l, double z, double x0, double x1) {
+    l.roads.push_back({"road", (x0 + x1) / 2, z, x1 - x0, kRoadWidth, 0});
+}
 
 double pitchFor(int n, double most) { return std::min(most, 2 * (kRowHalfSpan - kLaneWidth / 2) / std::max(1, n - 1)); }
 
@@ -94,7 +102,7 @@ Layout makeLayout(int L, int v) {
             // One street along the bottom, lanes above it; the block is centred on the view.
             double streetZ = kViewCentreZ - rowLen / 2;
             addStreet(l, streetZ);
-            addRow(l, L, pitchFor(L, L <= 3 ? 12 : 10.5), streetZ + kRoadWidth / 2, +1, 0);
+            addRow(l, L, pitchFor(L, L == 2 ? 20 : (L == 3 ? 12 : 10.5)), streetZ + kRoadWidth / 2, +1, 0);
             l.style = "single row";
             break;
         }
@@ -124,16 +132,22 @@ Layout makeLayout(int L, int v) {
             break;
         }
         case BackToBack: {
-            // Two streets, top and bottom, lanes back to back between them; a side street joins the two.
-            // The side street beside the lanes keeps its room on both sides, so the lanes stay centred.
-            double pitch = spreadPitch(top, std::min(10.0, 52.0 / top), 2 * (2 + kRoadWidth));
-            double gap = 2;
+            // Two streets, top and bottom, lanes back to back between them with a street between
+            // their closed ends; a side street joins the three. Two rows and three streets are the
+            // tallest board, so the camera stands far off: few lanes spread until lanes and side
+            // street together reach across half the screen.
+            const double besideLanes = kLaneWidth + 2 + kRoadWidth;
+            double pitch = std::max(std::min(10.0, 52.0 / top), (kBackToBackWidth - besideLanes) / std::max(1, top - 1));
+            double gap = kRoadWidth + 2;
             double topEdge = kViewCentreZ + gap / 2 + rowLen, bottomEdge = kViewCentreZ - gap / 2 - rowLen;
-            addStreet(l, topEdge + kRoadWidth / 2);
-            addStreet(l, bottomEdge - kRoadWidth / 2);
+            double sideX = (top - 1) / 2.0 * pitch + kLaneWidth / 2 + 2 + kRoadWidth / 2;
+            // The streets run off the screen's left side and end in the side street on the right.
+            const double streetEnd = sideX + kRoadWidth / 2;
+            addStreetBetween(l, topEdge + kRoadWidth / 2, -70, streetEnd);
+            addStreetBetween(l, kViewCentreZ, -70, streetEnd);
+            addStreetBetween(l, bottomEdge - kRoadWidth / 2, -70, streetEnd);
             addRow(l, top, pitch, topEdge, -1, 0);
             addRow(l, bottom, pitch, bottomEdge, +1, 0);
-            double sideX = (top - 1) / 2.0 * pitch + kLaneWidth / 2 + 2 + kRoadWidth / 2;
             double z0 = bottomEdge - kRoadWidth, z1 = topEdge + kRoadWidth;
             l.roads.push_back({"road", sideX, (z0 + z1) / 2, kRoadWidth, z1 - z0, 0});
             l.style = "back to back";
