@@ -234,6 +234,9 @@ void buildAidBar(GameObject* canvas, GameManagerCarSort& gm) {
     pg::RectTransform::of(*bottom).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 160});
     auto aid = [bottom](const char* name, float x, char32_t glyph, const char* caption, std::function<void()> fn) {
         auto* o = roundButton(name, bottom, {0.5f, 0.5f}, {x, 20}, glyph, std::move(fn), 160);
+        // A dark band under each caption: the board and its roads show through the bar.
+        kit::image(kit::rect("captionBand", o, {0.5f, 0}, {190, 58}, {0, -30}), Color::bytes(30, 40, 60, 210), "UI/RoundedRect")
+            .setRaycastTarget(false);
         kit::captionUnder(o, caption);
         return o->getComponent<pg::Button>();
     };
