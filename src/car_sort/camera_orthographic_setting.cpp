@@ -38,9 +38,9 @@ void CameraOrthographicSetting::FrameBoard(const pg::GameObject& level, const st
     }
     if (roads)
         for (const RoadPiece& r : *roads) {
-            if (r.kind != "road") continue;
+            if (r.kind != "road" && r.kind != "traffic") continue;
             minZ = std::min(minZ, r.center.z - r.length / 2), maxZ = std::max(maxZ, r.center.z + r.length / 2);
-            if (r.width > kStreetWidth) continue;
+            if (r.kind == "traffic" || r.width > kStreetWidth) continue;
             minX = std::min(minX, r.center.x - r.width / 2), maxX = std::max(maxX, r.center.x + r.width / 2);
         }
     const float aspect = std::max(0.2f, cam->aspect());

@@ -26,7 +26,7 @@ public:
     // Fills the screen's width with the lanes of the level (whatever their count), keeps the
     // whole board between the bars, and centres it there. With the layout's roads the streets and
     // side streets are kept between the bars too (streets that run the whole width may be cut at
-    // the screen's sides).
+    // the screen's sides), and so is the background traffic's road below the board.
     void FrameBoard(const pg::GameObject& level, const std::vector<RoadPiece>* roads = nullptr);
     float appliedSize() const;
 };

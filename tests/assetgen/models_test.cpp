@@ -386,7 +386,12 @@ TEST_F(GeneratedContent, LevelsHaveTheirLanesAndRoadsReachEveryLane) {
             for (std::size_t j = 0; j < i; ++j)
                 for (auto& a : level["lanes"][i]["slots"])
                     for (auto& b : level["lanes"][j]["slots"]) EXPECT_GT((jvec(a) - jvec(b)).length(), assetgen::levels::kLaneWidth);
-        for (pg::Vec3 p : {pg::Vec3{42.42f, 0, -44.47f}, pg::Vec3{-38.59f, 0, -44.47f}, pg::Vec3{-38.59f, 0, -39.47f}, pg::Vec3{42.42f, 0, -39.47f}})
+        // The traffic's ends, on either side of the traffic road's middle wherever the board puts it.
+        float trafficZ = 0;
+        for (auto& r : level["roads"])
+            if (r["kind"] == "traffic") trafficZ = r["center"][2].get<float>();
+        for (pg::Vec3 p : {pg::Vec3{42.42f, 0, trafficZ - 2.5f}, pg::Vec3{-38.59f, 0, trafficZ - 2.5f}, pg::Vec3{-38.59f, 0, trafficZ + 2.5f},
+                           pg::Vec3{42.42f, 0, trafficZ + 2.5f}})
             EXPECT_GE(component(p), 0) << "traffic road";
     }
 }

@@ -18,9 +18,10 @@ int variantsOf(int lanes) { return lanes >= 4 && lanes <= 6 ? 4 : (lanes >= 7 &&
 
 }  // namespace
 
-// Every shipped layout, framed as the level framing does it: its lanes and the streets between
-// and beside them stay on screen between the bars (no street under the top bar's buttons, no side
-// street running into the aid bar), the whole board is centred there, and lanes with the side
+// Every shipped layout, framed as the level framing does it: its lanes, the streets between and
+// beside them and the traffic's road below stay on screen between the bars (no street under the
+// top bar's buttons, no side street or traffic under the aid bar), the whole board is centred
+// there, and lanes with the side
 // street reach across at least half the width.
 TEST_F(CarSortFixture, EveryBoardIsCentredBetweenTheBarsAndReachesAcross) {
     auto& g = open(1);
@@ -44,9 +45,9 @@ TEST_F(CarSortFixture, EveryBoardIsCentredBetweenTheBarsAndReachesAcross) {
                 board.add({lane.x0, lane.y0, 0}), board.add({lane.x1, lane.y1, 0});
             }
             for (const auto& r : layout->roads) {
-                if (r.kind != "road") continue;
+                if (r.kind != "road" && r.kind != "traffic") continue;
                 // A street along a whole row shows wherever the screen's sides cut it; a side street shows whole.
-                const bool sideStreet = r.width <= 30;
+                const bool sideStreet = r.kind == "road" && r.width <= 30;
                 Span road;
                 for (float dx : {-r.width / 2, r.width / 2})
                     for (float dz : {-r.length / 2, r.length / 2}) road.add(cam.worldToScreenPoint(r.center + pg::Vec3{dx, 0, dz}));
