@@ -14,7 +14,7 @@
 // or with --power-full every combination), checking all-old or all-new, that the store opens and that
 // the next save works. --background saves the picture by going to the background instead. --coins N wins a car sort level and kills the program N times at random moments
 // of the win and its count-up: the next start must find the old balance or the old plus the whole
-// grant. Prints the figures;
+// grant; with --power, power cuts during the win instead of kills too. Prints the figures;
 // exits 1 when any run found a mixed or broken state or a temp file left after the next start.
 #include <signal.h>
 #include <unistd.h>
@@ -572,6 +572,38 @@ struct PowerTally {
     }
 };
 
+// Every disk state a cut may leave at every boundary from armedAt on (the unsynced units all lost or
+// all kept, or with full every combination of up to 12 of them), each distinct one handed to check.
+void enumerateCuts(const std::vector<TraceOp>& ops, std::size_t armedAt, const fs::path& snapshot, const fs::path& root, bool full,
+                   PowerTally& t, const std::function<void(const std::map<std::string, std::string>&, std::size_t)>& check) {
+    DiskModel disk(snapshot, root);
+    std::set<std::map<std::string, std::string>> seen;
+    for (std::size_t i = 0; i <= ops.size(); ++i) {
+        if (i >= armedAt) {
+            ++t.boundaries;
+            const auto units = disk.unsynced();
+            std::vector<std::vector<int>> choices = {{}, units};
+            if (full && units.size() <= 12) {
+                choices.clear();
+                for (std::size_t mask = 0; mask < (std::size_t{1} << units.size()); ++mask) {
+                    std::vector<int> kept;
+                    for (std::size_t u = 0; u < units.size(); ++u)
+                        if (mask & (std::size_t{1} << u)) kept.push_back(units[u]);
+                    choices.push_back(std::move(kept));
+                }
+            }
+            for (const auto& kept : choices) {
+                ++t.statesBuilt;
+                auto files = disk.cut(kept);
+                if (!seen.insert(files).second) continue;
+                ++t.distinct;
+                check(files, i);
+            }
+        }
+        if (i < ops.size()) disk.apply(ops[i]);
+    }
+}
+
 class Harness {
 public:
     Harness(Options o, Subject subject) : o_(std::move(o)), s_(std::move(subject)), rng_(o_.seed) {
@@ -719,32 +751,8 @@ public:
             ++t.lost;
             return t;
         }
-        DiskModel disk(work_ / "old", data);
-        std::set<std::map<std::string, std::string>> seen;
-        for (std::size_t i = 0; i <= ops.size(); ++i) {
-            if (i >= armedAt) {
-                ++t.boundaries;
-                const auto units = disk.unsynced();
-                std::vector<std::vector<int>> choices = {{}, units};
-                if (full && units.size() <= 12) {
-                    choices.clear();
-                    for (std::size_t mask = 0; mask < (std::size_t{1} << units.size()); ++mask) {
-                        std::vector<int> kept;
-                        for (std::size_t u = 0; u < units.size(); ++u)
-                            if (mask & (std::size_t{1} << u)) kept.push_back(units[u]);
-                        choices.push_back(std::move(kept));
-                    }
-                }
-                for (const auto& kept : choices) {
-                    ++t.statesBuilt;
-                    auto files = disk.cut(kept);
-                    if (!seen.insert(files).second) continue;
-                    ++t.distinct;
-                    checkPowerState(t, files, i);
-                }
-            }
-            if (i < ops.size()) disk.apply(ops[i]);
-        }
+        enumerateCuts(ops, armedAt, work_ / "old", data, full, t,
+                      [&](const std::map<std::string, std::string>& files, std::size_t at) { checkPowerState(t, files, at); });
         return t;
     }
 
@@ -945,12 +953,67 @@ public:
         return between == 0;
     }
 
+    // Power cuts during the win and its count-up: the balance and the level are the old ones or the
+    // old balance plus the whole grant, the store opens, and winning again grants again.
+    bool powerCuts(bool full) {
+        PowerTally t;
+        const fs::path data = copyOld("power-record");
+        const fs::path trace = work_ / "trace";
+        fs::remove(trace);
+        {
+            Game g(o_, data, assets_, kArgs, {"LD_PRELOAD=" + o_.shim.string(), "PG_TRACE=" + trace.string(), "PG_TRACE_ROOT=" + data.string(),
+                                              "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+            if (!playToTheLastTap(g, false, false)) return false;
+            // The game is idle between answers: the mark lands just before the last tap's calls.
+            std::ofstream(trace, std::ios::app) << "A\n";
+            g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_.back().to));
+            g.ask(kWin);
+            g.send("quit");
+            g.waitKilled();
+        }
+        std::size_t armedAt = 0, doneAt = 0;
+        const auto ops = readTrace(trace, armedAt, doneAt);
+        const int oldLevel = level(work_ / "old");
+        enumerateCuts(ops, armedAt, work_ / "old", data, full, t, [&](const std::map<std::string, std::string>& files, std::size_t at) {
+            const fs::path run = work_ / "power-run";
+            writeDisk(run, files);
+            {
+                Game g(o_, run, assets_, {"--seed", "7"}, {});
+                g.ask("frames 2");
+                g.send("quit");
+                g.waitKilled();
+            }
+            const int c = coins(run), l = level(run);
+            const bool isOld = c == 100, isNew = c == grantedTo_;
+            (isOld ? t.old : isNew ? t.fresh : t.lost)++;
+            if (l != oldLevel) ++t.lost;
+            const bool storeOpened = !fs::exists(run / "preferences.sqlite.corrupt");
+            if (!storeOpened) ++t.storeFailed;
+            // The next save: the same level won again (the seeded deal is the same) grants again.
+            bool saved = false;
+            {
+                Game g(o_, run, assets_, kArgs, {});
+                saved = playToTheLastTap(g, false) && g.ask(kWin).has_value();
+                g.send("quit");
+                g.waitKilled();
+            }
+            saved = saved && coins(run) == c + (grantedTo_ - 100);
+            if (!saved) ++t.nextSaveFailed;
+            if ((!isOld && !isNew) || l != oldLevel || !storeOpened || !saved)
+                std::printf("  cut before call %zu: balance %d, level %d, store %s, next win %s\n", at, c, l, storeOpened ? "opened" : "NOT OPENED",
+                            saved ? "granted" : "FAILED");
+        });
+        t.print(full ? "power cuts during a win, every combination of unsynced changes" : "power cuts during a win, unsynced changes all lost or all kept");
+        return armedAt != SIZE_MAX && t.clean();
+    }
+
 private:
     static inline const std::vector<std::string> kArgs = {"--scene", "CarSort", "--seed", "7"};
     // Game time for the last cars to drive in, the panel to open and the whole count-up to run.
     static constexpr const char* kWin = "seconds 30";
 
-    bool playToTheLastTap(Game& g, bool solveIt) {
+    // withLastTap: the winning move's second tap too.
+    bool playToTheLastTap(Game& g, bool solveIt, bool withLastTap = true) {
         g.ask("frames 120");
         std::string layout;
         CarSort::Board board;
@@ -966,7 +1029,7 @@ private:
         }
         for (std::size_t k = 0; k < moves_.size(); ++k) {
             g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_[k].from));
-            g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_[k].to));
+            if (k + 1 < moves_.size() || withLastTap) g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_[k].to));
             if (k + 1 < moves_.size()) g.ask("seconds 3");
         }
         return true;
@@ -975,6 +1038,11 @@ private:
         pg::PreferenceStore store;
         store.open(data / "preferences.sqlite");
         return store.getInt("Coins", -1);
+    }
+    int level(const fs::path& data) const {
+        pg::PreferenceStore store;
+        store.open(data / "preferences.sqlite");
+        return store.getInt("Level", -1);
     }
     fs::path copyOld(const std::string& name) {
         const fs::path to = work_ / name;
@@ -1025,7 +1093,8 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
     if (o.coins > 0) {
         CoinsHarness c(o);
-        const bool ok = c.prepare() && c.killDuringWins(o.coins);
+        bool ok = c.prepare() && c.killDuringWins(o.coins);
+        if (o.power) ok = c.powerCuts(o.powerFull) && ok;
         std::printf("crashes: %d\n", Game::crashes);
         return ok && Game::crashes == 0 ? 0 : 1;
     }
