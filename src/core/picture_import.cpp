@@ -612,9 +612,8 @@ Imported importFile(const std::filesystem::path& file) {
     return importBytes(*bytes);
 }
 
-void removeStoredPicture(int model) {
-    dataFolder().remove(colourFile(model));
-    dataFolder().remove(greyFile(model));
+void deleteStoredPicture(int model) {
+    artwork::deletePicture(kImportedCategory, model, {colourFile(model), greyFile(model)});
 }
 
 pg::Resources::FileLoader servingImports(pg::Resources::FileLoader base) {

@@ -532,7 +532,7 @@ void ListManager::deleteImage() {
     if (voxel)
         artwork::deleteVoxelModel(GlobalValues::currentCategory, GlobalValues::currentVoxelModel);
     else if (GlobalValues::currentCategory == picture_import::kImportedCategory)
-        artwork::deletePicture(GlobalValues::currentCategory, m, {picture_import::colourFile(m), picture_import::greyFile(m)});
+        picture_import::deleteStoredPicture(m);
     else
         artwork::deletePicture(GlobalValues::currentCategory, m);
     if (resumePanel) {
