@@ -953,8 +953,9 @@ public:
         return between == 0;
     }
 
-    // Power cuts during the win and its count-up: the balance and the level are the old ones or the
-    // old balance plus the whole grant, the store opens, and winning again grants again.
+    // Power cuts during the win, its count-up and the player's continue: the balance is the old one
+    // or the old plus the whole grant (the level moved on only with the grant), the store opens, and
+    // winning the level found grants again.
     bool powerCuts(bool full) {
         PowerTally t;
         const fs::path data = copyOld("power-record");
@@ -968,12 +969,19 @@ public:
             std::ofstream(trace, std::ios::app) << "A\n";
             g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_.back().to));
             g.ask(kWin);
+            // The player continues: the level moves on.
+            const auto found = g.ask("find TapToContinue");
+            const auto paths = found ? nlohmann::json::parse(*found).value("paths", nlohmann::json::array()) : nlohmann::json::array();
+            if (paths.empty()) return false;
+            g.ask("tap " + paths[0].get<std::string>());
+            g.ask("seconds 2");
             g.send("quit");
             g.waitKilled();
         }
         std::size_t armedAt = 0, doneAt = 0;
         const auto ops = readTrace(trace, armedAt, doneAt);
         const int oldLevel = level(work_ / "old");
+        int nextLevel = 0;
         enumerateCuts(ops, armedAt, work_ / "old", data, full, t, [&](const std::map<std::string, std::string>& files, std::size_t at) {
             const fs::path run = work_ / "power-run";
             writeDisk(run, files);
@@ -983,27 +991,33 @@ public:
                 g.send("quit");
                 g.waitKilled();
             }
+            // The grant first, the level once the player continues: never the next level without the grant.
             const int c = coins(run), l = level(run);
-            const bool isOld = c == 100, isNew = c == grantedTo_;
+            const bool isOld = c == 100 && l == oldLevel, isNew = c == grantedTo_ && (l == oldLevel || l == oldLevel + 1);
             (isOld ? t.old : isNew ? t.fresh : t.lost)++;
-            if (l != oldLevel) ++t.lost;
+            if (l == oldLevel + 1) ++nextLevel;
             const bool storeOpened = !fs::exists(run / "preferences.sqlite.corrupt");
             if (!storeOpened) ++t.storeFailed;
-            // The next save: the same level won again (the seeded deal is the same) grants again.
+            // The next save: the level found won (solved afresh, as it may be the next one) grants again.
             bool saved = false;
             {
+                const auto moves = moves_;
+                const auto layout = layout_;
                 Game g(o_, run, assets_, kArgs, {});
-                saved = playToTheLastTap(g, false) && g.ask(kWin).has_value();
+                saved = playToTheLastTap(g, true) && g.ask(kWin).has_value();
                 g.send("quit");
                 g.waitKilled();
+                moves_ = moves;
+                layout_ = layout;
             }
-            saved = saved && coins(run) == c + (grantedTo_ - 100);
+            saved = saved && coins(run) > c;
             if (!saved) ++t.nextSaveFailed;
-            if ((!isOld && !isNew) || l != oldLevel || !storeOpened || !saved)
+            if ((!isOld && !isNew) || !storeOpened || !saved)
                 std::printf("  cut before call %zu: balance %d, level %d, store %s, next win %s\n", at, c, l, storeOpened ? "opened" : "NOT OPENED",
                             saved ? "granted" : "FAILED");
         });
         t.print(full ? "power cuts during a win, every combination of unsynced changes" : "power cuts during a win, unsynced changes all lost or all kept");
+        std::printf("  of them on the next level (with the grant): %d\n", nextLevel);
         return armedAt != SIZE_MAX && t.clean();
     }
 
