@@ -199,10 +199,14 @@ TEST_F(Shop, ItemsShowPicturesOfTheCarsTheyGive) {
         for (int k = 0; k < cars->childCount(); ++k) {
             const int car = carShown(&cars->getChild(k)->gameObject());
             packs.insert(car / CarSort::kPackSize);
-            if (p > 0) EXPECT_EQ(car / CarSort::kPackSize, p) << "pack " << p << " shows car " << car;
+            if (p > 0) {
+                EXPECT_EQ(car / CarSort::kPackSize, p) << "pack " << p << " shows car " << car;
+            }
         }
         EXPECT_GE(cars->childCount(), 3) << p;
-        if (p == 0) EXPECT_EQ(static_cast<int>(packs.size()), CarSort::kPackCount) << "every pack in the row that plays them all";
+        if (p == 0) {
+            EXPECT_EQ(static_cast<int>(packs.size()), CarSort::kPackCount) << "every pack in the row that plays them all";
+        }
     }
 }
 
