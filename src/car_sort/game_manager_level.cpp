@@ -168,9 +168,7 @@ void GameManagerCarSort::ActivateTubes() {
     if (cameraSetting) {
         const auto layout = levelLayout(L, v);
         cameraSetting->FrameBoard(*Level, layout ? &layout->roads : nullptr);
-        if (layout)
-            for (const RoadPiece& r : layout->roads)
-                if (r.kind == "traffic") trafficZ = r.center.z;
+        if (layout) trafficZ = trafficMiddle(*layout, trafficZ);
     }
     mySelectedCars.clear();
     colorCounter.clear();

@@ -58,6 +58,7 @@ void Tutorial::ActivateTubes() {
     if (auto* framing = getComponent<CameraOrthographicSetting>()) {
         const auto layout = levelLayout(level_ + 1, 0);
         framing->FrameBoard(*Level, layout ? &layout->roads : nullptr);
+        if (layout) trafficZ = trafficMiddle(*layout, trafficZ);
     }
     totalTubesCount = Level->childCount();
     FillColor();
