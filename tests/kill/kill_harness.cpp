@@ -824,7 +824,8 @@ private:
             if (!g.ask(c)) return false;
         const auto start = std::chrono::steady_clock::now();
         for (const auto& c : s_.save) g.send(c);
-        const auto armed = waitUntilArmed(count);
+        // A save that stages nothing never arms the shim: its time runs from its first command.
+        const auto armed = s_.armAtSave ? start : waitUntilArmed(count);
         for (std::size_t i = 0; i < s_.save.size(); ++i)
             if (!g.answer()) return false;
         const auto end = std::chrono::steady_clock::now();
