@@ -33,6 +33,8 @@ public:
     bool islevelStart = true;
     pg::Text* LevelText = nullptr;
     int totalTubesCount = 0;
+    // World z of the middle of the level's traffic road, just below the board.
+    float trafficZ = -41.97f;
     pg::GameObject* NavMesh = nullptr;
     TubeController* selectedTube = nullptr;
     pg::GameObject* hightlightBottle = nullptr;
