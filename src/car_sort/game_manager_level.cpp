@@ -165,7 +165,13 @@ void GameManagerCarSort::ActivateTubes() {
         return;
     }
     NavMesh = instantiateDrivableArea(L, v, Path);
-    if (cameraSetting) cameraSetting->FrameBoard(*Level);
+    if (cameraSetting) {
+        const auto layout = levelLayout(L, v);
+        cameraSetting->FrameBoard(*Level, layout ? &layout->roads : nullptr);
+        if (layout)
+            for (const RoadPiece& r : layout->roads)
+                if (r.kind == "traffic") trafficZ = r.center.z;
+    }
     mySelectedCars.clear();
     colorCounter.clear();
     LoadSelectedPack(L);

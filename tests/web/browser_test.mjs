@@ -23,7 +23,7 @@ const CHANNEL = 16, SHARE = 0.02;
 
 // Where the holds coloured their cells.
 const CELL = { x: 36, y: 470, r: 4 };
-const OFFLINE_CELL = { x: 36, y: 440, r: 4 };
+const OFFLINE_CELL = { x: 48, y: 470, r: 3 };
 // A block of the first colour on the voxel model.
 const BLOCK = { x: 240, y: 380, r: 4 };
 
