@@ -3,6 +3,7 @@
 #include "home_fixture.h"
 
 #include "core/daily_picture.h"
+#include "home/image_request.h"
 
 using namespace hometest;
 
@@ -33,6 +34,12 @@ protected:
         return -1;
     }
     int number(int category, int i) const { return ImageTrackList::instance->GetImageIndex(category, i); }
+    // Cell g scrolled into view, once the tiles of the rows in view have arrived (a few a frame).
+    pg::GameObject* settledCellAt(int g) {
+        pg::GameObject* cell = cellAt(g);
+        frames(8);
+        return cell;
+    }
 };
 
 }  // namespace
@@ -68,7 +75,7 @@ TEST_F(LibraryTest, AllTabCellsCarryTheirOwnCategoryEntry) {
     const int turn = 1 + 7 * static_cast<int>(order(6).size()) + 5;
     for (int g : {0, 1, 2, 3, 4, 5, 6, 7, turn, turn + 1, turn + 2, 120, static_cast<int>(all.size()) - 1}) {
         SCOPED_TRACE(g);
-        pg::GameObject* cell = cellAt(g);
+        pg::GameObject* cell = settledCellAt(g);
         ASSERT_NE(cell, nullptr);
         const auto& e = all[static_cast<std::size_t>(g)];
         const bool voxel = e.order == 1;
@@ -127,7 +134,7 @@ TEST_F(LibraryTest, CoverSpriteStandsInForSomeUnstartedPictures) {
     };
     for (const Case c : {Case{5, false}, Case{9, false}, Case{11, true}, Case{17, true}, Case{23, true}, Case{3, false}}) {
         SCOPED_TRACE(c.position);
-        pg::GameObject* cell = cellAt(gridOfPicture(1, c.position));
+        pg::GameObject* cell = settledCellAt(gridOfPicture(1, c.position));
         auto* img = pictureOf(cell);
         EXPECT_EQ(img->sprite() == cover, c.cover);
         // The cache keeps the grey picture even where the cover is shown.
@@ -297,4 +304,35 @@ TEST_F(LibraryTest, LoadFinishingOnAParkedRowFillsOnlyTheCache) {
         SCOPED_TRACE(g);
         EXPECT_EQ(spriteOf(cellAt(g)), "");
     }
+}
+
+TEST_F(LibraryTest, TilesArriveAFewPerFrameWithAPlaceholderMeanwhile) {
+    startHome();
+    // SuperCar has not been shown yet: the tiles of its rows are decoded and made anew.
+    ListManager::instance->categorySelectionOnSwipe(5);
+    auto tally = [this] {
+        int made = 0, waiting = 0;
+        for (int r = 0; pg::GameObject* view = grid().viewForRow(r); ++r)
+            for (int j = 0; j < GlobalValues::numberofCellsPerRow; ++j) {
+                pg::GameObject* cell = view->child(j);
+                if (!cell || !cell->activeInHierarchy()) continue;
+                if (pictureOf(cell)->sprite()) {
+                    ++made;
+                } else {
+                    ++waiting;
+                    EXPECT_EQ(pictureOf(cell)->color(), kGreyPictureTint);  // a grey placeholder, never empty
+                }
+            }
+        return std::pair{made, waiting};
+    };
+    auto [made, waiting] = tally();
+    ASSERT_GT(waiting, ImageRequest::kReadsPerFrame);  // more than one frame's worth
+    for (int f = 0; f < 20 && waiting > 0; ++f) {
+        frames(1);
+        const auto [nowMade, nowWaiting] = tally();
+        EXPECT_LE(nowMade - made, ImageRequest::kReadsPerFrame);
+        made = nowMade;
+        waiting = nowWaiting;
+    }
+    EXPECT_EQ(waiting, 0);
 }
