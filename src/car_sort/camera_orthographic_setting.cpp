@@ -8,6 +8,11 @@
 
 namespace CarSort {
 
+namespace {
+// A road wider than this runs along a whole row of lanes and may be cut at the screen's sides.
+constexpr float kStreetWidth = 30;
+}  // namespace
+
 void CameraOrthographicSetting::awake() {
     if (!cam) cam = getComponent<pg::Camera>();
     SetOrthoValue(orthoValue);
@@ -19,18 +24,25 @@ void CameraOrthographicSetting::SetOrthoValue(int value) {
 
 float CameraOrthographicSetting::appliedSize() const { return cam ? cam->orthographicSize() : 0.0f; }
 
-void CameraOrthographicSetting::FrameBoard(const pg::GameObject& level) {
+void CameraOrthographicSetting::FrameBoard(const pg::GameObject& level, const std::vector<RoadPiece>* roads) {
     if (!cam || level.childCount() == 0) return;
-    // Each lane reaches 2.5 across its axis and runs from its bottom slot to past its cone.
+    // Each lane is 5.5 wide and runs from behind its bottom slot to where it meets its road.
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     for (int i = 0; i < level.childCount(); ++i) {
         const pg::Transform& t = level.child(i)->transform();
-        for (pg::Vec3 local : {pg::Vec3{-3, -8.5f, 0}, pg::Vec3{3, -8.5f, 0}, pg::Vec3{-3, 25, 0}, pg::Vec3{3, 25, 0}}) {
+        for (pg::Vec3 local : {pg::Vec3{-2.75f, -9.5f, 0}, pg::Vec3{2.75f, -9.5f, 0}, pg::Vec3{-2.75f, 24, 0}, pg::Vec3{2.75f, 24, 0}}) {
             const pg::Vec3 w = t.transformPoint(local);
             minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
             minZ = std::min(minZ, w.z), maxZ = std::max(maxZ, w.z);
         }
     }
+    if (roads)
+        for (const RoadPiece& r : *roads) {
+            if (r.kind != "road" && r.kind != "traffic") continue;
+            minZ = std::min(minZ, r.center.z - r.length / 2), maxZ = std::max(maxZ, r.center.z + r.length / 2);
+            if (r.kind == "traffic" || r.width > kStreetWidth) continue;
+            minX = std::min(minX, r.center.x - r.width / 2), maxX = std::max(maxX, r.center.x + r.width / 2);
+        }
     const float aspect = std::max(0.2f, cam->aspect());
     const float halfWidth = std::max((maxX - minX) / 2 + 2, 18.0f);
     const float screenH = 1920;

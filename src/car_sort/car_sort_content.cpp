@@ -381,6 +381,12 @@ const pg::Template* coneTemplate() {
     return res.findTemplate(path);
 }
 
+float trafficMiddle(const LevelLayout& layout, float fallback) {
+    for (const RoadPiece& r : layout.roads)
+        if (r.kind == "traffic") return r.center.z;
+    return fallback;
+}
+
 std::shared_ptr<const LevelLayout> levelLayout(int lanes, int variant) {
     const std::string key = levelKey(lanes, variant);
     auto& cache = layoutCache();

@@ -44,6 +44,8 @@ struct LevelLayout {
 
 // "Levels/L.v", parsed and kept; null when missing or malformed (with a log line).
 std::shared_ptr<const LevelLayout> levelLayout(int lanes, int variant);
+// World z of the middle of the layout's traffic road; fallback when it has none.
+float trafficMiddle(const LevelLayout& layout, float fallback);
 // A level root whose children, in order, are its lanes (named "Lane" + index, tappable); addLane
 // gives each lane its controller. Null when the layout cannot be read.
 pg::GameObject* instantiateLevel(int lanes, int variant, const std::function<void(pg::GameObject&)>& addLane);

@@ -53,6 +53,17 @@ GameObject* roundButton(const std::string& name, GameObject* parent, Vec2 anchor
     return kit::toolButton(name, parent, anchor, pos, glyph, std::move(fn), size, ui::kPanel, ui::kInk);
 }
 
+// The top-down picture of car n fitted into size at pos; every picture has the same canvas, so
+// kinds keep their true sizes side by side.
+GameObject* carPicture(const std::string& name, GameObject* parent, int car, Vec2 pos, Vec2 size) {
+    auto* o = kit::rect(name, parent, {0.5f, 0.5f}, size, pos);
+    auto& img = kit::image(o, Color::white());
+    img.setSprite(pg::Assets::sprite(carIconPath(car)));
+    img.setPreserveAspect(true);
+    img.setRaycastTarget(false);
+    return o;
+}
+
 // A shop tab: its title (child 0) over its list (child 1).
 GameObject* tabRoot(const std::string& name, GameObject* shop, const std::string& title) {
     auto* tab = kit::rect(name, shop, {0.5f, 0.5f}, {960, 1100}, {0, -120});
@@ -111,13 +122,13 @@ GameObject* buildSkinsTab(GameObject* shop, Shop& s, const GameManagerCarSort& g
 GameObject* buildLevelCarsTab(GameObject* shop) {
     auto* byLevel = tabRoot("carsByLevel", shop, "Cars for reaching a level");
     const int levels[] = {100, 150};
+    static_assert(std::size(kLevelCars) == 2);
     for (int k = 0; k < 2; ++k) {
         auto* item = kit::rect("levelCar" + std::to_string(k), byLevel->child(1), {0.5f, 1}, {820, 300},
                                {0, -180.0f - 340.0f * static_cast<float>(k)});
         kit::image(item, Color::bytes(230, 236, 245), "UI/RoundedRect");
         // Child 0 is the car's picture and child 1 the lock badge, as skins and packs have them.
-        kit::lineRect("caption", item, {0.5f, 0.5f}, {700, 120}, {0, 0}, pg::encodeUtf8(U'\uF1B9'), 90, ui::kInk,
-                      pg::Text::kIconFont);
+        carPicture("picture", item, kLevelCars[k], {0, 35}, {400, 180});
         lockBadge(item);
         kit::lineRect("level", item, {0.5f, 0}, {700, 60}, {0, 45}, "", 40, ui::kInk).setText("Reach level {0}", {std::to_string(levels[k])});
     }
@@ -143,8 +154,15 @@ GameObject* buildPacksTab(GameObject* shop, Shop& s) {
         // Child 1 is the lock badge; the buy button is child 0.
         auto* badge = lockBadge(item);
         pg::RectTransform::of(*badge).place({0, 0.5f}, {80, 80}, {60, 0});
-        auto& name = kit::lineRect("name", item, {0, 0.5f}, {400, 100}, {120, 0}, "All my packs", 46, ui::kInk);
+        auto& name = kit::lineRect("name", item, {0, 0.5f}, {370, 60}, {150, 38}, "All my packs", 40, ui::kInk);
         if (p > 0) name.setText("Pack {0}", {std::to_string(p)});
+        // What the pack deals: a few of its kinds; "all my packs" shows one car of every pack.
+        auto* cars = kit::rect("cars", item, {0, 0.5f}, {370, 70}, {150, -34});
+        static_assert(kPackPreviewCount == kPackCount);
+        for (int k = 0; k < kPackPreviewCount; ++k) {
+            const int car = kPackSize * (p == 0 ? k : p) + kPackPreviewKinds[k];
+            carPicture("car" + std::to_string(k), cars, car, {-148.0f + 74.0f * static_cast<float>(k), 0}, {72, 64});
+        }
     }
     return byCoins;
 }
@@ -234,6 +252,9 @@ void buildAidBar(GameObject* canvas, GameManagerCarSort& gm) {
     pg::RectTransform::of(*bottom).setLayout({0, 0}, {1, 0}, {0.5f, 0}, {0, 300}, {0, 160});
     auto aid = [bottom](const char* name, float x, char32_t glyph, const char* caption, std::function<void()> fn) {
         auto* o = roundButton(name, bottom, {0.5f, 0.5f}, {x, 20}, glyph, std::move(fn), 160);
+        // A dark band under each caption: the board and its roads show through the bar.
+        kit::image(kit::rect("captionBand", o, {0.5f, 0}, {190, 58}, {0, -30}), Color::bytes(30, 40, 60, 210), "UI/RoundedRect")
+            .setRaycastTarget(false);
         kit::captionUnder(o, caption);
         return o->getComponent<pg::Button>();
     };

@@ -26,12 +26,15 @@ pg::Sequence Extra_Cars::OppositeExtraCars() { return road(emptyParent2, startin
 
 pg::Sequence Extra_Cars::road(pg::GameObject* parent, pg::Vec3 from, pg::Vec3 to, int* draw) {
     int counter = 0;
+    const float laneOffset = from.z - kTrafficRoadZ;
     auto& rnd = pg::Engine::current().random();
     while (true) {
         // Until the level's kinds are loaded there is nothing to send.
         while (!GM || !parent || GM->pourCar.empty() || !pg::NavWorld::active()) co_await pg::WaitSeconds{0.5f};
         *draw = rnd.range(0, 13);
         const pg::Template* t = GM->pourCar[static_cast<std::size_t>(*draw) % GM->pourCar.size()];
+        // Each road keeps its side of the level's traffic road, wherever the board puts it.
+        from.z = to.z = GM->trafficZ + laneOffset;
         if (t) {
             pg::GameObject* car = pg::instantiate(*t, parent);
             car->transform().setPosition(from);

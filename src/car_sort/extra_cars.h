@@ -28,6 +28,8 @@ public:
     void start() override;
 
     static constexpr int kMostPerRoad = 3;
+    // The traffic road's middle the starting and ending points are given for.
+    static constexpr float kTrafficRoadZ = -41.97f;
 
 private:
     pg::Sequence ExtraCars();

@@ -159,6 +159,8 @@ private:
     std::uint64_t levelStartHandle_ = 0;
     // One search for the deal check and the check at rest: its tables keep their size.
     SolverSearch search_;
+    Board restBoard_;
+    std::vector<const std::string*> restKinds_;
     bool restChecking_ = false;
     std::vector<SolverMove> shortestWin_;
 };

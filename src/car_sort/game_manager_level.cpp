@@ -165,7 +165,11 @@ void GameManagerCarSort::ActivateTubes() {
         return;
     }
     NavMesh = instantiateDrivableArea(L, v, Path);
-    if (cameraSetting) cameraSetting->FrameBoard(*Level);
+    if (cameraSetting) {
+        const auto layout = levelLayout(L, v);
+        cameraSetting->FrameBoard(*Level, layout ? &layout->roads : nullptr);
+        if (layout) trafficZ = trafficMiddle(*layout, trafficZ);
+    }
     mySelectedCars.clear();
     colorCounter.clear();
     LoadSelectedPack(L);

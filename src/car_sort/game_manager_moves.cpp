@@ -39,7 +39,8 @@ void GameManagerCarSort::update() {
         boardChanged = false;
         shortestWin_.clear();
         if (!tubesInGame.empty()) {
-            search_.reset(boardState(), solverNodeCap);
+            boardState(restBoard_, restKinds_);
+            search_.reset(restBoard_, solverNodeCap);
             restChecking_ = true;
         }
     }

@@ -72,13 +72,30 @@ bool LaneBoard::anyCarDriving() const {
 
 Board LaneBoard::boardState() const {
     Board b;
-    std::map<std::string, int> ids;
-    for (auto* lane : lanes()) {
-        Lane l;
-        for (auto* car : lane->CarsInTube) l.push_back(ids.emplace(car->name(), static_cast<int>(ids.size())).first->second);
-        b.push_back(std::move(l));
-    }
+    std::vector<const std::string*> names;
+    boardState(b, names);
     return b;
+}
+
+void LaneBoard::boardState(Board& out, std::vector<const std::string*>& names) const {
+    names.clear();
+    std::size_t used = 0;
+    const int n = Level ? Level->childCount() : 0;
+    for (int i = 0; i < n; ++i) {
+        auto* lane = Level->child(i)->getComponent<TubeController>();
+        if (!lane) continue;
+        if (used == out.size()) out.emplace_back();
+        Lane& l = out[used++];
+        l.clear();
+        l.reserve(kLaneCapacity);
+        for (auto* car : lane->CarsInTube) {
+            const std::string& name = car->name();
+            auto k = std::find_if(names.begin(), names.end(), [&](const std::string* s) { return *s == name; });
+            if (k == names.end()) k = names.insert(names.end(), &name);
+            l.push_back(static_cast<int>(k - names.begin()));
+        }
+    }
+    out.resize(used);
 }
 
 void LaneBoard::UnSelectLane() {

@@ -33,6 +33,8 @@ public:
     bool islevelStart = true;
     pg::Text* LevelText = nullptr;
     int totalTubesCount = 0;
+    // World z of the middle of the level's traffic road, just below the board.
+    float trafficZ = -41.97f;
     pg::GameObject* NavMesh = nullptr;
     TubeController* selectedTube = nullptr;
     pg::GameObject* hightlightBottle = nullptr;
@@ -81,6 +83,9 @@ public:
     bool anyCarDriving() const;
     // The board as the rules see it: each lane's cars by kind, bottom up, where they are going.
     Board boardState() const;
+    // The same into `out`, reusing its lanes and `names` (the kinds seen): a board at rest is
+    // checked without allocating.
+    void boardState(Board& out, std::vector<const std::string*>& names) const;
     // Selection with the highlight at the lane.
     void selectLane(TubeController* lane);
     // A tap past the screen's own tests: the second tap on another lane tries the move (true),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -57,6 +58,14 @@ public:
 private:
     void markTab(int selected);
 };
+
+// The cars earned at levels 100 and 150.
+inline constexpr int kLevelCars[] = {17, 18};
+// A pack's row shows these kinds of its cars (a sedan, a fire truck, a bus, an ice cream van, a mini).
+inline constexpr int kPackPreviewCount = 5;
+inline constexpr int kPackPreviewKinds[kPackPreviewCount] = {0, 4, 5, 9, 12};
+// A car's picture: seen from above, front to the right.
+inline std::string carIconPath(int car) { return "CarSort/CarIcons/" + std::to_string(car); }
 
 // The price of car pack p in the shop.
 inline int packPrice(int p) { return 300 * p; }

@@ -55,7 +55,11 @@ void Tutorial::ActivateTubes() {
         return;
     }
     NavMesh = instantiateDrivableArea(level_ + 1, 0, Path);
-    if (auto* framing = getComponent<CameraOrthographicSetting>()) framing->FrameBoard(*Level);
+    if (auto* framing = getComponent<CameraOrthographicSetting>()) {
+        const auto layout = levelLayout(level_ + 1, 0);
+        framing->FrameBoard(*Level, layout ? &layout->roads : nullptr);
+        if (layout) trafficZ = trafficMiddle(*layout, trafficZ);
+    }
     totalTubesCount = Level->childCount();
     FillColor();
 }

@@ -423,13 +423,14 @@ void recordVoxelInProgressList(int category, int voxelModel, float percent) {
 
 // Restart and delete commit the records first with the files' removal owed, so a kill at any
 // moment leaves the picture whole or gone, never a record without its files or files without it.
-void deletePicture(int category, int model) {
+void deletePicture(int category, int model, const std::vector<std::string>& alsoRemove) {
     auto& store = pg::PreferenceStore::current();
     const std::string key = keys::progress(category, model);
     SaveTransaction drop;
     drop.removeFile(colorProgressFile(category, model));
     drop.removeFile(previewFile(category, model));
     drop.removeFile(colouring_order::orderFile(category, model));
+    for (const auto& f : alsoRemove) drop.removeFile(f);
     if (GlobalValues::specialEvent && store.getFloat(key, 0) == 100.0f)
         drop.setInt(std::string(keys::CompletedImages), GlobalValues::CompletedEventImages.get() - 1);
     drop.erase(key);

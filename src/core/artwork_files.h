@@ -182,7 +182,8 @@ void recordVoxelInProgressList(int category, int voxelModel, float percent);
 // Restart or delete of a picture: both files, the progress key (with the special event's
 // "CompletedImages" lowered for a complete event picture, then its cell refreshed; else the library
 // cache slot GlobalValues::indexOfCurrentModel cleared) and its list entry.
-void deletePicture(int category, int model);
+// alsoRemove: more files that go in the same step (an imported picture's own two on delete).
+void deletePicture(int category, int model, const std::vector<std::string>& alsoRemove = {});
 // Restart or delete of a voxel model: the thumbnail, "V" and "S" records and the list entry. "C" and "M" stay.
 void deleteVoxelModel(int category, int voxelModel);
 

@@ -62,7 +62,7 @@ struct GlobalValues {
     static inline std::vector<std::string> categories{"Bus",      "Classic Cars", "Hyper Cars", "Jeeps",
                                                       "SportsCar", "SuperCar",     "Truck",      "All"};
     static inline std::vector<int> categoriesOrder{7, 8, 5, 4, 1, 3, 2, 6, 0};
-    static inline std::vector<int> totalModels{10, 52, 29, 21, 48, 46, 5, 0};
+    static inline std::vector<int> totalModels{15, 52, 29, 21, 48, 46, 12, 0};
     static inline std::vector<int> totalVoxelModels{0, 36, 0, 25, 10, 0, 0, 0};
     static inline std::vector<int> VoxelOffset{2008, 4, 2008, 4, 6, 2008, 2008, 2008};
     static inline CategorySO* categorySO = nullptr;

@@ -581,18 +581,19 @@ Imported importBytes(std::span<const std::uint8_t> bytes) {
     }
     // Numbers are never given twice, so nothing cached for a deleted picture can stand in for a new one.
     const int model = nextNumber();
-    // The grey first: the colour file is what makes a picture exist, so a kill between the two
-    // leaves at most a stray grey file that the next import writes over.
+    // Both files and the place in My Work as one save: a power cut leaves the picture whole or absent.
     const auto greyPng = pg::encodePng(made.puzzle->grey), colourPng = pg::encodePng(made.puzzle->colour);
-    if (greyPng.empty() || colourPng.empty() || !dataFolder().writeFileAtomic(greyFile(model), greyPng) ||
-        !dataFolder().writeFileAtomic(colourFile(model), colourPng)) {
+    artwork::SaveTransaction save;
+    save.writeFile(greyFile(model), greyPng);
+    save.writeFile(colourFile(model), colourPng);
+    save.listAtEnd(ProgressEntry::picture(kImportedCategory, model));
+    if (greyPng.empty() || colourPng.empty() || !save.commit()) {
         result.message = artwork::kCouldNotSave;
         return result;
     }
     dataFolder().writeTextAtomic(kNextNumberFile, std::to_string(model + 1));
     // The number may have been looked up and found missing this run.
     pg::Assets::releaseUnused();
-    artwork::moveToEndOfProgressList(std::to_string(kImportedCategory) + "-" + std::to_string(model));
     result.model = model;
     result.message = "Your picture is ready to colour.";
     return result;
@@ -611,9 +612,8 @@ Imported importFile(const std::filesystem::path& file) {
     return importBytes(*bytes);
 }
 
-void removeStoredPicture(int model) {
-    dataFolder().remove(colourFile(model));
-    dataFolder().remove(greyFile(model));
+void deleteStoredPicture(int model) {
+    artwork::deletePicture(kImportedCategory, model, {colourFile(model), greyFile(model)});
 }
 
 pg::Resources::FileLoader servingImports(pg::Resources::FileLoader base) {

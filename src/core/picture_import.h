@@ -56,8 +56,8 @@ struct Imported {
 // the file gives no puzzle.
 Imported importFile(const std::filesystem::path& file);
 Imported importBytes(std::span<const std::uint8_t> bytes);
-// Removes an imported picture's own files (its progress files go the way of every picture's).
-void removeStoredPicture(int model);
+// Deletes an imported picture: its records, progress files and its own two files, in one step.
+void deleteStoredPicture(int model);
 
 // A resource loader that serves "List/30/Color/m" and "List/30/Grey/m" from the stored files and
 // everything else from base.

@@ -193,21 +193,24 @@ void CellView::SetImage(pg::GameObject* go, int imageIndex, int category, int su
             return;
         }
         if (p == 100) {
-            auto s = colorSprite(category, m);
-            if (slot) *slot = s;
-            if (image) image->setSprite(s);
+            startMake(imageIndex, [category, m] { return colorSprite(category, m); }, category, subIndex,
+                      pg::Color::white());
             return;
         }
         startLoad(imageIndex, dataFileUrl(artwork::previewFile(category, m)), category, subIndex);
         return;
     }
-    std::shared_ptr<pg::Sprite> grey = slot && *slot ? *slot : libraryTileSprite(greySprite(category, m));
-    if (slot && !*slot) *slot = grey;
-    if (image) {
-        const bool cover = subIndex >= 9 && subIndex % 6 == 5 && sprites.size() > 2 && sprites[2];
-        image->setSprite(cover ? sprites[2] : grey);
-        image->setColor(cover ? pg::Color::white() : kGreyPictureTint);
+    const bool cover = subIndex >= 9 && subIndex % 6 == 5 && sprites.size() > 2 && sprites[2];
+    if (cover || (slot && *slot)) {
+        if (image) {
+            image->setSprite(cover ? sprites[2] : *slot);
+            image->setColor(cover ? pg::Color::white() : kGreyPictureTint);
+        }
     }
+    // The cache keeps the grey tile even where the cover stands in for it.
+    if (!slot || !*slot)
+        startMake(imageIndex, [category, m] { return libraryTileSprite(greySprite(category, m)); }, category, subIndex,
+                  kGreyPictureTint, !cover);
     showChild(go, kOverlay, false);
     showChild(go, kModelBadge, false);
 }
@@ -226,11 +229,7 @@ void CellView::SetVoxel(pg::GameObject* go, int imageIndex, int category, int su
         startLoad(imageIndex, dataFileUrl(artwork::voxelThumbnailFile(category, v)), -1, 0);
         return;
     }
-    if (imageIndex >= 0 && imageIndex < static_cast<int>(cellViewImages.size()))
-        if (auto* image = cellViewImages[static_cast<std::size_t>(imageIndex)]) {
-            image->setSprite(voxelSprite(category, v));
-            image->setColor(pg::Color::white());
-        }
+    startMake(imageIndex, [category, v] { return voxelSprite(category, v); }, -1, 0, pg::Color::white());
 }
 
 void CellView::myWork(int index) {
@@ -294,6 +293,19 @@ void CellView::startLoad(int column, std::string url, int cat, int index) {
         startSequence(LoadSprite(std::move(url), cellViewImages[static_cast<std::size_t>(column)], cat, index));
 }
 
+void CellView::startMake(int column, std::function<std::shared_ptr<pg::Sprite>()> make, int cat, int index,
+                         pg::Color tint, bool shows) {
+    if (column < 0 || column >= static_cast<int>(cellViewImages.size())) return;
+    stopLoad(column);
+    pg::UiImage* image = shows ? cellViewImages[static_cast<std::size_t>(column)] : nullptr;
+    // The placeholder: the cell's last picture must not stand in for this one.
+    if (image) {
+        image->setSprite(nullptr);
+        image->setColor(kGreyPictureTint);
+    }
+    coroutine[static_cast<std::size_t>(column)] = startSequence(MakeSprite(std::move(make), image, cat, index, tint));
+}
+
 void CellView::stopLoad(int column) {
     if (column < 0 || column >= static_cast<int>(coroutine.size())) return;
     auto& h = coroutine[static_cast<std::size_t>(column)];
@@ -307,14 +319,27 @@ pg::Sequence CellView::LoadSprite(std::string path, pg::UiImage* requiredImage, 
     const pg::ListRowId asked = row ? row->id() : pg::ListRowId{};
     auto request = ImageRequest::get(std::move(path));
     co_await pg::WaitUntil{[&request] { return request->isDone(); }};
-    auto sprite = request->makeSprite();
-    if (!sprite) co_return;  // unreadable: the image keeps what it shows
+    landSprite(request->makeSprite(), requiredImage, cat, index, asked, pg::Color::white());
+}
+
+pg::Sequence CellView::MakeSprite(std::function<std::shared_ptr<pg::Sprite>()> make, pg::UiImage* requiredImage,
+                                  int cat, int index, pg::Color tint) {
+    auto* row = gameObject().getComponent<pg::ListRow>();
+    const pg::ListRowId asked = row ? row->id() : pg::ListRowId{};
+    co_await pg::WaitUntil{[] { return ImageRequest::takeTurn(); }};
+    landSprite(make(), requiredImage, cat, index, asked, tint);
+}
+
+void CellView::landSprite(const std::shared_ptr<pg::Sprite>& sprite, pg::UiImage* requiredImage, int cat, int index,
+                          pg::ListRowId asked, pg::Color tint) {
+    if (!sprite) return;  // unreadable: the image keeps what it shows
     if (cat != -1)
         if (auto* slot = cacheSlot(cat, index)) *slot = sprite;
+    auto* row = gameObject().getComponent<pg::ListRow>();
     const bool stillHere = !row || !row->list() || row->list()->isCurrent(&gameObject(), asked);
     if (stillHere && requiredImage) {
         requiredImage->setSprite(sprite);
-        requiredImage->setColor(pg::Color::white());
+        requiredImage->setColor(tint);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/list_view.h"
 
 namespace pg {
 class Sprite;
@@ -50,6 +52,10 @@ public:
     // Waits for the day's picture (made a few steps a frame) and then fills the cell, if the row
     // still shows it.
     pg::Sequence WaitForDay(int day, pg::GameObject* go, int column, int subIndex);
+    // Makes a catalogue tile once the frame's image budget allows (the image shows its placeholder
+    // until then), then lands it as LoadSprite does, tinted.
+    pg::Sequence MakeSprite(std::function<std::shared_ptr<pg::Sprite>()> make, pg::UiImage* requiredImage, int cat,
+                            int index, pg::Color tint);
     void ScaleReset(pg::GameObject* Cell);
 
     // The library cache slot loadedSprites[c][i]; null when the cache or the slot does not exist.
@@ -66,6 +72,11 @@ public:
 private:
     pg::GameObject* cell(int column) const;
     void startLoad(int column, std::string url, int cat, int index);
+    // shows: the tile lands on the column's image (else only in the cache slot).
+    void startMake(int column, std::function<std::shared_ptr<pg::Sprite>()> make, int cat, int index, pg::Color tint,
+                   bool shows = true);
+    void landSprite(const std::shared_ptr<pg::Sprite>& sprite, pg::UiImage* requiredImage, int cat, int index,
+                    pg::ListRowId asked, pg::Color tint);
     void stopLoad(int column);
 };
 

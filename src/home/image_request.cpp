@@ -35,6 +35,8 @@ std::shared_ptr<ImageRequest> ImageRequest::get(std::string url) {
     return std::shared_ptr<ImageRequest>(new ImageRequest(std::move(url)));
 }
 
+bool ImageRequest::takeTurn() { return gBudget.take(); }
+
 ImageRequest::ImageRequest(std::string url) : url_(std::move(url)), askedFrame_(frameNow()) {}
 
 std::string ImageRequest::pathOf(std::string_view url) {

@@ -18,10 +18,13 @@ class Sprite;
 // frames instead of stalling one. A missing, unreadable or undecodable file finishes as failed.
 class ImageRequest {
 public:
-    // Reads per frame, across all requests.
+    // Reads per frame, across all requests and the library tiles made through takeTurn.
     static constexpr int kReadsPerFrame = 3;
 
     static std::shared_ptr<ImageRequest> get(std::string url);
+    // Takes one of this frame's reads for other image work (a catalogue tile decoded and made);
+    // false once the frame's budget is spent.
+    static bool takeTurn();
 
     const std::string& url() const { return url_; }
     // True once the file has been read (or failed). Polling does the read when its turn has come.

@@ -531,13 +531,14 @@ void ListManager::restartColoring() {
 void ListManager::deleteImage() {
     clickSound();
     const bool voxel = currentCell && currentCell->compareTag("Voxel");
+    // The player's own picture goes too, in the same step; a restart keeps it to colour again.
+    const int m = GlobalValues::currentModel;
     if (voxel)
         artwork::deleteVoxelModel(GlobalValues::currentCategory, GlobalValues::currentVoxelModel);
+    else if (GlobalValues::currentCategory == picture_import::kImportedCategory)
+        picture_import::deleteStoredPicture(m);
     else
-        artwork::deletePicture(GlobalValues::currentCategory, GlobalValues::currentModel);
-    // The player's own picture goes too; a restart keeps it to colour again.
-    if (!voxel && GlobalValues::currentCategory == picture_import::kImportedCategory)
-        picture_import::removeStoredPicture(GlobalValues::currentModel);
+        artwork::deletePicture(GlobalValues::currentCategory, m);
     if (resumePanel) {
         pg::MotionService::instance().killAll(resumePanel);
         resumePanel->transform().setLocalScale({0, 0, 0});

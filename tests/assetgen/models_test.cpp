@@ -386,7 +386,12 @@ TEST_F(GeneratedContent, LevelsHaveTheirLanesAndRoadsReachEveryLane) {
             for (std::size_t j = 0; j < i; ++j)
                 for (auto& a : level["lanes"][i]["slots"])
                     for (auto& b : level["lanes"][j]["slots"]) EXPECT_GT((jvec(a) - jvec(b)).length(), assetgen::levels::kLaneWidth);
-        for (pg::Vec3 p : {pg::Vec3{42.42f, 0, -44.47f}, pg::Vec3{-38.59f, 0, -44.47f}, pg::Vec3{-38.59f, 0, -39.47f}, pg::Vec3{42.42f, 0, -39.47f}})
+        // The traffic's ends, on either side of the traffic road's middle wherever the board puts it.
+        float trafficZ = 0;
+        for (auto& r : level["roads"])
+            if (r["kind"] == "traffic") trafficZ = r["center"][2].get<float>();
+        for (pg::Vec3 p : {pg::Vec3{42.42f, 0, trafficZ - 2.5f}, pg::Vec3{-38.59f, 0, trafficZ - 2.5f}, pg::Vec3{-38.59f, 0, trafficZ + 2.5f},
+                           pg::Vec3{42.42f, 0, trafficZ + 2.5f}})
             EXPECT_GE(component(p), 0) << "traffic road";
     }
 }
@@ -399,5 +404,41 @@ TEST_F(GeneratedContent, OutputIsDeterministic) {
     auto png = pg::encodePng(modelThumbnail(m));
     EXPECT_EQ(std::string(png.begin(), png.end()), read("Images/3/7.png"));
     EXPECT_EQ(sortCarDocument(buildSortCar(41)).dump(), read("PrefabCars/41.json"));
+    auto icon = pg::encodePng(sortCarIcon(buildSortCar(41)));
+    EXPECT_EQ(std::string(icon.begin(), icon.end()), read("CarSort/CarIcons/41.png"));
     EXPECT_EQ(assetgen::levels::navmeshDocument(assetgen::levels::makeLayout(9, 1)).dump(), read("Navmesh/9.1.json"));
+}
+
+// The shop's car pictures: one canvas for every car with the whole car on it, the body's colour
+// showing, and true sizes (a mini shorter than a bus).
+TEST_F(GeneratedContent, CarIconsShowTheWholeCarAtItsTrueSize) {
+    using namespace assetgen::models;
+    auto opaqueLength = [](const pg::Image& img) {
+        int x0 = img.width(), x1 = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel32(x, y).a) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        return x1 - x0 + 1;
+    };
+    for (int n = 0; n < kCarCount; ++n) {
+        const std::string bytes = read("CarSort/CarIcons/" + std::to_string(n) + ".png");
+        auto img = pg::decodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(img) << n;
+        ASSERT_EQ(img->width(), kIconLength * kCarIconCell) << n;
+        ASSERT_EQ(img->height(), kIconWidth * kCarIconCell) << n;
+        // A clear ring one cell wide all round: nothing of the car is cut off.
+        for (int x = 0; x < img->width(); ++x)
+            for (int y = 0; y < img->height(); ++y)
+                if (x < kCarIconCell || y < kCarIconCell || x >= img->width() - kCarIconCell || y >= img->height() - kCarIconCell) {
+                    ASSERT_EQ(img->pixel32(x, y).a, 0) << "car " << n << " reaches the edge at " << x << "," << y;
+                }
+    }
+    const pg::Image sedan = sortCarIcon(buildSortCar(0)), bus = sortCarIcon(buildSortCar(5)), mini = sortCarIcon(buildSortCar(12));
+    EXPECT_LT(opaqueLength(mini), opaqueLength(sedan));
+    EXPECT_LE(opaqueLength(sedan), opaqueLength(bus));
+    // Two packs' sedans differ in colour, as their cars do on the board.
+    const pg::Image other = sortCarIcon(buildSortCar(kPackSize));
+    const int cx = sedan.width() / 2, cy = sedan.height() / 2;
+    EXPECT_EQ(sedan.pixel32(cx, cy).a, 255);
+    EXPECT_NE(sedan.pixel32(cx, cy), other.pixel32(cx, cy));
 }

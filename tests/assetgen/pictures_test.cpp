@@ -16,6 +16,7 @@
 #include "common/generator.h"
 #include "core/artwork_files.h"
 #include "core/daily_picture.h"
+#include "core/global_values.h"
 #include "home/cell_view.h"
 #include "home/library_tile.h"
 #include "pictures/pictures.h"
@@ -126,7 +127,9 @@ TEST_F(PictureAssets, EveryPictureIsAPlayablePuzzleWithAMatchingGreyRendition) {
             expectPlayablePuzzle(*colour, *grey);
             ++checked;
         }
-    EXPECT_EQ(checked, 10 + 52 + 29 + 21 + 48 + 46 + 5 + 32);
+    // As many as the game counts on: the library's pictures and the event's.
+    EXPECT_EQ(checked, std::accumulate(GlobalValues::totalModels.begin(), GlobalValues::totalModels.end(), 0) +
+                           GlobalValues::totalSpecialEventImages);
 }
 
 // On the library's white card a picture not yet started must show its parts, not only its outline:
@@ -221,8 +224,9 @@ TEST_F(PictureAssets, PicturesOfACategoryHaveDistinctShapes) {
 
 TEST_F(PictureAssets, CatalogueListsCoverEveryPositionOfEveryCategory) {
     const std::vector<std::string> names = {"Bus", "Classic Cars", "Hyper Cars", "Jeeps", "SportsCar", "SuperCar", "Truck", "All"};
-    const int pictures[] = {10, 52, 29, 21, 48, 46, 5, 0};
-    const int models[] = {0, 36, 0, 25, 10, 0, 0, 0};
+    // The game's own counts: a list shorter than them leaves library cells without a picture.
+    const std::vector<int>& pictures = GlobalValues::totalModels;
+    const std::vector<int>& models = GlobalValues::totalVoxelModels;
     auto isPermutation = [](std::vector<int> v, int n) {
         std::vector<int> want(static_cast<std::size_t>(n));
         std::iota(want.begin(), want.end(), 0);
@@ -241,8 +245,8 @@ TEST_F(PictureAssets, CatalogueListsCoverEveryPositionOfEveryCategory) {
             EXPECT_EQ(cats[static_cast<std::size_t>(c)].at("categoryName"), names[static_cast<std::size_t>(c)]);
             const auto images = cats[static_cast<std::size_t>(c)].at("imagesList").get<std::vector<int>>();
             const auto voxels = cats[static_cast<std::size_t>(c)].at("voxelsList").get<std::vector<int>>();
-            EXPECT_TRUE(isPermutation(images, pictures[c]));
-            EXPECT_TRUE(isPermutation(voxels, models[c]));
+            EXPECT_TRUE(isPermutation(images, pictures[static_cast<std::size_t>(c)]));
+            EXPECT_TRUE(isPermutation(voxels, models[static_cast<std::size_t>(c)]));
             if (list == &de && images != def["categories"][static_cast<std::size_t>(c)]["imagesList"].get<std::vector<int>>()) anyOrderDiffers = true;
         }
     }

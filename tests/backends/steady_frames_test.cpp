@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,9 +27,11 @@ namespace {
 struct Session {
     GameApp& app;
     Driver& d;
-    void operator()(const std::string& line) {
-        const nlohmann::json a = d.handle(line);
-        ASSERT_TRUE(a.value("ok", false)) << line << " -> " << a.dump();
+    void operator()(const std::string& line) { answer(line); }
+    nlohmann::json answer(const std::string& line) {
+        nlohmann::json a = d.handle(line);
+        EXPECT_TRUE(a.value("ok", false)) << line << " -> " << a.dump();
+        return a;
     }
 };
 
@@ -54,6 +58,65 @@ void stroke(Session& run) {
     frames(run, 30);
 }
 
+// A finger held on the first grey block, then moved over the next ones still uncoloured.
+void colourBlocks(Session& run, std::size_t n) {
+    std::vector<std::string> points;
+    const nlohmann::json group = run.answer("get character/#0/#0");
+    const std::size_t count = group.value("children", nlohmann::json::array()).size();
+    for (std::size_t j = 0; j < count && points.size() < n; ++j) {
+        const nlohmann::json b = run.answer("get character/#0/#0/#" + std::to_string(j));
+        if (b.value("tag", "") == "grey" && b.contains("reach") && b["reach"].is_array())
+            points.push_back(std::to_string(b["reach"][0].get<float>()) + " " + std::to_string(b["reach"][1].get<float>()));
+    }
+    ASSERT_EQ(points.size(), n) << "blocks left to colour";
+    run("press " + points[0]);
+    frames(run, 20);
+    for (std::size_t i = 1; i < n; ++i) {
+        run("move " + points[i]);
+        frames(run, 2);
+    }
+    run("release");
+    frames(run, 30);
+}
+
+std::string levelRoot(Session& run) {
+    const nlohmann::json roots = run.answer("tree");
+    for (const nlohmann::json& node : roots["tree"]) {
+        const std::string name = node.value("name", "");
+        if (name.rfind("Level", 0) == 0) return name;
+    }
+    ADD_FAILURE() << "no level on screen";
+    return "Level";
+}
+
+std::vector<std::vector<std::string>> board(Session& run, const std::string& root) {
+    std::vector<std::vector<std::string>> lanes;
+    const nlohmann::json level = run.answer("tree " + root + " 2");
+    for (const nlohmann::json& lane : level["tree"][0]["children"]) {
+        auto& cars = lanes.emplace_back();
+        for (const nlohmann::json& c : lane.value("children", nlohmann::json::array()))
+            if (c.value("name", "") != "Cone") cars.push_back(c.value("name", ""));
+    }
+    return lanes;
+}
+
+// The first two taps of lanes that move cars, each left to drive home.
+void carSortMoves(Session& run) {
+    const std::string root = levelRoot(run);
+    int moves = 0;
+    const std::size_t n = board(run, root).size();
+    for (std::size_t a = 0; a < n && moves < 2; ++a)
+        for (std::size_t b = 0; b < n && moves < 2; ++b) {
+            if (a == b) continue;
+            const auto before = board(run, root);
+            run("tap " + root + "/Lane" + std::to_string(a));
+            run("tap " + root + "/Lane" + std::to_string(b));
+            run("seconds 2");
+            if (board(run, root) != before) ++moves;
+        }
+    EXPECT_EQ(moves, 2);
+}
+
 // A small screen keeps llvmpipe quick; the interface scales to it as on any phone.
 constexpr int kWidth = 270, kHeight = 480;
 
@@ -61,6 +124,7 @@ struct Screen {
     const char* name;  // also the test's name
     std::vector<std::string> setup;  // driver commands before the first play
     std::function<void(Session&)> play;  // played once to warm up, then again measured
+    std::vector<std::string> between = {};  // driver commands after the warm-up, unmeasured
 };
 
 std::function<void(Session&)> idle(int n) {
@@ -88,6 +152,8 @@ std::vector<std::string> finished() {
     for (int i = 0; i < 13; ++i) c = with(c, {"tap UICanvas/middleIcons/paintbucket", "seconds 1"});
     return with(c, {"seconds 3"});
 }
+
+const std::vector<std::string> kTutorial = {"pref set int isTutorialShown 0", "load CarSortTutorial", "seconds 3"};
 
 const Screen kScreens[] = {
     {"Home", {"seconds 3"}, idle(120)},
@@ -124,12 +190,29 @@ const Screen kScreens[] = {
              frames(run, 60);
          }
      }},
-    {"CarSortTutorial", {"pref set int isTutorialShown 0", "load CarSortTutorial", "seconds 3"}, idle(120)},
+    {"CarSortTutorial", kTutorial, idle(120)},
     {"CarSort", kCarSort, idle(40)},
     // In another language the texts are looked up; the countdown and the level's caption still cost nothing.
     {"PixelArtInviteCountdownInGerman",
      with({"lang de"}, kInviteCounting), idle(600)},
     {"CarSortInRussian", with({"lang ru"}, kCarSort), idle(40)},
+};
+
+// Play that still allocates a little (sequences started per move, cars and effects made anew, new
+// draw batches): measured on request with PG_STEADY_PLAY=1 until it reaches zero.
+const Screen kPlay[] = {
+    {"VoxelColouring", kVoxel, [](Session& run) { colourBlocks(run, 12); }},
+    {"CarSortMoves", with({"seed 7"}, kCarSort), carSortMoves},
+    // The tutorial has one move: the screen is opened again for the measured one.
+    {"CarSortTutorialMove", kTutorial,
+     [](Session& run) {
+         const std::string root = levelRoot(run);
+         run("tap " + root + "/Lane0");
+         run("seconds 0.5");
+         run("tap " + root + "/Lane1");
+         run("seconds 3");
+     },
+     kTutorial},
 };
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
@@ -141,6 +224,8 @@ class SteadyFrames : public ::testing::TestWithParam<Screen> {};
 TEST_P(SteadyFrames, AllocateNothingOnceTheScreenRuns) {
     if (!heap::counting()) GTEST_SKIP() << "allocations are not counted in this build";
     const Screen& c = GetParam();
+    const bool play = std::any_of(std::begin(kPlay), std::end(kPlay), [&](const Screen& p) { return std::string(p.name) == c.name; });
+    if (play && !std::getenv("PG_STEADY_PLAY")) GTEST_SKIP() << "still allocates; PG_STEADY_PLAY=1 measures it";
     const fs::path dir = fs::temp_directory_path() / ("pg-steady-" + std::string(c.name) + "-" + std::to_string(::getpid()));
     for (const bool tracked : {false, true}) {
         SCOPED_TRACE(tracked ? "drawing what changed" : "drawn whole");
@@ -162,6 +247,7 @@ TEST_P(SteadyFrames, AllocateNothingOnceTheScreenRuns) {
         run("clock set 2025-03-03 10:00:00");  // the clock runs on with the frames
         for (const std::string& line : c.setup) run(line);
         c.play(run);
+        for (const std::string& line : c.between) run(line);
         app.frameCosts().take();
         c.play(run);
         const FrameCosts::Summary s = app.frameCosts().take();
@@ -172,4 +258,6 @@ TEST_P(SteadyFrames, AllocateNothingOnceTheScreenRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SteadyFrames, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Play, SteadyFrames, ::testing::ValuesIn(kPlay),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,4 +1,6 @@
 // Coins and the shop on the real screen: the count-up, doubling, packs, skins, level rewards, tabs.
+#include <set>
+
 #include "car_sort/shop.h"
 #include "car_sort_fixture.h"
 #include "platform/render/mesh.h"
@@ -173,6 +175,39 @@ TEST_P(LevelRewards, ReachingTheLevelUnlocksTheCar) {
     }
     EXPECT_EQ(store.getInt("17locked", 0) == 1, c.first);
     EXPECT_EQ(store.getInt("18locked", 0) == 1, c.second);
+}
+
+// The shop shows the cars it gives: each level reward the car its level unlocks, each pack row cars
+// of that pack, and the row that plays every pack one car from each.
+TEST_F(Shop, ItemsShowPicturesOfTheCarsTheyGive) {
+    open(5);
+    openShop();
+    auto carShown = [](pg::GameObject* picture) {
+        auto* img = picture->getComponent<pg::UiImage>();
+        EXPECT_TRUE(img && img->sprite() && img->sprite()->texture()) << picture->name() << " has no picture";
+        if (!img || !img->sprite() || !img->sprite()->texture()) return -1;
+        const std::string& path = img->sprite()->texture()->name();
+        EXPECT_EQ(path.rfind("CarSort/CarIcons/", 0), 0u) << path;
+        return std::stoi(path.substr(path.rfind('/') + 1));
+    };
+    EXPECT_EQ(carShown(shop().CarsWlevelsList->child(0)->child(0)), 17) << "the car \"17locked\" gives";
+    EXPECT_EQ(carShown(shop().CarsWlevelsList->child(1)->child(0)), 18) << "the car \"18locked\" gives";
+    for (int p = 0; p < CarSort::kPackCount; ++p) {
+        pg::Transform* cars = shop().CarsWcoinsList->child(p)->transform().find("cars");
+        ASSERT_NE(cars, nullptr) << p;
+        std::set<int> packs;
+        for (int k = 0; k < cars->childCount(); ++k) {
+            const int car = carShown(&cars->getChild(k)->gameObject());
+            packs.insert(car / CarSort::kPackSize);
+            if (p > 0) {
+                EXPECT_EQ(car / CarSort::kPackSize, p) << "pack " << p << " shows car " << car;
+            }
+        }
+        EXPECT_GE(cars->childCount(), 3) << p;
+        if (p == 0) {
+            EXPECT_EQ(static_cast<int>(packs.size()), CarSort::kPackCount) << "every pack in the row that plays them all";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRewards,

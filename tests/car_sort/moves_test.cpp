@@ -2,6 +2,8 @@
 // when the level ends.
 #include "car_sort_fixture.h"
 
+#include "car_sort/camera_orthographic_setting.h"
+
 namespace {
 
 struct MoveCase {
@@ -224,7 +226,7 @@ TEST_F(CarSortFixture, NoExtraLaneOnBoardsOfTwelveLanesOrMore) {
 }
 
 TEST_F(CarSortFixture, TrafficKeepsAtMostThreeCarsARoad) {
-    open(5);
+    auto& g = open(5);
     settle();
     auto* roads = engine->find("Extra_Cars");
     ASSERT_NE(roads, nullptr);
@@ -237,6 +239,14 @@ TEST_F(CarSortFixture, TrafficKeepsAtMostThreeCarsARoad) {
         }
     }
     EXPECT_EQ(most, 3);
+    // The traffic drives in view between the bars, below the board, never under the aid buttons.
+    const pg::Camera& cam = *pg::Camera::main();
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < roads->child(r)->childCount(); ++c) {
+            const pg::Vec3 at = cam.worldToScreenPoint(roads->child(r)->child(c)->transform().position());
+            EXPECT_GT(at.y, g.cameraSetting->bottomBar) << "traffic under the aid bar";
+            EXPECT_LT(at.y, 1920 - g.cameraSetting->topBar);
+        }
 }
 
 }  // namespace

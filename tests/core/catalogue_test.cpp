@@ -37,14 +37,17 @@ TEST(Catalogue, OrdersOfEveryCategory) {
     so.build();
     struct Case {
         int category;
-        std::size_t entries;
-        std::vector<int> voxels;
+        std::vector<int> voxels;  // positions of the models placed among the pictures
     };
-    const Case cases[] = {{0, 10, {}},  {1, 68, every(4, 64)}, {2, 29, {}}, {3, 27, every(4, 24)},
-                          {4, 57, every(6, 54)}, {5, 46, {}}, {6, 5, {}}};
+    const Case cases[] = {{0, {}},  {1, every(4, 64)}, {2, {}}, {3, every(4, 24)},
+                          {4, every(6, 54)}, {5, {}}, {6, {}}};
+    std::size_t dealt = 1;
     for (const auto& c : cases) {
         const auto& order = so.categories[static_cast<std::size_t>(c.category)].subOrder;
-        EXPECT_EQ(order.size(), c.entries) << c.category;
+        // Every picture once, and the models placed among them.
+        EXPECT_EQ(order.size(), static_cast<std::size_t>(GlobalValues::totalModels[static_cast<std::size_t>(c.category)]) + c.voxels.size())
+            << c.category;
+        dealt += order.size();
         EXPECT_EQ(voxelPositions(order), c.voxels) << c.category;
         // Pictures and models each count up from 0 in order; every entry keeps its category.
         int img = 0, vox = 0;
@@ -57,7 +60,7 @@ TEST(Catalogue, OrdersOfEveryCategory) {
     EXPECT_EQ(all.categoryName, "All");
     EXPECT_EQ(all.totalImages, -1);
     // Every entry dealt, after the picture of the day in front.
-    EXPECT_EQ(all.subOrder.size(), 243u);
+    EXPECT_EQ(all.subOrder.size(), dealt);
     EXPECT_EQ(all.subOrder[0], (OrderIndexPair{0, daily::kDailyCategory, 0}));
 }
 
@@ -83,11 +86,15 @@ TEST(Catalogue, AllDealsRoundRobinAndTurnsAtTheExhaustedTruck) {
     // First round: category 0 to 6, each its first entry.
     for (int c = 0; c < 7; ++c) EXPECT_EQ(all[static_cast<std::size_t>(c)], so.categories[static_cast<std::size_t>(c)].subOrder[0]);
     EXPECT_EQ(all[7], so.categories[0].subOrder[1]);
-    // Round six (t = 35..41): Truck's 5 entries are used up, so its turn walks forward, finds no
+    // Truck, the shortest, runs out first: in the next round its turn walks forward, finds no
     // category after it, turns and takes SuperCar again.
-    EXPECT_EQ(all[40].category, 5);
-    EXPECT_EQ(all[41].category, 5);
-    EXPECT_EQ(all[40].index + 1, all[41].index);
+    const std::size_t rounds = so.categories[6].subOrder.size();
+    for (int c = 0; c < 6; ++c) ASSERT_GT(so.categories[static_cast<std::size_t>(c)].subOrder.size(), rounds) << c;
+    const std::size_t t = 7 * rounds + 5;
+    EXPECT_EQ(all[t].category, 5);
+    EXPECT_EQ(all[t + 1].category, 5);
+    EXPECT_EQ(all[t].index + 1, all[t + 1].index);
+    EXPECT_EQ(all[t + 2].category, 0);
     // Every entry of every category appears exactly once.
     std::size_t sum = 0;
     for (int c = 0; c < 7; ++c) sum += so.categories[static_cast<std::size_t>(c)].subOrder.size();

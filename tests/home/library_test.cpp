@@ -3,6 +3,7 @@
 #include "home_fixture.h"
 
 #include "core/daily_picture.h"
+#include "home/image_request.h"
 
 using namespace hometest;
 
@@ -33,32 +34,35 @@ protected:
         return -1;
     }
     int number(int category, int i) const { return ImageTrackList::instance->GetImageIndex(category, i); }
+    // Cell g scrolled into view, once the tiles of the rows in view have arrived (a few a frame).
+    pg::GameObject* settledCellAt(int g) {
+        pg::GameObject* cell = cellAt(g);
+        frames(8);
+        return cell;
+    }
 };
 
 }  // namespace
 
 TEST_F(LibraryTest, RowsAndHiddenCellsFollowTheTabsOrder) {
     startHome();
-    struct Case {
-        int category;
-        int icons, rows;
-        std::vector<bool> lastRow;  // which cells of the last row are shown
-    };
-    const Case cases[] = {{7, 243, 81, {true, true, true}},
-                          {0, 10, 4, {true, false, false}},
-                          {6, 5, 2, {true, true, false}},
-                          {4, 57, 19, {true, true, true}},
-                          {8, 30, 10, {true, true, true}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.category);
-        if (c.category != ListManager::currentCategoryNumber) showTab(c.category);
-        EXPECT_EQ(GlobalValues::totalIcons, c.icons);
-        EXPECT_EQ(GlobalValues::numberofRows, c.rows);
-        EXPECT_EQ(grid().rowCount(), c.rows);
-        grid().scrollToRow(c.rows - 1);
-        pg::GameObject* last = grid().viewForRow(c.rows - 1);
+    // "All" leads with the picture of the day; each tab shows its order, three to a row, and the
+    // cells past its last entry are hidden. Every tab fills the grid: at least four rows.
+    std::size_t dealt = 1;
+    for (int c = 0; c < 7; ++c) dealt += order(c).size();
+    EXPECT_EQ(order(7).size(), dealt);
+    for (int category : {7, 0, 6, 4, daily::kDailyTab}) {
+        SCOPED_TRACE(category);
+        if (category != ListManager::currentCategoryNumber) showTab(category);
+        const int icons = static_cast<int>(order(category).size()), rows = (icons + 2) / 3;
+        EXPECT_EQ(GlobalValues::totalIcons, icons);
+        EXPECT_EQ(GlobalValues::numberofRows, rows);
+        EXPECT_EQ(grid().rowCount(), rows);
+        EXPECT_GE(rows, 4);
+        grid().scrollToRow(rows - 1);
+        pg::GameObject* last = grid().viewForRow(rows - 1);
         ASSERT_NE(last, nullptr);
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(last->child(j)->activeSelf(), c.lastRow[static_cast<std::size_t>(j)]) << j;
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(last->child(j)->activeSelf(), 3 * (rows - 1) + j < icons) << j;
     }
 }
 
@@ -67,9 +71,11 @@ TEST_F(LibraryTest, AllTabCellsCarryTheirOwnCategoryEntry) {
     ASSERT_EQ(ListManager::currentCategoryNumber, 7);
     const auto& all = order(7);
     // The opening rows and a stretch past the point where Truck runs out.
-    for (int g : {0, 1, 2, 3, 4, 5, 6, 7, 40, 41, 120, 241}) {
+    // Truck, the shortest, runs out first; the day's picture stands before the dealt entries.
+    const int turn = 1 + 7 * static_cast<int>(order(6).size()) + 5;
+    for (int g : {0, 1, 2, 3, 4, 5, 6, 7, turn, turn + 1, turn + 2, 120, static_cast<int>(all.size()) - 1}) {
         SCOPED_TRACE(g);
-        pg::GameObject* cell = cellAt(g);
+        pg::GameObject* cell = settledCellAt(g);
         ASSERT_NE(cell, nullptr);
         const auto& e = all[static_cast<std::size_t>(g)];
         const bool voxel = e.order == 1;
@@ -190,7 +196,7 @@ TEST_F(LibraryTest, CoverSpriteStandsInForSomeUnstartedPictures) {
     };
     for (const Case c : {Case{5, false}, Case{9, false}, Case{11, true}, Case{17, true}, Case{23, true}, Case{3, false}}) {
         SCOPED_TRACE(c.position);
-        pg::GameObject* cell = cellAt(gridOfPicture(1, c.position));
+        pg::GameObject* cell = settledCellAt(gridOfPicture(1, c.position));
         auto* img = pictureOf(cell);
         EXPECT_EQ(img->sprite() == cover, c.cover);
         // The cache keeps the grey picture even where the cover is shown.
@@ -308,7 +314,7 @@ TEST_F(LibraryTest, VoxelCellsShowThumbnailOrCatalogueImage) {
 TEST_F(LibraryTest, LateLoadNeverLandsOnAReusedRow) {
     // Every Bus picture is in progress with a preview file; the grid jumps away and back before
     // the previews arrive, so each row view is reused while its loads are still pending.
-    for (int m = 0; m < 10; ++m) {
+    for (int m = 0; m < GlobalValues::totalModels[0]; ++m) {
         store.setFloat(keys::progress(0, m), 50);
         writeFile(artwork::previewFile(0, m), tinyPng(2 + m, 2));
     }
@@ -341,11 +347,12 @@ TEST_F(LibraryTest, LoadFinishingOnAParkedRowFillsOnlyTheCache) {
         store.setFloat(keys::progress(1, m), 50);
         writeFile(artwork::previewFile(1, m));
     }
-    for (int m = 0; m < 10; ++m) store.setFloat(keys::progress(0, m), 50);
+    for (int m = 0; m < GlobalValues::totalModels[0]; ++m) store.setFloat(keys::progress(0, m), 50);
     startHome();
     auto& lm = *ListManager::instance;
     lm.categorySelectionOnSwipe(1);
-    // Truck needs two rows: the other row views are parked with their preview loads still running.
+    // Truck needs fewer rows than Classic Cars showed: the other row views are parked with their
+    // preview loads still running.
     lm.categorySelectionOnSwipe(6);
     EXPECT_GT(grid().parkedCount(), 0);
     frames(10);
@@ -359,4 +366,35 @@ TEST_F(LibraryTest, LoadFinishingOnAParkedRowFillsOnlyTheCache) {
         SCOPED_TRACE(g);
         EXPECT_EQ(spriteOf(cellAt(g)), "");
     }
+}
+
+TEST_F(LibraryTest, TilesArriveAFewPerFrameWithAPlaceholderMeanwhile) {
+    startHome();
+    // SuperCar has not been shown yet: the tiles of its rows are decoded and made anew.
+    ListManager::instance->categorySelectionOnSwipe(5);
+    auto tally = [this] {
+        int made = 0, waiting = 0;
+        for (int r = 0; pg::GameObject* view = grid().viewForRow(r); ++r)
+            for (int j = 0; j < GlobalValues::numberofCellsPerRow; ++j) {
+                pg::GameObject* cell = view->child(j);
+                if (!cell || !cell->activeInHierarchy()) continue;
+                if (pictureOf(cell)->sprite()) {
+                    ++made;
+                } else {
+                    ++waiting;
+                    EXPECT_EQ(pictureOf(cell)->color(), kGreyPictureTint);  // a grey placeholder, never empty
+                }
+            }
+        return std::pair{made, waiting};
+    };
+    auto [made, waiting] = tally();
+    ASSERT_GT(waiting, ImageRequest::kReadsPerFrame);  // more than one frame's worth
+    for (int f = 0; f < 20 && waiting > 0; ++f) {
+        frames(1);
+        const auto [nowMade, nowWaiting] = tally();
+        EXPECT_LE(nowMade - made, ImageRequest::kReadsPerFrame);
+        made = nowMade;
+        waiting = nowWaiting;
+    }
+    EXPECT_EQ(waiting, 0);
 }

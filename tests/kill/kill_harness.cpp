@@ -14,7 +14,7 @@
 // or with --power-full every combination), checking all-old or all-new, that the store opens and that
 // the next save works. --background saves the picture by going to the background instead. --coins N wins a car sort level and kills the program N times at random moments
 // of the win and its count-up: the next start must find the old balance or the old plus the whole
-// grant. Prints the figures;
+// grant; with --power, power cuts during the win instead of kills too. Prints the figures;
 // exits 1 when any run found a mixed or broken state or a temp file left after the next start.
 #include <signal.h>
 #include <unistd.h>
@@ -57,6 +57,7 @@ struct Options {
     bool powerFull = false;  // every combination of unsynced changes kept or lost, not only the two extremes
     bool background = false; // the picture's save on going to the background rather than on leaving
     int coins = 0;
+    std::string home;  // a save from My Work: restart, delete, delete-imported, import
     unsigned seed = 1;
 };
 
@@ -65,9 +66,9 @@ class Game {
 public:
     Game(const Options& o, const fs::path& data, const fs::path& assets, const std::vector<std::string>& scene,
          const std::vector<std::string>& env)
-        : p_(arguments(data, assets, scene), o.game.string(), env) {}
-    void send(const std::string& line) { p_.send(line); }
-    std::optional<std::string> ask(const std::string& line) { return p_.askLine(line); }
+        : assets_(assets.string()), p_(arguments(data, assets, scene), o.game.string(), env) {}
+    void send(const std::string& line) { p_.send(expand(line, assets_)); }
+    std::optional<std::string> ask(const std::string& line) { return p_.askLine(expand(line, assets_)); }
     std::optional<std::string> answer() { return p_.answerLine(); }
     void killNow() {
         p_.killNow();
@@ -87,11 +88,17 @@ public:
     static inline int crashes = 0;
 
 private:
+    // "$ASSETS" in a command or argument names the run's own assets folder (a file to import, say).
+    static std::string expand(std::string s, const std::string& assets) {
+        for (std::size_t at; (at = s.find("$ASSETS")) != std::string::npos;) s.replace(at, 7, assets);
+        return s;
+    }
     static std::vector<std::string> arguments(const fs::path& data, const fs::path& assets, const std::vector<std::string>& scene) {
         std::vector<std::string> a = {"--headless", "--drive", "--data-dir", data.string(), "--assets", assets.string()};
-        a.insert(a.end(), scene.begin(), scene.end());
+        for (const auto& v : scene) a.push_back(expand(v, assets.string()));
         return a;
     }
+    std::string assets_;
     DriverProcess p_;
     bool killed_ = false;
 };
@@ -149,12 +156,26 @@ struct Subject {
     // More colour on the old state, and on the new one where that differs: the next save.
     std::vector<std::string> colourNext, colourNextOnNew;
     std::vector<std::string> save;                          // the commands whose frames save
+    // The session the save runs in, when it is not the first piece's (My Work on the home screen).
+    std::vector<std::string> saveScene;
+    // How the first piece's own session saves it, when that is not the save measured: the old
+    // state and the next save are made by it.
+    std::vector<std::string> leave;
+    // A session that adds to the old state before the rest (an imported picture, say).
+    std::vector<std::string> oldExtra;
+    // Saves that leave some parts alone (an import keeps every picture's record): only the two
+    // states as a whole must differ.
+    bool somePartsKept = false;
+    // A save that stages no file: the power cuts start where its commands do.
+    bool armAtSave = false;
     std::vector<std::string> files;                         // data-relative, in State order
     std::vector<std::pair<std::string, bool>> records;      // key, is a float; the percent last
     std::function<void(const fs::path& assets, const fs::path& data)> lay;  // what the program finds
     // Random kills counted from the start of the save rather than from the first save command: for
     // a save that is a small part of its frames.
     bool randomFromSaveStart = false;
+    const std::vector<std::string>& leaveSave() const { return leave.empty() ? save : leave; }
+    const std::vector<std::string>& saveSession() const { return saveScene.empty() ? first : saveScene; }
 
     State read(const fs::path& data) const {
         State s;
@@ -195,6 +216,49 @@ Subject picture(bool background = false) {
         writePicture(assets, 3, 7);
         writePicture(assets, 3, 2);
     };
+    return s;
+}
+
+// A small photo of three colours to import.
+void writePhoto(const fs::path& file) {
+    pg::Image photo(8, 8, pg::PixelFormat::RGBA32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            photo.setPixel32(x, y, y < 3 ? pg::Color32{200, 30, 30, 255} : x < 4 ? pg::Color32{30, 30, 200, 255} : pg::Color32{30, 180, 30, 255});
+    pg::savePngFile(file, photo);
+}
+
+// Saves made from My Work on the home screen: restart or delete of the picture in its first cell,
+// or (import) a photo dropped onto the home screen. The next save is the picture's own leave.
+enum class HomeSave { Restart, Delete, DeleteImported, Import };
+
+Subject fromHome(HomeSave what) {
+    Subject s = picture();
+    s.leave = s.save;
+    s.saveScene = {"--scene", "Home"};
+    const auto lay = s.lay;
+    s.lay = [lay](const fs::path& assets, const fs::path& data) {
+        lay(assets, data);
+        writePhoto(assets / "photo.png");
+    };
+    // My Work shows the latest first: the first picture is in the second cell, an imported one in the first.
+    const std::string cell = what == HomeSave::DeleteImported ? "#0" : "#1";
+    s.colourNew = {"frames 10", "tap Canvas/modeBar/myWorkObject", "frames 5", "tap Canvas/gridArea/simpleDemo/Content/0/" + cell,
+                   "seconds 0.5"};
+    const char* button = what == HomeSave::Restart ? "restartColoring" : "deleteImage";
+    s.save = {std::string("tap Canvas/resumePanelBackdrop/resumePanel/") + button, "seconds 1.5"};
+    s.armAtSave = true;
+    if (what == HomeSave::DeleteImported || what == HomeSave::Import) {
+        // The imported picture's two files and its place in My Work; the other pictures' records
+        // stay as they were (the first one's record measures the next save).
+        s.files = {"Import/Color/0.png", "Import/Grey/0.png"};
+        s.somePartsKept = true;
+    }
+    if (what == HomeSave::DeleteImported) s.oldExtra = {"--import", "$ASSETS/photo.png"};
+    if (what == HomeSave::Import) {
+        s.colourNew = {"frames 10"};
+        s.save = {"drop $ASSETS/photo.png", "seconds 1.5"};
+    }
     return s;
 }
 
@@ -295,7 +359,7 @@ std::vector<TraceOp> readTrace(const fs::path& file, std::size_t& armedAt, std::
         op.kind = line[0];
         std::istringstream fields(line.substr(1));
         switch (op.kind) {
-            case 'A': armedAt = ops.size(); continue;
+            case 'A': if (armedAt == SIZE_MAX) armedAt = ops.size(); continue;
             case 'D': doneAt = ops.size(); continue;
             case 'O': {
                 fields >> op.fd >> op.a;
@@ -508,6 +572,38 @@ struct PowerTally {
     }
 };
 
+// Every disk state a cut may leave at every boundary from armedAt on (the unsynced units all lost or
+// all kept, or with full every combination of up to 12 of them), each distinct one handed to check.
+void enumerateCuts(const std::vector<TraceOp>& ops, std::size_t armedAt, const fs::path& snapshot, const fs::path& root, bool full,
+                   PowerTally& t, const std::function<void(const std::map<std::string, std::string>&, std::size_t)>& check) {
+    DiskModel disk(snapshot, root);
+    std::set<std::map<std::string, std::string>> seen;
+    for (std::size_t i = 0; i <= ops.size(); ++i) {
+        if (i >= armedAt) {
+            ++t.boundaries;
+            const auto units = disk.unsynced();
+            std::vector<std::vector<int>> choices = {{}, units};
+            if (full && units.size() <= 12) {
+                choices.clear();
+                for (std::size_t mask = 0; mask < (std::size_t{1} << units.size()); ++mask) {
+                    std::vector<int> kept;
+                    for (std::size_t u = 0; u < units.size(); ++u)
+                        if (mask & (std::size_t{1} << u)) kept.push_back(units[u]);
+                    choices.push_back(std::move(kept));
+                }
+            }
+            for (const auto& kept : choices) {
+                ++t.statesBuilt;
+                auto files = disk.cut(kept);
+                if (!seen.insert(files).second) continue;
+                ++t.distinct;
+                check(files, i);
+            }
+        }
+        if (i < ops.size()) disk.apply(ops[i]);
+    }
+}
+
 class Harness {
 public:
     Harness(Options o, Subject subject) : o_(std::move(o)), s_(std::move(subject)), rng_(o_.seed) {
@@ -527,6 +623,12 @@ public:
         // The old state: the first piece coloured a little, then the second, so the first leads the list.
         const fs::path oldData = work_ / "old";
         if (!play(oldData, s_.first, s_.colourOld, {}) || !play(oldData, s_.second, s_.colourOther, {})) return false;
+        if (!s_.oldExtra.empty()) {
+            Game g(o_, oldData, assets_, s_.oldExtra, {});
+            if (!g.ask("seconds 1.5")) return false;
+            g.send("quit");
+            g.waitKilled();
+        }
         restart(oldData);
         old_ = s_.read(oldData);
         // The new state: more colour on the first, which moves it to the end of the list.
@@ -542,6 +644,7 @@ public:
                     boundaries_, saveStepMs_, saveMs_);
         bool eachDiffers = old_.parts.size() == new_.parts.size();
         for (std::size_t i = 0; eachDiffers && i < old_.parts.size(); ++i) eachDiffers = old_.parts[i] != new_.parts[i];
+        if (s_.somePartsKept) eachDiffers = old_ != new_;
         if (!eachDiffers || (o_.boundaries && boundaries_ <= 0)) {
             std::printf("the two states do not differ in every part (or no save was seen); nothing to measure\n");
             return false;
@@ -555,7 +658,7 @@ public:
             const fs::path data = copyOld("run");
             const fs::path count = work_ / "count";
             fs::remove(count);
-            Game g(o_, data, assets_, s_.first, shimEnv(k, count));
+            Game g(o_, data, assets_, s_.saveSession(), shimEnv(k, count));
             for (const auto& c : s_.colourNew) g.ask(c);
             bool died = false;
             for (const auto& c : s_.save) died = died || !g.ask(c).has_value();
@@ -574,7 +677,7 @@ public:
             const fs::path data = copyOld("run");
             const fs::path count = work_ / "count";
             fs::remove(count);
-            Game g(o_, data, assets_, s_.first, shimEnv(0, count));
+            Game g(o_, data, assets_, s_.saveSession(), shimEnv(0, count));
             for (const auto& c : s_.colourNew) g.ask(c);
             for (const auto& c : s_.save) g.send(c);
             if (s_.randomFromSaveStart) waitUntilArmed(count);
@@ -601,7 +704,7 @@ public:
         const fs::path folder = staged.parent_path();
         fs::create_directories(staged / "blocker");
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        Game g(o_, data, assets_, s_.first, {});
+        Game g(o_, data, assets_, s_.saveSession(), {});
         for (const auto& c : s_.colourNew) g.ask(c);
         for (const auto& c : s_.save) g.ask(c);
         g.ask("seconds 1.5");
@@ -633,8 +736,10 @@ public:
         env.push_back("PG_TRACE=" + trace.string());
         env.push_back("PG_TRACE_ROOT=" + data.string());
         {
-            Game g(o_, data, assets_, s_.first, env);
+            Game g(o_, data, assets_, s_.saveSession(), env);
             for (const auto& c : s_.colourNew) g.ask(c);
+            // The game is idle between answers, so the mark lands just before the save's first call.
+            if (s_.armAtSave) std::ofstream(trace, std::ios::app) << "A\n";
             for (const auto& c : s_.save) g.ask(c);
             g.send("quit");
             g.waitKilled();
@@ -646,32 +751,8 @@ public:
             ++t.lost;
             return t;
         }
-        DiskModel disk(work_ / "old", data);
-        std::set<std::map<std::string, std::string>> seen;
-        for (std::size_t i = 0; i <= ops.size(); ++i) {
-            if (i >= armedAt) {
-                ++t.boundaries;
-                const auto units = disk.unsynced();
-                std::vector<std::vector<int>> choices = {{}, units};
-                if (full && units.size() <= 12) {
-                    choices.clear();
-                    for (std::size_t mask = 0; mask < (std::size_t{1} << units.size()); ++mask) {
-                        std::vector<int> kept;
-                        for (std::size_t u = 0; u < units.size(); ++u)
-                            if (mask & (std::size_t{1} << u)) kept.push_back(units[u]);
-                        choices.push_back(std::move(kept));
-                    }
-                }
-                for (const auto& kept : choices) {
-                    ++t.statesBuilt;
-                    auto files = disk.cut(kept);
-                    if (!seen.insert(files).second) continue;
-                    ++t.distinct;
-                    checkPowerState(t, files, i);
-                }
-            }
-            if (i < ops.size()) disk.apply(ops[i]);
-        }
+        enumerateCuts(ops, armedAt, work_ / "old", data, full, t,
+                      [&](const std::map<std::string, std::string>& files, std::size_t at) { checkPowerState(t, files, at); });
         return t;
     }
 
@@ -692,7 +773,7 @@ public:
             Game g(o_, data, assets_, s_.first, {});
             const bool onNew = f == Found::New && !s_.colourNextOnNew.empty();
             for (const auto& c : onNew ? s_.colourNextOnNew : s_.colourNext) g.ask(c);
-            for (const auto& c : s_.save) g.ask(c);
+            for (const auto& c : s_.leaveSave()) g.ask(c);
             const std::string journal = g.ask("journal 0").value_or("");
             g.send("quit");
             g.waitKilled();
@@ -730,7 +811,7 @@ private:
         for (const auto& c : commands)
             if (!g.ask(c)) return false;
         const auto start = std::chrono::steady_clock::now();
-        for (const auto& c : s_.save)
+        for (const auto& c : s_.leaveSave())
             if (!g.ask(c)) return false;
         saveStepMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         g.send("quit");
@@ -738,12 +819,13 @@ private:
     }
     // The save with the shim counting, its times measured from the shim's notes.
     bool playWatched(const fs::path& data, const fs::path& count) {
-        Game g(o_, data, assets_, s_.first, shimEnv(0, count));
+        Game g(o_, data, assets_, s_.saveSession(), shimEnv(0, count));
         for (const auto& c : s_.colourNew)
             if (!g.ask(c)) return false;
         const auto start = std::chrono::steady_clock::now();
         for (const auto& c : s_.save) g.send(c);
-        const auto armed = waitUntilArmed(count);
+        // A save that stages nothing never arms the shim: its time runs from its first command.
+        const auto armed = s_.armAtSave ? start : waitUntilArmed(count);
         for (std::size_t i = 0; i < s_.save.size(); ++i)
             if (!g.answer()) return false;
         const auto end = std::chrono::steady_clock::now();
@@ -872,12 +954,81 @@ public:
         return between == 0;
     }
 
+    // Power cuts during the win, its count-up and the player's continue: the balance is the old one
+    // or the old plus the whole grant (the level moved on only with the grant), the store opens, and
+    // winning the level found grants again.
+    bool powerCuts(bool full) {
+        PowerTally t;
+        const fs::path data = copyOld("power-record");
+        const fs::path trace = work_ / "trace";
+        fs::remove(trace);
+        {
+            Game g(o_, data, assets_, kArgs, {"LD_PRELOAD=" + o_.shim.string(), "PG_TRACE=" + trace.string(), "PG_TRACE_ROOT=" + data.string(),
+                                              "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+            if (!playToTheLastTap(g, false, false)) return false;
+            // The game is idle between answers: the mark lands just before the last tap's calls.
+            std::ofstream(trace, std::ios::app) << "A\n";
+            g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_.back().to));
+            g.ask(kWin);
+            // The player continues: the level moves on.
+            const auto found = g.ask("find TapToContinue");
+            const auto paths = found ? nlohmann::json::parse(*found).value("paths", nlohmann::json::array()) : nlohmann::json::array();
+            if (paths.empty()) return false;
+            g.ask("tap " + paths[0].get<std::string>());
+            g.ask("seconds 2");
+            g.send("quit");
+            g.waitKilled();
+        }
+        std::size_t armedAt = 0, doneAt = 0;
+        const auto ops = readTrace(trace, armedAt, doneAt);
+        const int oldLevel = level(work_ / "old");
+        int nextLevel = 0;
+        enumerateCuts(ops, armedAt, work_ / "old", data, full, t, [&](const std::map<std::string, std::string>& files, std::size_t at) {
+            const fs::path run = work_ / "power-run";
+            writeDisk(run, files);
+            {
+                Game g(o_, run, assets_, {"--seed", "7"}, {});
+                g.ask("frames 2");
+                g.send("quit");
+                g.waitKilled();
+            }
+            // The grant first, the level once the player continues: never the next level without the grant.
+            const int c = coins(run), l = level(run);
+            const bool isOld = c == 100 && l == oldLevel, isNew = c == grantedTo_ && (l == oldLevel || l == oldLevel + 1);
+            (isOld ? t.old : isNew ? t.fresh : t.lost)++;
+            if (l == oldLevel + 1) ++nextLevel;
+            const bool storeOpened = !fs::exists(run / "preferences.sqlite.corrupt");
+            if (!storeOpened) ++t.storeFailed;
+            // The next save: the level found won (solved afresh, as it may be the next one) grants again.
+            bool saved = false;
+            {
+                const auto moves = moves_;
+                const auto layout = layout_;
+                Game g(o_, run, assets_, kArgs, {});
+                saved = playToTheLastTap(g, true) && g.ask(kWin).has_value();
+                g.send("quit");
+                g.waitKilled();
+                moves_ = moves;
+                layout_ = layout;
+            }
+            saved = saved && coins(run) > c;
+            if (!saved) ++t.nextSaveFailed;
+            if ((!isOld && !isNew) || !storeOpened || !saved)
+                std::printf("  cut before call %zu: balance %d, level %d, store %s, next win %s\n", at, c, l, storeOpened ? "opened" : "NOT OPENED",
+                            saved ? "granted" : "FAILED");
+        });
+        t.print(full ? "power cuts during a win, every combination of unsynced changes" : "power cuts during a win, unsynced changes all lost or all kept");
+        std::printf("  of them on the next level (with the grant): %d\n", nextLevel);
+        return armedAt != SIZE_MAX && t.clean();
+    }
+
 private:
     static inline const std::vector<std::string> kArgs = {"--scene", "CarSort", "--seed", "7"};
     // Game time for the last cars to drive in, the panel to open and the whole count-up to run.
     static constexpr const char* kWin = "seconds 30";
 
-    bool playToTheLastTap(Game& g, bool solveIt) {
+    // withLastTap: the winning move's second tap too.
+    bool playToTheLastTap(Game& g, bool solveIt, bool withLastTap = true) {
         g.ask("frames 120");
         std::string layout;
         CarSort::Board board;
@@ -893,7 +1044,7 @@ private:
         }
         for (std::size_t k = 0; k < moves_.size(); ++k) {
             g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_[k].from));
-            g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_[k].to));
+            if (k + 1 < moves_.size() || withLastTap) g.ask("tap " + layout_ + "/Lane" + std::to_string(moves_[k].to));
             if (k + 1 < moves_.size()) g.ask("seconds 3");
         }
         return true;
@@ -902,6 +1053,11 @@ private:
         pg::PreferenceStore store;
         store.open(data / "preferences.sqlite");
         return store.getInt("Coins", -1);
+    }
+    int level(const fs::path& data) const {
+        pg::PreferenceStore store;
+        store.open(data / "preferences.sqlite");
+        return store.getInt("Level", -1);
     }
     fs::path copyOld(const std::string& name) {
         const fs::path to = work_ / name;
@@ -935,6 +1091,7 @@ int main(int argc, char** argv) {
         else if (a == "--power") o.power = true;
         else if (a == "--background") o.background = true;
         else if (a == "--power-full") o.power = o.powerFull = true;
+        else if (a == "--home") o.home = value();
         else if (a == "--coins") o.coins = std::atoi(value().c_str());
         else if (a == "--seed") o.seed = static_cast<unsigned>(std::atoi(value().c_str()));
         else {
@@ -943,7 +1100,7 @@ int main(int argc, char** argv) {
         }
     }
     if (o.game.empty() || o.shim.empty()) {
-        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--power | --power-full] [--background] [--seed S] [--coins N]\n");
+        std::fprintf(stderr, "usage: kill_harness --game PROGRAM --shim LIBRARY [--voxel] [--boundaries] [--random N] [--readonly] [--power | --power-full] [--background] [--home restart|delete|delete-imported|import] [--seed S] [--coins N]\n");
         return 2;
     }
     // Storage log lines of the harness's own reads are not the game's business.
@@ -951,11 +1108,18 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
     if (o.coins > 0) {
         CoinsHarness c(o);
-        const bool ok = c.prepare() && c.killDuringWins(o.coins);
+        bool ok = c.prepare() && c.killDuringWins(o.coins);
+        if (o.power) ok = c.powerCuts(o.powerFull) && ok;
         std::printf("crashes: %d\n", Game::crashes);
         return ok && Game::crashes == 0 ? 0 : 1;
     }
-    Harness h(o, o.voxel ? voxelModel() : picture(o.background));
+    const std::map<std::string, HomeSave> homeSaves = {{"restart", HomeSave::Restart}, {"delete", HomeSave::Delete},
+                                                       {"delete-imported", HomeSave::DeleteImported}, {"import", HomeSave::Import}};
+    if (!o.home.empty() && !homeSaves.contains(o.home)) {
+        std::fprintf(stderr, "--home takes restart, delete, delete-imported or import\n");
+        return 2;
+    }
+    Harness h(o, !o.home.empty() ? fromHome(homeSaves.at(o.home)) : o.voxel ? voxelModel() : picture(o.background));
     if (!h.prepare()) return 1;
     bool ok = true;
     if (o.boundaries) {

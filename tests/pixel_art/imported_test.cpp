@@ -68,12 +68,11 @@ TEST_F(Imported, ColouredLeftReopenedRestartedAndDeletedLikeACataloguePicture) {
     EXPECT_TRUE(data->exists(pi::colourFile(m)));
     EXPECT_EQ(open(pi::kImportedCategory, m).totalColorPixels, 0);
     // Delete: the home screen removes the picture's own files as well.
-    artwork::deletePicture(pi::kImportedCategory, m);
-    pi::removeStoredPicture(m);
+    pi::deleteStoredPicture(m);
     EXPECT_FALSE(data->exists(pi::colourFile(m)));
     EXPECT_FALSE(data->exists(pi::greyFile(m)));
     EXPECT_EQ(pi::storedPictures(), std::vector<int>{m + 1});
     // A number is never given twice, even after the last picture goes.
-    pi::removeStoredPicture(m + 1);
+    pi::deleteStoredPicture(m + 1);
     EXPECT_EQ(*pi::importBytes(bytes).model, m + 2);
 }

@@ -92,9 +92,9 @@ def picture(g, assets, out):
     g("seconds 3")
     out["main idle"] = steady(g)
     # The invite's reward claimed: its countdown text changes every second.
-    g("tap UICanvas/topIcons/InviteHolder/Invite")
+    g("tap UICanvas/middleIcons/InviteHolder/Invite")
     g("frames 6")
-    g("tap UICanvas/topIcons/InviteHolder/ClaimReward")
+    g("tap UICanvas/middleIcons/InviteHolder/ClaimReward")
     g("seconds 2")
     out["main idle, invite countdown"] = steady(g)
     w, h, cells = first_colour_cells(os.path.join(assets, "List/1/Color/0.png"), 200)

@@ -23,7 +23,7 @@ namespace {
 
 std::string labelOf(const AudioClip& clip) { return clip.name.empty() ? clip.path : clip.name; }
 
-void journal(std::string text) { Journal::instance().record(JournalKind::Sound, std::move(text)); }
+void journal(std::string_view text) { Journal::instance().record(JournalKind::Sound, text); }
 
 // Linear resampling from the clip's rate, sped up by pitch, to the device's rate and channels.
 std::vector<std::int16_t> resample(const AudioSamples& s, float pitch, int rate, int channels) {
@@ -121,7 +121,10 @@ void SdlMixerAudio::forgetFinished() {
 
 VoiceId SdlMixerAudio::play(const AudioClip& clip, const VoiceSettings& settings) {
     forgetFinished();
-    if (!settings.muted) journal(audioPlayText(clip, settings));
+    if (!settings.muted) {
+        audioPlayText(line_, clip, settings);
+        journal(line_);
+    }
     const VoiceId id = next_++;
     Voice v;
     v.label = labelOf(clip);
@@ -145,12 +148,12 @@ VoiceId SdlMixerAudio::play(const AudioClip& clip, const VoiceSettings& settings
             v.chunk.reset();
         }
     }
-    voices_.emplace(id, std::move(v));
+    voices_.emplace_back(id, std::move(v));
     return id;
 }
 
 void SdlMixerAudio::stop(VoiceId voice) {
-    auto it = voices_.find(voice);
+    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const auto& e) { return e.first == voice; });
     if (it == voices_.end()) return;
     const int ch = it->second.channel;
     if (ch >= 0 && channelOwner_[static_cast<std::size_t>(ch)] == voice) {
@@ -161,7 +164,7 @@ void SdlMixerAudio::stop(VoiceId voice) {
 }
 
 bool SdlMixerAudio::isPlaying(VoiceId voice) const {
-    auto it = voices_.find(voice);
+    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const auto& e) { return e.first == voice; });
     if (it == voices_.end()) return false;
     const Voice& v = it->second;
     if (v.channel >= 0) return channelOwner_[static_cast<std::size_t>(v.channel)] == voice && Mix_Playing(v.channel) != 0;
@@ -172,7 +175,7 @@ bool SdlMixerAudio::isPlaying(VoiceId voice) const {
 }
 
 void SdlMixerAudio::update(VoiceId voice, const VoiceSettings& settings) {
-    auto it = voices_.find(voice);
+    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const auto& e) { return e.first == voice; });
     if (it == voices_.end() || !isPlaying(voice)) return;
     Voice& v = it->second;
     if (v.settings.muted != settings.muted) journal((settings.muted ? "mute " : "unmute ") + v.label);

@@ -55,7 +55,8 @@ private:
     int rate_ = 44100;
     int channels_ = 2;
     int mixChannels_ = 0;
-    std::map<VoiceId, Voice> voices_;
+    std::vector<std::pair<VoiceId, Voice>> voices_;  // flat: a play allocates no node
+    std::string line_;  // the journal line, its memory kept from play to play
     std::vector<VoiceId> channelOwner_;
     std::map<std::pair<const AudioSamples*, int>, std::pair<std::weak_ptr<const AudioSamples>, std::shared_ptr<Chunk>>> cache_;
     VoiceId next_ = 1;

@@ -12,15 +12,15 @@ namespace pg {
 
 namespace {
 
-std::string twoDecimals(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-    return buf;
+void appendSetting(std::string& out, const char* name, float v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, " %s=%.2f", name, static_cast<double>(v));
+    out += buf;
 }
 
-std::string clipLabel(const AudioClip& clip) { return clip.name.empty() ? clip.path : clip.name; }
+const std::string& clipLabel(const AudioClip& clip) { return clip.name.empty() ? clip.path : clip.name; }
 
-void sound(std::string text) { Journal::instance().record(JournalKind::Sound, std::move(text)); }
+void sound(std::string_view text) { Journal::instance().record(JournalKind::Sound, text); }
 
 std::shared_ptr<AudioBackend>& slot() {
     static std::shared_ptr<AudioBackend> backend;
@@ -29,12 +29,12 @@ std::shared_ptr<AudioBackend>& slot() {
 
 }  // namespace
 
-std::string audioPlayText(const AudioClip& clip, const VoiceSettings& settings) {
-    std::string text = "play " + clipLabel(clip);
-    if (std::fabs(settings.pitch - 1.0f) >= 0.005f) text += " pitch=" + twoDecimals(settings.pitch);
-    if (std::fabs(settings.volume - 1.0f) >= 0.005f) text += " volume=" + twoDecimals(settings.volume);
-    if (settings.loop) text += " loop";
-    return text;
+void audioPlayText(std::string& out, const AudioClip& clip, const VoiceSettings& settings) {
+    out = "play ";
+    out += clipLabel(clip);
+    if (std::fabs(settings.pitch - 1.0f) >= 0.005f) appendSetting(out, "pitch", settings.pitch);
+    if (std::fabs(settings.volume - 1.0f) >= 0.005f) appendSetting(out, "volume", settings.volume);
+    if (settings.loop) out += " loop";
 }
 
 // ---- RecordingAudioBackend ----
@@ -43,18 +43,30 @@ VoiceId RecordingAudioBackend::play(const AudioClip& clip, const VoiceSettings& 
     if (plays_.size() >= 2 * kKeptPlays) plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(kKeptPlays));
     plays_.push_back(Play{clipLabel(clip), settings});
     ++playCount_;
-    if (!settings.muted) sound(audioPlayText(clip, settings));
+    if (!settings.muted) {
+        audioPlayText(line_, clip, settings);
+        sound(line_);
+    }
     const VoiceId id = next_++;
-    voices_[id] = Voice{clipLabel(clip), std::max(0.0, clip.length), 0.0, settings};
+    voices_.emplace_back(id, Voice{clipLabel(clip), std::max(0.0, clip.length), 0.0, settings});
     return id;
 }
 
-void RecordingAudioBackend::stop(VoiceId voice) { voices_.erase(voice); }
+namespace {
+template <typename Voices>
+auto findVoice(Voices& voices, VoiceId id) {
+    return std::find_if(voices.begin(), voices.end(), [id](const auto& v) { return v.first == id; });
+}
+}  // namespace
 
-bool RecordingAudioBackend::isPlaying(VoiceId voice) const { return voices_.count(voice) != 0; }
+void RecordingAudioBackend::stop(VoiceId voice) {
+    if (auto it = findVoice(voices_, voice); it != voices_.end()) voices_.erase(it);
+}
+
+bool RecordingAudioBackend::isPlaying(VoiceId voice) const { return findVoice(voices_, voice) != voices_.end(); }
 
 void RecordingAudioBackend::update(VoiceId voice, const VoiceSettings& settings) {
-    auto it = voices_.find(voice);
+    auto it = findVoice(voices_, voice);
     if (it == voices_.end()) return;
     if (it->second.settings.muted != settings.muted) {
         sound((settings.muted ? "mute " : "unmute ") + it->second.clip);

@@ -48,8 +48,9 @@ public:
 };
 
 // The journal text of an audible start: "play click", "play horn pitch=1.23",
-// "play music volume=0.50 loop". Other backends use it to journal the same way.
-std::string audioPlayText(const AudioClip& clip, const VoiceSettings& settings);
+// "play music volume=0.50 loop". Other backends use it to journal the same way. Written into
+// out, whose memory a backend keeps from play to play.
+void audioPlayText(std::string& out, const AudioClip& clip, const VoiceSettings& settings);
 
 // Headless backend: nothing is heard, every audible event is journalled as kind Sound.
 //   - a play that is not muted records audioPlayText(); a muted play records nothing;
@@ -83,8 +84,10 @@ private:
         double played = 0;
         VoiceSettings settings;
     };
-    std::map<VoiceId, Voice> voices_;
+    // A few voices at a time: a flat list keeps a play from allocating.
+    std::vector<std::pair<VoiceId, Voice>> voices_;
     std::vector<Play> plays_;
+    std::string line_;
     std::size_t playCount_ = 0;
     VoiceId next_ = 1;
 };

@@ -24,7 +24,8 @@ class Journal {
 public:
     static Journal& instance();
 
-    void record(JournalKind kind, std::string text);
+    // Copies the text into a fixed ring, so recording allocates nothing once the ring is made.
+    void record(JournalKind kind, std::string_view text);
     // Entries with index >= from, oldest first.
     std::vector<JournalEntry> since(std::size_t from) const;
     std::size_t nextIndex() const { return next_; }
@@ -33,7 +34,15 @@ public:
     void setEcho(bool echo) { echo_ = echo; }
 
 private:
-    std::vector<JournalEntry> entries_;
+    struct Slot {
+        std::size_t index = 0;
+        JournalKind kind = JournalKind::Log;
+        std::size_t offset = 0, length = 0;  // in text_
+    };
+    std::vector<Slot> slots_;  // a ring: oldest at head_
+    std::size_t head_ = 0, count_ = 0;
+    std::vector<char> text_;  // written in recording order, wrapping to the start
+    std::size_t write_ = 0;
     std::size_t next_ = 0;
     bool echo_ = false;
 };

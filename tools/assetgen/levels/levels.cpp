@@ -21,11 +21,23 @@ namespace {
 // z in [-32, 60]; the background traffic runs at z = -44.47 and -39.47 below the board.
 constexpr double kViewCentreZ = 12;
 constexpr double kOrthoSize = 64;
-constexpr double kRowHalfSpan = 33;
+constexpr double kRowHalfSpan = 34;
+// Lanes and side street of a back-to-back board reach this far across (a little over half the
+// width the camera then shows).
+constexpr double kBackToBackWidth = 60;
+// A row of two facing rows reaches this far across (a little over half the width shown then).
+constexpr double kMinRowWidth = 50;
 
 M3 laneRotation(double yaw) { return M3::euler(V3{-90, yaw, 0}); }
 
 std::array<double, 3> arr(V3 v) { return {v.x, v.y, v.z}; }
+
+// The four ground corners of a piece, counter-clockwise seen from above (x right, z up the screen).
+std::array<V3, 4> corners(const RoadPiece& p) {
+    M3 r = M3::rotY(p.yaw);
+    V3 a = r * V3{p.width / 2, 0, 0}, b = r * V3{0, 0, p.length / 2}, c{p.cx, 0, p.cz};
+    return {c - a - b, c + a - b, c + a + b, c - a + b};
+}
 
 // A row of n lanes whose entries sit on the line z = edgeZ. facing > 0: lanes above the line,
 // entries at their lower ends; facing < 0: lanes below it. tilt leans the lanes (angled parking).
@@ -55,13 +67,18 @@ void addRow(Layout& l, int n, double pitch, double edgeZ, int facing, double til
 
 void addStreet(Layout& l, double z, double halfLength = 46) { l.roads.push_back({"road", 0, z, 2 * halfLength, kRoadWidth, 0}); }
 
+// A street from x0 to x1, for one that ends where it meets a side street.
+void addStreetBetween(Layout& l, double z, double x0, double x1) {
+    l.roads.push_back({"road", (x0 + x1) / 2, z, x1 - x0, kRoadWidth, 0});
+}
+
 double pitchFor(int n, double most) { return std::min(most, 2 * (kRowHalfSpan - kLaneWidth / 2) / std::max(1, n - 1)); }
 
-// Two rows stacked over a street are as tall as the screen's board area, so the camera cannot come
-// closer for a short row: its lanes spread instead, each in the middle of an equal share of the row
-// span (less what else the row needs beside its lanes), so a board of few lanes still reaches across.
+// Two rows stacked over a street with the traffic below are as tall as the screen's board area, so
+// the camera cannot come closer for a short row: its lanes spread instead until the row (with what
+// else it needs beside its lanes) is kMinRowWidth across, so a board of few lanes still reaches across.
 double spreadPitch(int n, double most, double besideLanes = 0) {
-    return std::max(most, (2 * kRowHalfSpan - besideLanes) / std::max(1, n));
+    return std::max(most, (kMinRowWidth - kLaneWidth - besideLanes) / std::max(1, n - 1));
 }
 
 }  // namespace
@@ -94,7 +111,7 @@ Layout makeLayout(int L, int v) {
             // One street along the bottom, lanes above it; the block is centred on the view.
             double streetZ = kViewCentreZ - rowLen / 2;
             addStreet(l, streetZ);
-            addRow(l, L, pitchFor(L, L <= 3 ? 12 : 10.5), streetZ + kRoadWidth / 2, +1, 0);
+            addRow(l, L, pitchFor(L, L == 2 ? 25 : (L == 3 ? 13 : 10.5)), streetZ + kRoadWidth / 2, +1, 0);
             l.style = "single row";
             break;
         }
@@ -124,24 +141,34 @@ Layout makeLayout(int L, int v) {
             break;
         }
         case BackToBack: {
-            // Two streets, top and bottom, lanes back to back between them; a side street joins the two.
-            // The side street beside the lanes keeps its room on both sides, so the lanes stay centred.
-            double pitch = spreadPitch(top, std::min(10.0, 52.0 / top), 2 * (2 + kRoadWidth));
-            double gap = 2;
+            // Two streets, top and bottom, lanes back to back between them with a street between
+            // their closed ends; a side street joins the three. Two rows and three streets are the
+            // tallest board, so the camera stands far off: few lanes spread until lanes and side
+            // street together reach across half the screen.
+            const double besideLanes = kLaneWidth + 2 + kRoadWidth;
+            double pitch = std::max(std::min(10.0, 52.0 / top), (kBackToBackWidth - besideLanes) / std::max(1, top - 1));
+            double gap = kRoadWidth + 2;
             double topEdge = kViewCentreZ + gap / 2 + rowLen, bottomEdge = kViewCentreZ - gap / 2 - rowLen;
-            addStreet(l, topEdge + kRoadWidth / 2);
-            addStreet(l, bottomEdge - kRoadWidth / 2);
+            double sideX = (top - 1) / 2.0 * pitch + kLaneWidth / 2 + 2 + kRoadWidth / 2;
+            // The streets run off the screen's left side and end in the side street on the right.
+            const double streetEnd = sideX + kRoadWidth / 2;
+            addStreetBetween(l, topEdge + kRoadWidth / 2, -70, streetEnd);
+            addStreetBetween(l, kViewCentreZ, -70, streetEnd);
+            addStreetBetween(l, bottomEdge - kRoadWidth / 2, -70, streetEnd);
             addRow(l, top, pitch, topEdge, -1, 0);
             addRow(l, bottom, pitch, bottomEdge, +1, 0);
-            double sideX = (top - 1) / 2.0 * pitch + kLaneWidth / 2 + 2 + kRoadWidth / 2;
             double z0 = bottomEdge - kRoadWidth, z1 = topEdge + kRoadWidth;
             l.roads.push_back({"road", sideX, (z0 + z1) / 2, kRoadWidth, z1 - z0, 0});
             l.style = "back to back";
             break;
         }
     }
-    // The road of the background traffic, below the board.
-    l.roads.push_back({"traffic", 2, -41.97, 108, 12, 0});
+    // The road of the background traffic, just below the board, so the camera frames it with the
+    // board between the bars.
+    double lowest = 1e9;
+    for (const RoadPiece& p : l.roads)
+        for (const V3& c : corners(p)) lowest = std::min(lowest, c.z);
+    l.roads.push_back({"traffic", 2, lowest - 1 - kTrafficWidth / 2, 108, kTrafficWidth, 0});
     return l;
 }
 
@@ -153,13 +180,6 @@ std::array<double, 3> laneToWorld(const Lane& lane, std::array<double, 3> local)
 namespace {
 
 nlohmann::json vec(std::array<double, 3> a) { return {roundTo(a[0], 3), roundTo(a[1], 3), roundTo(a[2], 3)}; }
-
-// The four ground corners of a piece, counter-clockwise seen from above (x right, z up the screen).
-std::array<V3, 4> corners(const RoadPiece& p) {
-    M3 r = M3::rotY(p.yaw);
-    V3 a = r * V3{p.width / 2, 0, 0}, b = r * V3{0, 0, p.length / 2}, c{p.cx, 0, p.cz};
-    return {c - a - b, c + a - b, c + a + b, c - a + b};
-}
 
 }  // namespace
 

@@ -16,6 +16,7 @@ inline constexpr double kLaneEntryY = 24.0;   // where a lane meets its road
 inline constexpr double kLaneBottomY = -9.5;  // closed end, behind slot 0
 inline constexpr double kLaneWidth = 5.5;
 inline constexpr double kRoadWidth = 9.0;
+inline constexpr double kTrafficWidth = 12.0;  // the background traffic's road, two ways
 
 struct Lane {
     std::array<double, 3> position;  // world, on the board (y = 0)

@@ -456,6 +456,50 @@ std::vector<CarBlock> sortCarBlocks(const SortCar& car, std::array<int, 3>& size
     return out;
 }
 
+pg::Image sortCarIcon(const SortCar& car) {
+    const VoxelGrid& g = car.vehicle.grid;
+    // Each column's top block, with its height: roofs lighter than bonnets, so the shape reads.
+    struct Top {
+        int y = -1;
+        Rgb colour;
+    };
+    std::vector<Top> top(static_cast<std::size_t>(g.nx() * g.nz()));
+    int x0 = g.nx(), x1 = -1, z0 = g.nz(), z1 = -1, maxY = 1;
+    for (int x = 0; x < g.nx(); ++x)
+        for (int z = 0; z < g.nz(); ++z)
+            for (int y = g.ny() - 1; y >= 0; --y)
+                if (int p = g.at(x, y, z)) {
+                    top[static_cast<std::size_t>(x * g.nz() + z)] = {y, car.vehicle.colours[static_cast<std::size_t>(p)]};
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
+                    maxY = std::max(maxY, y);
+                    break;
+                }
+    constexpr int kCanvasCells[2] = {kIconLength, kIconWidth};
+    pg::Image img(kCanvasCells[0] * kCarIconCell, kCanvasCells[1] * kCarIconCell, pg::PixelFormat::RGBA32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel32(x, y, {0, 0, 0, 0});
+    if (x1 < 0) return img;
+    // Centred on the canvas; every car uses the same cell size, so sizes compare truly.
+    const int offX = (kCanvasCells[0] - (x1 - x0 + 1)) / 2 - x0, offZ = (kCanvasCells[1] - (z1 - z0 + 1)) / 2 - z0;
+    auto heightAt = [&](int x, int z) { return x < 0 || z < 0 || x >= g.nx() || z >= g.nz() ? -1 : top[static_cast<std::size_t>(x * g.nz() + z)].y; };
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) {
+            const Top& t = top[static_cast<std::size_t>(x * g.nz() + z)];
+            if (t.y < 0) continue;
+            const Rgb lit = shade(t.colour, 0.72f + 0.28f * static_cast<float>(t.y) / static_cast<float>(maxY));
+            for (int py = 0; py < kCarIconCell; ++py)
+                for (int px = 0; px < kCarIconCell; ++px) {
+                    // A step down to the next column shows as a thin dark edge.
+                    const bool edge = (px == kCarIconCell - 1 && heightAt(x + 1, z) < t.y) || (px == 0 && heightAt(x - 1, z) < t.y) ||
+                                      (py == kCarIconCell - 1 && heightAt(x, z + 1) < t.y) || (py == 0 && heightAt(x, z - 1) < t.y);
+                    const Rgb c = edge ? shade(lit, 0.6f) : lit;
+                    img.setPixel32((x + offX) * kCarIconCell + px, (z + offZ) * kCarIconCell + py, {byte(c.r), byte(c.g), byte(c.b), 255});
+                }
+        }
+    return img;
+}
+
 nlohmann::json sortCarDocument(const SortCar& car) {
     std::array<int, 3> size{};
     std::array<double, 3> origin{};
@@ -550,6 +594,7 @@ pg::Image roadTexture(int size) {
 
 void writeSortCars(AssetWriter& out) {
     for (int n = 0; n < kCarCount; ++n) out.writeJson("PrefabCars/" + std::to_string(n) + ".json", sortCarDocument(buildSortCar(n)));
+    for (int n = 0; n < kCarCount; ++n) out.writeBytes("CarSort/CarIcons/" + std::to_string(n) + ".png", pg::encodePng(sortCarIcon(buildSortCar(n))));
     out.writeJson("CarSort/cone.json", coneDocument());
     // The board: one plane under the whole layout, tinted with the chosen board colour.
     nlohmann::json board = nlohmann::json::object();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "models/vehicles.h"
+#include "platform/image/image.h"
 
 namespace assetgen::models {
 
@@ -47,5 +48,11 @@ struct CarBlock {
     bool glass;
 };
 std::vector<CarBlock> sortCarBlocks(const SortCar& car, std::array<int, 3>& size, std::array<double, 3>& origin);
+
+// The shop's picture of a car ("CarSort/CarIcons/n"): seen from above, front to the right, on a
+// transparent canvas of the same size for every car so a mini shows smaller than a bus.
+inline constexpr int kCarIconCell = 6;  // pixels per voxel
+inline constexpr int kIconLength = 19, kIconWidth = 12;  // canvas, in voxels: the longest and widest car and a cell round it
+pg::Image sortCarIcon(const SortCar& car);
 
 }  // namespace assetgen::models

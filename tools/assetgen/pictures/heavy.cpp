@@ -297,7 +297,9 @@ Pic truckKind(int m, std::uint64_t seed) {
     std::vector<Shape> parts;
     float wsTop = 0;
     if (type == 0 || type == 3) {
-        const float cabLen = 16, boxLen = type == 3 ? 58 : r.real(50, 58), x0 = kLeft;
+        // The first fire engine keeps its length, so its picture stays the one players have coloured;
+        // later ones vary theirs and so their outline.
+        const float cabLen = 16, boxLen = type == 3 ? (m < 5 ? 58 : r.real(44, 58)) : r.real(50, 58), x0 = kLeft;
         const float cabX = x0 + boxLen + 1;
         Shape c = cab(p, cabX, cabLen, 26, g, R, false, wsTop);
         shadeBody(p, Body, BodyLight, BodyShade, 2, g - 5);

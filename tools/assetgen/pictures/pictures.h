@@ -18,8 +18,8 @@ struct CategoryInfo {
 
 // The seven library categories and the special event (category 20).
 inline constexpr CategoryInfo kPictureCategories[] = {
-    {0, "Bus", 10},       {1, "Classic Cars", 52}, {2, "Hyper Cars", 29}, {3, "Jeeps", 21},
-    {4, "SportsCar", 48}, {5, "SuperCar", 46},     {6, "Truck", 5},       {20, "Special event", 32},
+    {0, "Bus", 15},       {1, "Classic Cars", 52}, {2, "Hyper Cars", 29}, {3, "Jeeps", 21},
+    {4, "SportsCar", 48}, {5, "SuperCar", 46},     {6, "Truck", 12},      {20, "Special event", 32},
 };
 inline constexpr int kEventCategory = 20;
 
