@@ -2,13 +2,10 @@
 // takes every touch, its countdown and close, the music paused under it, and the house banner.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <optional>
 #include <string>
 
-#include "driver.h"
+#include "driven_game.h"
 #include "game/music_manager.h"
 #include "game_app.h"
 #include "home/list_manager.h"
@@ -19,40 +16,25 @@
 #include "platform/ui/text.h"
 #include "promotion/ad_screen.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
-class AdCards : public ::testing::Test {
+class AdCards : public DrivenGame {
 protected:
+    AdCards() : DrivenGame("pg-adcards") {}
     void SetUp() override {
         pg::Services::reset();
-        dir = fs::temp_directory_path() / ("pg-adcards-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        AppOptions o;
-        o.headless = o.drive = true;
-        o.dataDir = dir;
-        o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-        app = std::make_unique<GameApp>(o);
-        std::string error;
-        ASSERT_TRUE(app->start(error)) << error;
-        driver = std::make_unique<Driver>(*app);
+        DrivenGame::SetUp();
+        if (HasFatalFailure()) return;
         ask("seconds 1");
         sim = pg::Services::simulatedAds();
         ASSERT_NE(sim, nullptr);
     }
     void TearDown() override {
-        driver.reset();
-        app.reset();
+        DrivenGame::TearDown();
         pg::Services::reset();
-        fs::remove_all(dir);
     }
 
-    void ask(const std::string& command) {
-        const auto a = driver->handle(command);
-        ASSERT_TRUE(a.value("ok", false)) << command << " -> " << a.dump();
-    }
     pg::GameObject* find(const std::string& path) { return app->engine().find(path); }
     bool shown(const std::string& path) {
         pg::GameObject* o = find(path);
@@ -65,9 +47,6 @@ protected:
     }
     bool musicSilent() { return MusicManager::controller && MusicManager::controller->backgroundSource.mute(); }
 
-    fs::path dir;
-    std::unique_ptr<GameApp> app;
-    std::unique_ptr<Driver> driver;
     pg::SimulatedAds* sim = nullptr;
 };
 

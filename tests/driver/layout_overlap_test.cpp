@@ -2,17 +2,14 @@
 // real program: no control a player can reach overlaps another one, a picture preview or the message line.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "backends/gl/fonts.h"
-#include "driver.h"
+#include "driven_game.h"
 #include "game_app.h"
 #include "home/list_manager.h"
 #include "platform/core/engine.h"
@@ -25,7 +22,6 @@
 #include "platform/ui/translation.h"
 #include "platform/ui/world_text.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,31 +59,9 @@ bool blocked(const pg::GameObject& o) {
     return false;
 }
 
-class Screens : public ::testing::Test {
+class Screens : public DrivenGame {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("pg-overlap-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        AppOptions o;
-        o.headless = o.drive = true;
-        o.dataDir = dir;
-        o.assetsDir = std::string(PG_BINARY_DIR) + "/assets";
-        app = std::make_unique<GameApp>(o);
-        std::string error;
-        ASSERT_TRUE(app->start(error)) << error;
-        driver = std::make_unique<Driver>(*app);
-    }
-    void TearDown() override {
-        driver.reset();
-        app.reset();
-        fs::remove_all(dir);
-    }
-
-    void ask(const std::string& command) {
-        const auto a = driver->handle(command);
-        ASSERT_TRUE(a.value("ok", false)) << command << " -> " << a.dump();
-    }
+    Screens() : DrivenGame("pg-overlap") {}
 
     // Controls a touch can reach: shown, interactable, and not under a panel's backdrop.
     std::vector<Item> reachableControls() {
@@ -151,10 +125,6 @@ protected:
         };
         for (pg::GameObject* root : app->engine().roots()) visit(*root);
     }
-
-    fs::path dir;
-    std::unique_ptr<GameApp> app;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(Screens, HomeControlsNeverOverlapOnAnyPanel) {
